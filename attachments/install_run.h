@@ -1,0 +1,37 @@
+#pragma once
+// The install run: back up the game's table once, rebuild the table from
+// that backup with seven entries per selected hat, log each hat, save the
+// table over the game's file, then copy the hats' models into their slots.
+
+#include <string>
+#include <vector>
+
+#include "attachments/install_log.h"
+#include "fileio/file_system.h"
+#include "gamefiles/hat_slot.h"
+#include "gamefiles/install_observer.h"
+#include "gamefiles/locations.h"
+#include "gamefiles/slot_writer.h"
+
+namespace brimwell {
+
+struct InstalledHat {
+  std::string entry;    // the selection entry, a catalogue file name
+  std::string hatName;  // what the game's menu shows
+  HatSlot slot;
+};
+
+struct InstallOutcome {
+  std::vector<InstalledHat> hats;
+  // Hats whose entries are in the table but whose model was not copied.
+  std::vector<SlotCopyFailure> failedCopies;
+};
+
+// Fails without writing anything when a check made in advance finds a
+// problem (the message names every problem), and stops at the first failing
+// write otherwise, leaving every file whole.
+Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
+                              const std::vector<std::string>& selection, InstallObserver& observer,
+                              const TimestampSource& clock = currentLogTimestamp);
+
+}  // namespace brimwell

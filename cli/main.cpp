@@ -1,0 +1,33 @@
+#include <clocale>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "fileio/file_system.h"
+#include "platform/app_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/windows_text.h"
+#endif
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_TIME, "");  // the log's date and time in the user's formats
+  std::vector<std::string> args;
+#ifdef _WIN32
+  // File names may lie outside the ANSI code page: take the wide command line.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; wide && i < count; ++i) args.push_back(brimwell::narrow(wide[i]));
+  if (wide) LocalFree(wide);
+  SetConsoleOutputCP(CP_UTF8);
+  (void)argc;
+  (void)argv;
+#else
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+#endif
+  brimwell::CliEnvironment env{brimwell::platformFileSystem(), brimwell::executableFolder(),
+                               &brimwell::lookUpGameFolder, std::cout, std::cerr};
+  return brimwell::runCli(args, env);
+}

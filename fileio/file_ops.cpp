@@ -1,0 +1,115 @@
+#include "fileio/file_ops.h"
+
+#include <cmath>
+
+namespace brimwell {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+// Writes everything to a temporary file beside `target`, flushes it and
+// moves it over `target`. On any failure the temporary file is removed and
+// the target is left as it was.
+template <class WriteBody>
+Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body) {
+  const std::string temp = temporaryPathFor(target);
+  auto file = fs.open(temp, OpenMode::Truncate);
+  if (!file) return file.status();
+
+  Status written = body(**file);
+  if (written) written = (*file)->flush();
+  Status closed = (*file)->close();
+  if (written) written = closed;
+  if (written) written = fs.replace(temp, target);
+  if (!written) fs.remove(temp);  // best effort: the first error is the one to report
+  return written;
+}
+
+}  // namespace
+
+std::string temporaryPathFor(const std::string& target) { return target + ".brimwell-tmp"; }
+
+int copyPercent(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 100;
+  const double percent = std::floor(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+  if (percent < 0) return 0;
+  if (percent > 100) return 100;
+  return static_cast<int>(percent);
+}
+
+Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return file.status();
+  std::string content;
+  auto size = (*file)->size();
+  if (size && *size < (std::uint64_t{1} << 31)) content.reserve(static_cast<std::size_t>(*size));
+  std::string chunk(kChunkSize, '\0');
+  for (;;) {
+    auto got = (*file)->read(chunk.data(), chunk.size());
+    if (!got) {
+      (*file)->close();
+      return got.status();
+    }
+    if (*got == 0) break;
+    content.append(chunk.data(), *got);
+  }
+  Status closed = (*file)->close();
+  if (!closed) return closed;
+  return content;
+}
+
+Status writeFileSafely(FileSystem& fs, const std::string& target,
+                       const std::vector<std::string_view>& pieces) {
+  return replaceThroughTemporary(fs, target, [&](OpenFile& out) {
+    for (std::string_view piece : pieces) {
+      Status s = out.write(piece.data(), piece.size());
+      if (!s) return s;
+    }
+    return Status::success();
+  });
+}
+
+Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
+                      const CopyProgress& progress) {
+  auto in = fs.open(source, OpenMode::Read);
+  if (!in) return in.status();
+  auto total = (*in)->size();
+  if (!total) {
+    (*in)->close();
+    return total.status();
+  }
+
+  Status copied = replaceThroughTemporary(fs, target, [&](OpenFile& out) {
+    if (progress) progress(copyPercent(0, *total));
+    std::string chunk(kChunkSize, '\0');
+    std::uint64_t done = 0;
+    for (;;) {
+      auto got = (*in)->read(chunk.data(), chunk.size());
+      if (!got) return got.status();
+      if (*got == 0) break;
+      Status s = out.write(chunk.data(), *got);
+      if (!s) return s;
+      done += *got;
+      if (progress) progress(copyPercent(done, *total));
+    }
+    return Status::success();
+  });
+  Status closed = (*in)->close();
+  return copied ? closed : copied;
+}
+
+Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data) {
+  auto file = fs.open(path, OpenMode::Append);
+  if (!file) return file.status();
+  Status written = (*file)->write(data.data(), data.size());
+  Status closed = (*file)->close();
+  return written ? closed : written;
+}
+
+Status createEmptyFile(FileSystem& fs, const std::string& path) {
+  auto file = fs.open(path, OpenMode::Append);
+  if (!file) return file.status();
+  return (*file)->close();
+}
+
+}  // namespace brimwell

@@ -1,0 +1,40 @@
+#pragma once
+// Whole-file operations built on the FileSystem primitives. Everything that
+// overwrites a file goes through writeFileSafely or copyFileSafely: the data
+// goes to a temporary file beside the target, is flushed, and only then
+// replaces the target, so a crash leaves the old file or the new one.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/file_system.h"
+
+namespace brimwell {
+
+// The temporary file that stands beside `target` while it is rewritten.
+std::string temporaryPathFor(const std::string& target);
+
+Result<std::string> readWholeFile(FileSystem& fs, const std::string& path);
+
+// Writes the pieces one after another as the new content of `target`.
+Status writeFileSafely(FileSystem& fs, const std::string& target,
+                       const std::vector<std::string_view>& pieces);
+
+// Called with 0..100, the integer part of the share of the file copied so far.
+using CopyProgress = std::function<void(int percent)>;
+
+// Copies `source` over `target` in chunks, reporting progress after each.
+Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
+                      const CopyProgress& progress = {});
+
+Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data);
+
+// Creates `path` empty if it is missing; leaves an existing file alone.
+Status createEmptyFile(FileSystem& fs, const std::string& path);
+
+// Integer part of done / total * 100; an empty file counts as complete.
+int copyPercent(std::uint64_t done, std::uint64_t total);
+
+}  // namespace brimwell

@@ -1,0 +1,59 @@
+#pragma once
+// The one door through which the program touches files. Paths are UTF-8;
+// the Windows implementation hands them to the wide (UTF-16) API.
+// Every primitive is a separate virtual call so that a test can make any
+// single operation fail (see tests/faulty_file_system.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/status.h"
+
+namespace brimwell {
+
+enum class PathKind { Missing, File, Directory, Other };
+
+struct DirEntry {
+  std::string name;
+  bool isFile = false;
+};
+
+enum class OpenMode {
+  Read,      // existing file, from the start
+  Truncate,  // create or empty, then write
+  Append,    // create if missing, write at the end
+};
+
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  // Reads up to size bytes; 0 bytes read means end of file.
+  virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
+  virtual Status write(const char* data, std::size_t size) = 0;
+  // Pushes the data to the disk (fsync / FlushFileBuffers).
+  virtual Status flush() = 0;
+  // Closing reports errors that delayed writes may only show now.
+  virtual Status close() = 0;
+  virtual Result<std::uint64_t> size() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Missing only when the path certainly does not exist; any other
+  // failure to ask is an error, not an absence.
+  virtual Result<PathKind> query(const std::string& path) = 0;
+  virtual Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) = 0;
+  // Moves `from` over `to`, replacing it in one step.
+  virtual Status replace(const std::string& from, const std::string& to) = 0;
+  virtual Status remove(const std::string& path) = 0;
+  virtual Result<std::vector<DirEntry>> list(const std::string& dir) = 0;
+};
+
+// The real file system of the platform the program runs on.
+FileSystem& platformFileSystem();
+
+}  // namespace brimwell

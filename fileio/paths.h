@@ -1,0 +1,32 @@
+#pragma once
+// Paths are built by plain concatenation of a folder and a fixed relative
+// path that begins with a backslash. Off Windows the backslashes of those
+// fixed parts become "/", so a game folder inside a Wine prefix works as is.
+
+#include <string>
+#include <string_view>
+
+namespace brimwell {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The fixed relative path with the platform's separator.
+std::string nativeRelative(std::string_view backslashed);
+
+// folder + relative, nothing added, nothing normalised.
+std::string joinPath(std::string_view folder, std::string_view backslashedRelative);
+
+// Removes space characters (and only those) from both ends.
+std::string trimSpaces(std::string_view text);
+
+// "…\B06_Det_Detail05.xom" -> "…\B06_Det_Detail05BACKUP.xom"
+std::string backupPathFor(std::string_view path);
+
+// The last component of a path, after the last "\" or "/".
+std::string_view fileNameOf(std::string_view path);
+
+}  // namespace brimwell

@@ -1,0 +1,42 @@
+#pragma once
+// The one-time backup of the attachment table, its marker (backup.cfg beside
+// the program), and "Restore Original".
+
+#include <string>
+#include <string_view>
+
+#include "fileio/file_system.h"
+#include "gamefiles/locations.h"
+
+namespace brimwell {
+
+// The table every install run starts from: the backup once it has been
+// taken, or else the live table that is about to become the backup.
+struct PristineTable {
+  bool backupPending = false;  // the marker does not exist
+  std::string path;            // where `content` was read from
+  std::string content;
+};
+
+// The marker counts as absent only when it certainly does not exist; any
+// other failure to look at it is an error, never a reason to back up again.
+Result<bool> backupPending(FileSystem& fs, const Locations& where);
+
+Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
+
+// When the backup is pending, writes `pristine` (the live table as read) to
+// the backup and then creates the marker; the marker never exists without a
+// complete backup.
+Status checkBackup(FileSystem& fs, const Locations& where, bool pending, std::string_view pristine);
+
+struct RestoreOutcome {
+  int slotModelsRestored = 0;
+};
+
+// Copies the backup over the live table, then every kept slot model over its
+// slot. Goes on after a failed slot and reports every failure in one message.
+Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);
+
+inline constexpr const char* kRestoredText = "Your original file(s) were restored.";
+
+}  // namespace brimwell

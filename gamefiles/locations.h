@@ -1,0 +1,30 @@
+#pragma once
+// Where the program's own files and the game's files lie. Every path is a
+// folder followed by a fixed relative path, joined without anything added.
+
+#include <string>
+#include <string_view>
+
+#include "gamefiles/hat_slot.h"
+
+namespace brimwell {
+
+struct Locations {
+  std::string appDir;   // the folder of the program, without a trailing separator
+  std::string gameDir;  // the game's InstallDir exactly as the registry holds it
+
+  std::string liveTable() const;    // the attachment table the game reads
+  std::string backupTable() const;  // the pristine copy every run starts from
+  std::string backupMarker() const;
+  std::string installLog() const;
+  std::string catalogueDir() const;
+  // Source of a selection entry: spaces trimmed at the two ends only.
+  std::string catalogueModel(std::string_view entry) const;
+  std::string cataloguePreview(std::string_view hatName) const;
+  // Destination of a slot copy: spaces trimmed at the two ends only.
+  std::string slotModel(const HatSlot& slot) const;
+  // The game's own model of the slot, kept before it is first overwritten.
+  std::string slotModelBackup(const HatSlot& slot) const;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,45 @@
+#include "gamefiles/slot_writer.h"
+
+#include "fileio/file_ops.h"
+
+namespace brimwell {
+
+Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry,
+                    const HatSlot& slot, const std::function<void(int)>& progress) {
+  const std::string target = where.slotModel(slot);
+  const std::string kept = where.slotModelBackup(slot);
+  auto keptKind = fs.query(kept);
+  if (!keptKind) return keptKind.status();
+  if (*keptKind == PathKind::Missing) {
+    auto targetKind = fs.query(target);
+    if (!targetKind) return targetKind.status();
+    if (*targetKind == PathKind::File) {
+      Status s = copyFileSafely(fs, target, kept);
+      if (!s) return s;
+    }
+  }
+  return copyFileSafely(fs, where.catalogueModel(entry), target, progress);
+}
+
+std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
+                                     const std::vector<std::string>& entries,
+                                     InstallObserver& observer) {
+  observer.showStatus(kCopyStarting);
+  std::vector<SlotCopyFailure> failures;
+  const std::size_t n = entries.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto slot = slotForPosition(static_cast<int>(i));
+    if (!slot) {
+      failures.push_back({entries[i], static_cast<int>(i) + 1, "there is no hat slot for it"});
+      observer.showStatus(kCopyFailed);
+      continue;
+    }
+    Status copied = copyIntoSlot(fs, where, entries[i], *slot,
+                                 [&](int percent) { observer.showProgress(percent); });
+    if (!copied) failures.push_back({entries[i], slot->number, copied.message()});
+    observer.showStatus(copied ? kCopyFinished : kCopyFailed);
+  }
+  return failures;
+}
+
+}  // namespace brimwell

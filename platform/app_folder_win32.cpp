@@ -1,0 +1,61 @@
+#ifdef _WIN32
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/app_folder.h"
+#include "platform/windows_text.h"
+
+namespace brimwell {
+
+std::string executableFolder() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return ".";
+    if (n < buffer.size()) {
+      std::wstring path(buffer.data(), n);
+      std::size_t cut = path.find_last_of(L"\\/");
+      return narrow(cut == std::wstring::npos ? L"." : path.substr(0, cut));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+GameFolderLookup lookUpGameFolder() {
+  GameFolderLookup result;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem", 0,
+                    KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return result;
+  result.keyOpened = true;
+
+  std::vector<wchar_t> name(256);
+  std::vector<BYTE> data(512);
+  // Every value of the key is visited; a run of errors other than "more
+  // data" cannot go on for ever because the index always advances.
+  for (DWORD index = 0; index < 100000; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD dataSize = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    LONG status = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {  // read a long value whole
+      name.resize(32768);
+      data.resize(dataSize + 2);
+      nameLength = static_cast<DWORD>(name.size());
+      dataSize = static_cast<DWORD>(data.size());
+      status = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+    }
+    if (status != ERROR_SUCCESS) continue;
+    if (std::wstring_view(name.data(), nameLength) != L"InstallDir") continue;
+    std::wstring_view text(reinterpret_cast<const wchar_t*>(data.data()), dataSize / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.remove_suffix(1);
+    result.gameDir = narrow(text);
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+}  // namespace brimwell
+#endif

@@ -1,0 +1,145 @@
+// FileSystem on POSIX systems (the native Linux build).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fileio/file_system.h"
+#include "platform/system_error.h"
+
+namespace brimwell {
+namespace {
+
+Status fail(const char* action, const std::string& path, int error) {
+  return Status::failure(describeFailure(action, path, describeErrno(error)));
+}
+
+class PosixFile final : public OpenFile {
+ public:
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  Result<std::size_t> read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) return fail("read", path_, errno);
+    }
+  }
+
+  Status write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      ssize_t put = ::write(fd_, data, size);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return fail("write", path_, errno);
+      }
+      data += put;
+      size -= static_cast<std::size_t>(put);
+    }
+    return Status::success();
+  }
+
+  Status flush() override {
+    if (::fsync(fd_) != 0) return fail("write", path_, errno);
+    return Status::success();
+  }
+
+  Status close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) return fail("write", path_, errno);
+    return Status::success();
+  }
+
+  Result<std::uint64_t> size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return fail("read", path_, errno);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Result<PathKind> query(const std::string& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return PathKind::Missing;
+      return fail("look at", path, errno);
+    }
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    if (S_ISDIR(st.st_mode)) return PathKind::Directory;
+    return PathKind::Other;
+  }
+
+  Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {
+    int flags = O_CLOEXEC;
+    const char* action = "open";
+    switch (mode) {
+      case OpenMode::Read: flags |= O_RDONLY; break;
+      case OpenMode::Truncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; action = "write"; break;
+      case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; action = "write"; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return fail(action, path, errno);
+    if (mode == OpenMode::Read) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail("read", path, EISDIR);
+      }
+    }
+    return std::unique_ptr<OpenFile>(new PosixFile(fd, path));
+  }
+
+  Status replace(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail("replace", to, errno);
+    // Make the rename itself durable: sync the folder that holds it.
+    std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    return Status::success();
+  }
+
+  Status remove(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0) return fail("delete", path, errno);
+    return Status::success();
+  }
+
+  Result<std::vector<DirEntry>> list(const std::string& dir) override {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return fail("open the folder", dir, errno);
+    std::vector<DirEntry> entries;
+    while (struct dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st;
+      bool isFile = ::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      entries.push_back({std::move(name), isFile});
+    }
+    ::closedir(d);
+    return entries;
+  }
+};
+
+}  // namespace
+
+FileSystem& platformFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace brimwell

@@ -1,0 +1,139 @@
+// FileSystem on Windows, through the wide (UTF-16) API so that any file
+// name works, whatever the ANSI code page.
+#ifdef _WIN32
+#include <windows.h>
+
+#include "fileio/file_system.h"
+#include "platform/system_error.h"
+#include "platform/windows_text.h"
+
+namespace brimwell {
+namespace {
+
+Status fail(const char* action, const std::string& path, DWORD error) {
+  return Status::failure(describeFailure(action, path, describeWindowsError(error)));
+}
+
+class WindowsFile final : public OpenFile {
+ public:
+  WindowsFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  ~WindowsFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  Result<std::size_t> read(char* buffer, std::size_t size) override {
+    DWORD got = 0;
+    if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr))
+      return fail("read", path_, GetLastError());
+    return static_cast<std::size_t>(got);
+  }
+
+  Status write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      DWORD put = 0;
+      if (!WriteFile(handle_, data, static_cast<DWORD>(size), &put, nullptr))
+        return fail("write", path_, GetLastError());
+      if (put == 0) return fail("write", path_, ERROR_DISK_FULL);
+      data += put;
+      size -= put;
+    }
+    return Status::success();
+  }
+
+  Status flush() override {
+    if (!FlushFileBuffers(handle_)) return fail("write", path_, GetLastError());
+    return Status::success();
+  }
+
+  Status close() override {
+    HANDLE h = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) return fail("write", path_, GetLastError());
+    return Status::success();
+  }
+
+  Result<std::uint64_t> size() override {
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(handle_, &n)) return fail("read", path_, GetLastError());
+    return static_cast<std::uint64_t>(n.QuadPart);
+  }
+
+ private:
+  HANDLE handle_;
+  std::string path_;
+};
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  Result<PathKind> query(const std::string& path) override {
+    DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::Missing;
+      return fail("look at", path, error);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::Other;
+    return PathKind::File;
+  }
+
+  Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {
+    DWORD access = GENERIC_WRITE, share = FILE_SHARE_READ, disposition = CREATE_ALWAYS;
+    const char* action = "write";
+    switch (mode) {
+      case OpenMode::Read:
+        access = GENERIC_READ;
+        disposition = OPEN_EXISTING;
+        action = "read";
+        break;
+      case OpenMode::Truncate: break;
+      case OpenMode::Append:
+        access = FILE_APPEND_DATA;
+        disposition = OPEN_ALWAYS;
+        break;
+    }
+    HANDLE h = CreateFileW(widen(path).c_str(), access, share, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(action, path, GetLastError());
+    return std::unique_ptr<OpenFile>(new WindowsFile(h, path));
+  }
+
+  Status replace(const std::string& from, const std::string& to) override {
+    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return fail("replace", to, GetLastError());
+    return Status::success();
+  }
+
+  Status remove(const std::string& path) override {
+    if (!DeleteFileW(widen(path).c_str())) return fail("delete", path, GetLastError());
+    return Status::success();
+  }
+
+  Result<std::vector<DirEntry>> list(const std::string& dir) override {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(widen(dir + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return fail("open the folder", dir, GetLastError());
+    std::vector<DirEntry> entries;
+    do {
+      std::string name = narrow(data.cFileName);
+      if (name == "." || name == "..") continue;
+      bool isFile = !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+      entries.push_back({std::move(name), isFile});
+    } while (FindNextFileW(find, &data));
+    DWORD error = GetLastError();
+    FindClose(find);
+    if (error != ERROR_NO_MORE_FILES) return fail("read the folder", dir, error);
+    return entries;
+  }
+};
+
+}  // namespace
+
+FileSystem& platformFileSystem() {
+  static WindowsFileSystem fs;
+  return fs;
+}
+
+}  // namespace brimwell
+#endif

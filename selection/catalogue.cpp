@@ -1,0 +1,47 @@
+#include "selection/catalogue.h"
+
+#include <algorithm>
+
+#include "selection/hat_name.h"
+
+namespace brimwell {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool hasModelExtension(const std::string& name) {
+  static constexpr std::string_view kExt = ".xom";
+  if (name.size() < kExt.size()) return false;
+  return std::equal(kExt.begin(), kExt.end(), name.end() - static_cast<long>(kExt.size()),
+                    [](char a, char b) { return a == lower(b); });
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+  bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                           [](char x, char y) { return lower(x) < lower(y); });
+  bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                              [](char x, char y) { return lower(x) < lower(y); });
+  return less || (!greater && a < b);  // stable order for names equal but for case
+}
+
+}  // namespace
+
+Result<std::vector<CatalogueEntry>> loadCatalogue(FileSystem& fs, const Locations& where) {
+  auto listed = fs.list(where.catalogueDir());
+  if (!listed) return listed.status();
+  std::vector<std::string> names;
+  for (const DirEntry& e : *listed)
+    if (e.isFile && hasModelExtension(e.name)) names.push_back(e.name);
+  std::sort(names.begin(), names.end(), lessIgnoringCase);
+
+  std::vector<CatalogueEntry> entries;
+  entries.reserve(names.size());
+  for (std::string& name : names) {
+    std::string hat = Extract(name);
+    std::string preview = where.cataloguePreview(hat);
+    entries.push_back({std::move(name), std::move(hat), std::move(preview)});
+  }
+  return entries;
+}
+
+}  // namespace brimwell

@@ -1,0 +1,24 @@
+#include "selection/selection_list.h"
+
+#include <algorithm>
+
+namespace brimwell {
+
+AddOutcome SelectionList::add(std::string_view fileName) {
+  if (entries_.size() >= static_cast<std::size_t>(kSlotCount)) return AddOutcome::TooMany;
+  if (fileName.empty()) return AddOutcome::Ignored;
+  if (std::find(entries_.begin(), entries_.end(), fileName) != entries_.end())
+    return AddOutcome::AlreadySelected;
+  entries_.emplace_back(fileName);
+  return AddOutcome::Added;
+}
+
+std::string_view refusalText(AddOutcome outcome) {
+  switch (outcome) {
+    case AddOutcome::TooMany: return kTooManyHats;
+    case AddOutcome::AlreadySelected: return kAlreadySelected;
+    default: return {};
+  }
+}
+
+}  // namespace brimwell

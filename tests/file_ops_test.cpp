@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "fileio/file_ops.h"
+#include "fileio/paths.h"
+#include "tests/test_support.h"
+
+namespace brimwell {
+namespace {
+
+using test::FaultyFileSystem;
+using test::ScratchDir;
+
+TEST(CopyPercent, IsTheIntegerPartAndAnEmptyFileIsComplete) {
+  EXPECT_EQ(copyPercent(0, 10), 0);
+  EXPECT_EQ(copyPercent(999, 1000), 99);
+  EXPECT_EQ(copyPercent(1, 3), 33);
+  EXPECT_EQ(copyPercent(10, 10), 100);
+  EXPECT_EQ(copyPercent(0, 0), 100);
+  EXPECT_EQ(copyPercent(std::uint64_t{5} << 40, std::uint64_t{10} << 40), 50);
+}
+
+TEST(Paths, TrimOnlySpacesAtTheTwoEnds) {
+  EXPECT_EQ(trimSpaces("  a b  "), "a b");
+  EXPECT_EQ(trimSpaces("\ta "), "\ta");
+  EXPECT_EQ(trimSpaces("   "), "");
+  EXPECT_EQ(backupPathFor("x\\Bank06\\B06_Det_Detail05.xom"), "x\\Bank06\\B06_Det_Detail05BACKUP.xom");
+  EXPECT_EQ(backupPathFor("a.b/noext"), "a.b/noextBACKUP");
+}
+
+TEST(SafeWrite, ReplacesTheFileAndLeavesNoTemporary) {
+  ScratchDir dir;
+  const std::string target = dir / "table.xml";
+  test::writeFile(target, "old");
+  ASSERT_TRUE(writeFileSafely(platformFileSystem(), target, {"new ", "content"}).ok());
+  EXPECT_EQ(test::readFile(target), "new content");
+  EXPECT_EQ(test::filesBelow(dir.path()), std::vector<std::string>{"table.xml"});
+}
+
+// Fails each operation of a safe write in turn: the target keeps its old
+// content whole, and no temporary file is left.
+TEST(SafeWrite, AnyFailingStepLeavesTheOldFileWhole) {
+  for (long n = 1;; ++n) {
+    ScratchDir dir;
+    const std::string target = dir / "table.xml";
+    test::writeFile(target, "old content");
+    FaultyFileSystem fs(platformFileSystem());
+    fs.failAt(n);
+    Status written = writeFileSafely(fs, target, {std::string(3 << 20, 'n')});
+    if (fs.operations() < n) {
+      ASSERT_TRUE(written.ok());
+      ASSERT_GT(n, 3);
+      break;
+    }
+    EXPECT_FALSE(written.ok()) << fs.failedOperation();
+    EXPECT_EQ(test::readFile(target), "old content") << fs.failedOperation();
+    if (fs.failedOperation().rfind("remove", 0) != 0) {
+      EXPECT_EQ(test::filesBelow(dir.path()), std::vector<std::string>{"table.xml"}) << fs.failedOperation();
+    }
+  }
+}
+
+TEST(SafeCopy, ReportsProgressUpToOneHundred) {
+  ScratchDir dir;
+  test::writeFile(dir / "big.xom", std::string((5 << 20) / 2, 'b'));
+  test::writeFile(dir / "empty.xom", "");
+  std::vector<int> seen;
+  ASSERT_TRUE(copyFileSafely(platformFileSystem(), dir / "big.xom", dir / "slot.xom",
+                             [&](int p) { seen.push_back(p); }).ok());
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GT(seen.size(), 2u);
+  EXPECT_EQ(test::readFile(dir / "slot.xom"), test::readFile(dir / "big.xom"));
+
+  seen.clear();
+  ASSERT_TRUE(copyFileSafely(platformFileSystem(), dir / "empty.xom", dir / "slot.xom",
+                             [&](int p) { seen.push_back(p); }).ok());
+  EXPECT_EQ(seen, std::vector<int>{100});
+  EXPECT_EQ(test::readFile(dir / "slot.xom"), "");
+}
+
+TEST(SafeCopy, AMissingSourceLeavesTheTargetAlone) {
+  ScratchDir dir;
+  test::writeFile(dir / "slot.xom", "game model");
+  Status copied = copyFileSafely(platformFileSystem(), dir / "gone.xom", dir / "slot.xom");
+  ASSERT_FALSE(copied.ok());
+  EXPECT_NE(copied.message().find("gone.xom"), std::string::npos) << copied.message();
+  EXPECT_EQ(test::readFile(dir / "slot.xom"), "game model");
+}
+
+TEST(FileSystem, AMissingPathIsMissingNotAnError) {
+  ScratchDir dir;
+  auto kind = platformFileSystem().query(dir / "nothing");
+  ASSERT_TRUE(kind);
+  EXPECT_EQ(*kind, PathKind::Missing);
+  auto deeper = platformFileSystem().query(dir / "no" + kPathSeparator + "such");
+  ASSERT_TRUE(deeper);
+  EXPECT_EQ(*deeper, PathKind::Missing);
+}
+
+}  // namespace
+}  // namespace brimwell

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "selection/install_request.h"
+#include "selection/selection_list.h"
+
+namespace brimwell {
+namespace {
+
+SelectionList listOf(int count) {
+  SelectionList list;
+  for (int i = 0; i < count; ++i) EXPECT_EQ(list.add("Hat" + std::to_string(i) + ".xom"), AddOutcome::Added);
+  return list;
+}
+
+TEST(SelectionList, KeepsTheOrderOfAdding) {
+  SelectionList list;
+  for (const char* name : {"Zebra.xom", "apple.xom", "Mango.xom"}) EXPECT_EQ(list.add(name), AddOutcome::Added);
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"Zebra.xom", "apple.xom", "Mango.xom"}));
+}
+
+TEST(SelectionList, TheSeventeenthIsAcceptedTheEighteenthRefused) {
+  SelectionList list = listOf(16);
+  EXPECT_EQ(list.add("Last.xom"), AddOutcome::Added);
+  EXPECT_EQ(list.size(), 17u);
+  // The 17-test comes first, also for a hat already in the list and an empty name.
+  for (const char* name : {"New.xom", "Last.xom", ""}) {
+    EXPECT_EQ(list.add(name), AddOutcome::TooMany) << name;
+    EXPECT_EQ(refusalText(AddOutcome::TooMany), "You cant add more than 17 hats");
+  }
+  EXPECT_EQ(list.size(), 17u);
+}
+
+TEST(SelectionList, ExactDuplicatesAreRefusedOtherCaseIsNot) {
+  SelectionList list;
+  ASSERT_EQ(list.add("Santa.xom"), AddOutcome::Added);
+  EXPECT_EQ(list.add("Santa.xom"), AddOutcome::AlreadySelected);
+  EXPECT_EQ(refusalText(AddOutcome::AlreadySelected), "This hat is already selected");
+  EXPECT_EQ(list.add("santa.xom"), AddOutcome::Added);
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(SelectionList, AnEmptyNameIsIgnored) {
+  SelectionList list;
+  EXPECT_EQ(list.add(""), AddOutcome::Ignored);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(refusalText(AddOutcome::Ignored), "");
+}
+
+TEST(InstallRequest, ConfirmationListsTheEntriesOnTheSecondLine) {
+  EXPECT_EQ(confirmationText({"Santa.xom"}),
+            "The following hats will be installed inside Worms 4 Mayhem:\r\nSanta.xom");
+  EXPECT_EQ(confirmationText({"Santa.xom", "Pumpkin.xom"}),
+            "The following hats will be installed inside Worms 4 Mayhem:\r\nSanta.xom Pumpkin.xom");
+  std::string all = "The following hats will be installed inside Worms 4 Mayhem:\r\nHat0.xom";
+  for (int i = 1; i < 17; ++i) all += " Hat" + std::to_string(i) + ".xom";
+  EXPECT_EQ(confirmationText(listOf(17).entries()), all);
+}
+
+}  // namespace
+}  // namespace brimwell

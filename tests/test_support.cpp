@@ -1,0 +1,152 @@
+#include "tests/test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "fileio/paths.h"
+#include "tools/demo_game.h"
+
+namespace brimwell::test {
+
+namespace fs = std::filesystem;
+
+fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string utf8Of(const fs::path& path) {
+  std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+bool exists(const std::string& path) { return fs::exists(pathOf(path)); }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(pathOf(path), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::string& path, std::string_view content) {
+  ASSERT_TRUE(demo::writeFixtureFile(path, content).ok()) << path;
+}
+
+std::vector<std::string> filesBelow(const std::string& dir) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(pathOf(dir)))
+    if (e.is_regular_file()) files.push_back(utf8Of(fs::relative(e.path(), pathOf(dir))));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+LogTimestamp fixedTime() { return {"3/3/2009", "6:01:02 PM"}; }
+
+ScratchDir::ScratchDir() {
+  static std::atomic<int> counter{0};
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path dir = fs::temp_directory_path() /
+                 ("brimwell-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+  fs::create_directories(dir);
+  path_ = utf8Of(dir);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::permissions(pathOf(path_), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(pathOf(path_), ec);
+}
+
+std::string ScratchDir::operator/(std::string_view name) const {
+  return path_ + kPathSeparator + std::string(name);
+}
+
+DemoInstall::DemoInstall() {
+  where.appDir = scratch / "app";
+  where.gameDir = scratch / "game";
+  EXPECT_TRUE(demo::makeGame(where.gameDir).ok());
+  EXPECT_TRUE(demo::makeCatalogue(where.appDir, demo::catalogueFiles()).ok());
+}
+
+const char* opName(Op op) {
+  static const char* kNames[] = {"query", "open", "read", "write", "flush",
+                                 "close", "size", "replace", "remove", "list"};
+  return kNames[static_cast<int>(op)];
+}
+
+bool FaultyFileSystem::shouldFail(Op op, const std::string& path) {
+  if (++count_ != failAt_) return false;
+  failed_ = std::string(opName(op)) + " " + path;
+  return true;
+}
+
+namespace {
+
+Status injected(const std::string& what) { return Status::failure("injected failure: " + what); }
+
+class FaultyFile final : public OpenFile {
+ public:
+  FaultyFile(FaultyFileSystem& owner, std::unique_ptr<OpenFile> real, std::string path)
+      : owner_(owner), real_(std::move(real)), path_(std::move(path)) {}
+
+  Result<std::size_t> read(char* buffer, std::size_t size) override {
+    if (owner_.shouldFail(Op::Read, path_)) return injected(owner_.failedOperation());
+    return real_->read(buffer, size);
+  }
+  Status write(const char* data, std::size_t size) override {
+    if (owner_.shouldFail(Op::Write, path_)) {
+      real_->write(data, size / 2);
+      return injected(owner_.failedOperation());
+    }
+    return real_->write(data, size);
+  }
+  Status flush() override {
+    if (owner_.shouldFail(Op::Flush, path_)) return injected(owner_.failedOperation());
+    return real_->flush();
+  }
+  Status close() override {
+    Status closed = real_->close();
+    if (owner_.shouldFail(Op::Close, path_)) return injected(owner_.failedOperation());
+    return closed;
+  }
+  Result<std::uint64_t> size() override {
+    if (owner_.shouldFail(Op::Size, path_)) return injected(owner_.failedOperation());
+    return real_->size();
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::unique_ptr<OpenFile> real_;
+  std::string path_;
+};
+
+}  // namespace
+
+Result<PathKind> FaultyFileSystem::query(const std::string& path) {
+  if (shouldFail(Op::Query, path)) return injected(failed_);
+  return real_.query(path);
+}
+
+Result<std::unique_ptr<OpenFile>> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
+  if (shouldFail(Op::Open, path)) return injected(failed_);
+  auto file = real_.open(path, mode);
+  if (!file) return file.status();
+  return std::unique_ptr<OpenFile>(new FaultyFile(*this, std::move(*file), path));
+}
+
+Status FaultyFileSystem::replace(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::Replace, to)) return injected(failed_);
+  return real_.replace(from, to);
+}
+
+Status FaultyFileSystem::remove(const std::string& path) {
+  if (shouldFail(Op::Remove, path)) return injected(failed_);
+  return real_.remove(path);
+}
+
+Result<std::vector<DirEntry>> FaultyFileSystem::list(const std::string& dir) {
+  if (shouldFail(Op::List, dir)) return injected(failed_);
+  return real_.list(dir);
+}
+
+}  // namespace brimwell::test

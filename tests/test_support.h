@@ -1,0 +1,82 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, whole-file reads and writes
+// outside the program's own file module, and a file system that fails on
+// demand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fileio/file_system.h"
+#include "gamefiles/locations.h"
+#include "platform/log_text.h"
+
+namespace brimwell::test {
+
+std::filesystem::path pathOf(const std::string& utf8);
+std::string utf8Of(const std::filesystem::path& path);
+
+bool exists(const std::string& path);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view content);
+// Every file below `dir`, as paths relative to it, sorted.
+std::vector<std::string> filesBelow(const std::string& dir);
+
+// A fixed time for log records, so whole files can be compared.
+LogTimestamp fixedTime();
+
+// A fresh empty folder, removed at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// A demo game in <scratch>/game and a program folder with the demo
+// catalogue in <scratch>/app.
+struct DemoInstall {
+  ScratchDir scratch;
+  Locations where;
+  DemoInstall();
+};
+
+enum class Op { Query, Open, Read, Write, Flush, Close, Size, Replace, Remove, List };
+const char* opName(Op op);
+
+// Passes every operation to the real file system, except the n-th (counted
+// from 1 over all operations), which fails. A failing write first writes
+// half of its data, as a full disk would.
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+
+  void failAt(long n) { failAt_ = n; }
+  long operations() const { return count_; }
+  // What the failing operation was, for messages.
+  const std::string& failedOperation() const { return failed_; }
+
+  // Counts one operation; true when it is the one to fail.
+  bool shouldFail(Op op, const std::string& path);
+
+  Result<PathKind> query(const std::string& path) override;
+  Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
+  Status replace(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& path) override;
+  Result<std::vector<DirEntry>> list(const std::string& dir) override;
+
+ private:
+  FileSystem& real_;
+  long failAt_ = 0;
+  long count_ = 0;
+  std::string failed_;
+};
+
+}  // namespace brimwell::test

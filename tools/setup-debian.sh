@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a fresh Debian 12 machine,
+# and unpacks pugixml's source (from Debian's source package) into .deps/.
+# Safe to run again: every step checks whether it is already done.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+need_update=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  need_update=1
+fi
+
+# Source entries for the suites the machine already uses, so that
+# `apt-get source pugixml` finds the version that matches the binaries.
+srcfile=/etc/apt/sources.list.d/brimwell-src.sources
+if [ ! -f "$srcfile" ]; then
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  $SUDO tee "$srcfile" >/dev/null <<SRC
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  need_update=1
+fi
+
+packages=(cmake ninja-build g++ libgtest-dev dpkg-dev
+          g++-mingw-w64-i686 wine wine32:i386 xvfb)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "$need_update" -eq 1 ] || [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update -q
+fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# pugixml: one version, compiled into both the native and the Windows build.
+if [ ! -f .deps/pugixml/src/pugixml.cpp ]; then
+  rm -rf .deps/pugixml .deps/pugixml-src
+  mkdir -p .deps/pugixml-src
+  (cd .deps/pugixml-src && apt-get source -q pugixml >/dev/null 2>&1 || apt-get source pugixml)
+  dir=$(find .deps/pugixml-src -maxdepth 1 -mindepth 1 -type d -name 'pugixml-*' | head -n 1)
+  [ -n "$dir" ] || { echo "pugixml source not found after apt-get source" >&2; exit 1; }
+  mv "$dir" .deps/pugixml
+  rm -rf .deps/pugixml-src
+fi
+echo "setup: done"
