@@ -1,1 +1,265 @@
 #include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "attachments/attachment_table.h"
+#include "attachments/hat_entries.h"
+#include "pugixml.hpp"
+
+namespace brimwell {
+namespace {
+
+const std::string kBackup =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- the game's table -->\n"
+    "<xomArchive>\n"
+    "  <xomObjects>\n"
+    "    <XDataBank id=\"Bank\">\n"
+    "      <StringResources href=\"FETXT.Hat.Army\"/>\n"
+    "    </XDataBank>\n"
+    "    <XStringResourceDetails id=\"FETXT.Hat.Army\">\n"
+    "      <Value>Army</Value>\n"
+    "    </XStringResourceDetails>\n"
+    "  </xomObjects>\n"
+    "</xomArchive>\n";
+
+AttachmentTable load(const std::string& content) {
+  auto table = AttachmentTable::load(content, "WormAttachmentsBACKUP.xml");
+  EXPECT_TRUE(table) << table.message();
+  return std::move(*table);
+}
+
+void addHat(AttachmentTable& table, std::string_view hatName, int position) {
+  HatEntries entries = hatEntries(hatName, *slotForPosition(position));
+  for (const XmlElement& e : entries.dataBank) table.appendToDataBank(e);
+  for (const XmlElement& e : entries.objectList) table.appendToObjectList(e);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The saved table holds every line of the backup, in order, plus `added`
+// further lines and nothing else.
+void expectOnlyAddedLines(const std::string& backup, const std::string& saved, std::size_t added) {
+  std::vector<std::string> before = linesOf(backup), after = linesOf(saved);
+  std::size_t matched = 0;
+  for (const std::string& line : after)
+    if (matched < before.size() && line == before[matched]) ++matched;
+  EXPECT_EQ(matched, before.size()) << saved;
+  EXPECT_EQ(after.size(), before.size() + added) << saved;
+}
+
+// The worked example of one hat named Pilot in slot 1, to the byte.
+TEST(AttachmentTable, AddsTheSevenEntriesOfAHatIndentedLikeTheirSiblings) {
+  AttachmentTable table = load(kBackup);
+  addHat(table, "Pilot", 0);
+  EXPECT_EQ(table.saved(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!-- the game's table -->\n"
+            "<xomArchive>\n"
+            "  <xomObjects>\n"
+            "    <XDataBank id=\"Bank\">\n"
+            "      <StringResources href=\"FETXT.Hat.Army\"/>\n"
+            "      <StringResources href=\"FETXT.Hat.Pilot\"/>\n"
+            "      <ContainerResources href=\"WXFE.A.Hat.Pilot\"/>\n"
+            "    </XDataBank>\n"
+            "    <XStringResourceDetails id=\"FETXT.Hat.Army\">\n"
+            "      <Value>Army</Value>\n"
+            "    </XStringResourceDetails>\n"
+            "    <XStringResourceDetails id=\"FETXT.Hat.Pilot\">\n"
+            "      <Value>Pilot</Value>\n"
+            "      <Name>FETXT.Hat.Pilot</Name>\n"
+            "      <Flags>64</Flags>\n"
+            "    </XStringResourceDetails>\n"
+            "    <XContainerResourceDetails id=\"WXFE.A.Hat.Pilot\">\n"
+            "      <Value href=\"WXFE.A.Hat.Pilot-0\"/>\n"
+            "      <Name>WXFE.A.Hat.Pilot</Name>\n"
+            "      <Flags>81</Flags>\n"
+            "    </XContainerResourceDetails>\n"
+            "    <WXFE_WormAttachments id=\"WXFE.A.Hat.Pilot-0\">\n"
+            "      <MeshID>D06_05</MeshID>\n"
+            "      <FrontEndMeshID/>\n"
+            "      <MeshTextNameID>FETXT.Hat.Pilot</MeshTextNameID>\n"
+            "      <Glasses>true</Glasses>\n"
+            "      <Tash>true</Tash>\n"
+            "      <Type>0</Type>\n"
+            "      <Offsets href=\"WXFE.A.Hat.Pilot-1\"/>\n"
+            "      <FrontEndOffsets href=\"WXFE.A.Hat.Pilot-2\"/>\n"
+            "      <Lock>Lock.Hat.Pilot</Lock>\n"
+            "      <Eyebrow>false</Eyebrow>\n"
+            "    </WXFE_WormAttachments>\n"
+            "    <WXFE_AttachmentOffsets id=\"WXFE.A.Hat.Pilot-1\">\n"
+            "      <PositionOffset x=\"0\" y=\"0\" z=\"0\"/>\n"
+            "      <OrientationOffset x=\"0\" y=\"0\" z=\"0\"/>\n"
+            "      <ScaleOffset x=\"1\" y=\"1\" z=\"1\"/>\n"
+            "    </WXFE_AttachmentOffsets>\n"
+            "    <WXFE_AttachmentOffsets id=\"WXFE.A.Hat.Pilot-2\">\n"
+            "      <PositionOffset x=\"0\" y=\"0\" z=\"0\"/>\n"
+            "      <OrientationOffset x=\"0\" y=\"0\" z=\"0\"/>\n"
+            "      <ScaleOffset x=\"1\" y=\"1\" z=\"1\"/>\n"
+            "    </WXFE_AttachmentOffsets>\n"
+            "  </xomObjects>\n"
+            "</xomArchive>\n");
+}
+
+TEST(AttachmentTable, WithoutHatsTheBackupIsSavedByteForByte) {
+  const std::string odd =
+      "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!DOCTYPE xomArchive>\r\n<xomArchive >\r\n\t<xomObjects>"
+      "<XDataBank id='B' />\r\n\t<A x = 'a&amp;b' >&#65;<![CDATA[</xomObjects>]]></A  >\r\n"
+      "\t</xomObjects>\r\n</xomArchive>\r\n<!-- end -->";
+  EXPECT_EQ(load(odd).saved(), odd);
+}
+
+TEST(AttachmentTable, KeepsCrLfAndTabsAndOnlyAddsLines) {
+  std::string crlf;
+  for (char c : kBackup) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::string tabbed;
+  for (const std::string& line : linesOf(kBackup)) {
+    std::size_t spaces = line.find_first_not_of(' ');
+    tabbed += std::string(spaces / 2, '\t') + line.substr(spaces) + "\n";
+  }
+  for (const std::string& backup : {crlf, tabbed}) {
+    AttachmentTable table = load(backup);
+    addHat(table, "Pilot", 0);
+    addHat(table, "Santa", 1);
+    std::string saved = table.saved();
+    expectOnlyAddedLines(backup, saved, 2 * 34);  // 2 references + 32 lines of objects
+    if (backup == crlf) {
+      EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(saved.begin(), saved.end(), '\r'));
+    } else {
+      EXPECT_NE(saved.find("\n\t\t\t<MeshID>D07_01</MeshID>\n"), std::string::npos) << saved;
+    }
+  }
+}
+
+// Everything the saved table says about the new entries, read back by a parser.
+TEST(AttachmentTable, SavedEntriesReadBackInOrderWithTheirValues) {
+  AttachmentTable table = load(kBackup);
+  addHat(table, "Pilot", 0);
+  addHat(table, "Salt&Pepper \"<1>\"", 16);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(table.saved().c_str()));
+
+  pugi::xml_node bank = doc.select_node("//xomArchive/xomObjects/XDataBank").node();
+  std::vector<std::string> refs;
+  for (pugi::xml_node r : bank.children()) refs.push_back(std::string(r.name()) + "=" + r.attribute("href").value());
+  EXPECT_EQ(refs, (std::vector<std::string>{
+                      "StringResources=FETXT.Hat.Army", "StringResources=FETXT.Hat.Pilot",
+                      "ContainerResources=WXFE.A.Hat.Pilot", "StringResources=FETXT.Hat.Salt&Pepper \"<1>\"",
+                      "ContainerResources=WXFE.A.Hat.Salt&Pepper \"<1>\""}));
+
+  pugi::xml_node objects = doc.select_node("//xomArchive/xomObjects").node();
+  std::vector<std::string> ids;
+  for (pugi::xml_node o : objects.children()) ids.push_back(std::string(o.name()) + "=" + o.attribute("id").value());
+  ASSERT_EQ(ids.size(), 12u);
+  EXPECT_EQ(ids[7], "XStringResourceDetails=FETXT.Hat.Salt&Pepper \"<1>\"");
+  EXPECT_EQ(ids[11], "WXFE_AttachmentOffsets=WXFE.A.Hat.Salt&Pepper \"<1>\"-2");
+
+  pugi::xml_node last = objects.find_child_by_attribute("id", "WXFE.A.Hat.Salt&Pepper \"<1>\"-0");
+  EXPECT_STREQ(last.child_value("MeshID"), "D10_05");
+  EXPECT_STREQ(last.child_value("Lock"), "Lock.Hat.Salt&Pepper \"<1>\"");
+  EXPECT_STREQ(objects.find_child_by_attribute("id", "FETXT.Hat.Salt&Pepper \"<1>\"").child_value("Value"),
+               "Salt&Pepper \"<1>\"");
+}
+
+TEST(AttachmentTable, AnEmptyDataBankGetsTheReferencesAsItsOnlyChildren) {
+  for (const char* bank : {"<XDataBank id=\"B\"/>", "<XDataBank id=\"B\"></XDataBank>", "<XDataBank id=\"B\">\n    </XDataBank>"}) {
+    std::string backup = std::string("<xomArchive>\n  <xomObjects>\n    ") + bank +
+                         "\n    <Other id=\"o\"/>\n  </xomObjects>\n</xomArchive>\n";
+    AttachmentTable table = load(backup);
+    addHat(table, "Pilot", 0);
+    std::string saved = table.saved();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+    pugi::xml_node dataBank = doc.select_node("//xomArchive/xomObjects/XDataBank").node();
+    EXPECT_STREQ(dataBank.attribute("id").value(), "B");
+    EXPECT_EQ(std::distance(dataBank.children().begin(), dataBank.children().end()), 2) << saved;
+    EXPECT_STREQ(dataBank.first_child().attribute("href").value(), "FETXT.Hat.Pilot");
+    EXPECT_NE(saved.find("\n      <StringResources href=\"FETXT.Hat.Pilot\"/>\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n    <XStringResourceDetails"), std::string::npos) << saved;
+  }
+}
+
+TEST(AttachmentTable, FirstMatchesInDocumentOrderTakeTheEntries) {
+  // The first xomObjects has no data bank, so the references go to the second one's.
+  const std::string backup =
+      "<root><xomArchive><xomObjects><A id=\"a\"/></xomObjects>"
+      "<xomObjects><XDataBank id=\"B\"><!-- </XDataBank> --></XDataBank><C id=\"c\"/></xomObjects>"
+      "</xomArchive></root>";
+  AttachmentTable table = load(backup);
+  addHat(table, "Pilot", 0);
+  std::string saved = table.saved();
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+  auto objectLists = doc.select_nodes("//xomArchive/xomObjects");
+  ASSERT_EQ(objectLists.size(), 2u);
+  EXPECT_EQ(std::distance(objectLists[0].node().children().begin(), objectLists[0].node().children().end()), 6);
+  EXPECT_EQ(std::distance(objectLists[1].node().children().begin(), objectLists[1].node().children().end()), 2);
+  EXPECT_EQ(std::distance(objectLists[1].node().first_child().children("StringResources").begin(),
+                          objectLists[1].node().first_child().children("StringResources").end()), 1);
+  // A table on one line stays on one line.
+  EXPECT_EQ(saved.find('\n'), std::string::npos);
+}
+
+TEST(AttachmentTable, AnotherDeclaredEncodingGetsCharacterReferences) {
+  const std::string backup =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xomArchive>\n  <xomObjects>\n"
+      "    <XDataBank id=\"Caf\xE9\"/>\n  </xomObjects>\n</xomArchive>\n";
+  AttachmentTable table = load(backup);
+  addHat(table, "Caf\xC3\xA9", 0);
+  std::string saved = table.saved();
+  EXPECT_NE(saved.find("FETXT.Hat.Caf&#xE9;"), std::string::npos) << saved;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size()));
+  EXPECT_TRUE(doc.select_node("//XStringResourceDetails[@id='FETXT.Hat.Caf\xC3\xA9']"));
+  EXPECT_TRUE(doc.select_node("//XDataBank[@id='Caf\xC3\xA9']"));
+}
+
+TEST(AttachmentTable, RefusesWhatItCannotEditWithAClearMessage) {
+  struct Case {
+    std::string content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "not a readable XML file"},
+      {"this is not xml", "not a readable XML file"},
+      {kBackup.substr(0, kBackup.size() / 2), "not a readable XML file"},
+      {"<xomArchive><xomObjects/></xomArchive>", "no <XDataBank>"},
+      {"<xomArchive><Other><XDataBank/></Other></xomArchive>", "no <xomArchive>/<xomObjects>"},
+      {"<xomObjects><XDataBank/></xomObjects>", "no <xomArchive>/<xomObjects>"},
+      {std::string("\xFF\xFE<\0x\0", 6), "UTF-16"},
+  };
+  for (const Case& c : cases) {
+    auto table = AttachmentTable::load(c.content, "WormAttachmentsBACKUP.xml");
+    ASSERT_FALSE(table) << c.content;
+    EXPECT_NE(table.message().find("WormAttachmentsBACKUP.xml"), std::string::npos) << table.message();
+    EXPECT_NE(table.message().find(c.expected), std::string::npos) << table.message();
+  }
+}
+
+TEST(AttachmentTable, FindsIdsTheTableAlreadyHolds) {
+  AttachmentTable table = load(kBackup);
+  EXPECT_EQ(table.existingIds({"WXFE.A.Hat.Army", "FETXT.Hat.Army", "Bank", "FETXT.Hat.Pilot"}),
+            (std::vector<std::string>{"FETXT.Hat.Army", "Bank"}));
+}
+
+TEST(AttachmentTable, DeepNestingIsNoProblem) {
+  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
+  for (int i = 0; i < 20000; ++i) deep += "<d>";
+  for (int i = 0; i < 20000; ++i) deep += "</d>";
+  deep += "</xomObjects></xomArchive>";
+  AttachmentTable table = load(deep);
+  EXPECT_TRUE(table.existingIds({"x"}).empty());
+  addHat(table, "Pilot", 0);
+  EXPECT_NE(table.saved().find("<StringResources href=\"FETXT.Hat.Pilot\"/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brimwell
