@@ -101,7 +101,14 @@ Status copyFileSafely(FileSystem& fs, const std::string& source, const std::stri
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data) {
   auto file = fs.open(path, OpenMode::Append);
   if (!file) return file.status();
+  // A record is whole or absent: a write that fails halfway is cut off again.
+  auto before = (*file)->size();
+  if (!before) {
+    (*file)->close();
+    return before.status();
+  }
   Status written = (*file)->write(data.data(), data.size());
+  if (!written) (*file)->truncate(*before);
   Status closed = (*file)->close();
   return written ? closed : written;
 }

@@ -29,6 +29,7 @@ using CopyProgress = std::function<void(int percent)>;
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
                       const CopyProgress& progress = {});
 
+// Adds `data` at the end of `path` (created if missing), all of it or none.
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data);
 
 // Creates `path` empty if it is missing; leaves an existing file alone.

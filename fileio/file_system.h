@@ -38,6 +38,8 @@ class OpenFile {
   // Closing reports errors that delayed writes may only show now.
   virtual Status close() = 0;
   virtual Result<std::uint64_t> size() = 0;
+  // Cuts the file back to `size` bytes, to undo a write that failed halfway.
+  virtual Status truncate(std::uint64_t size) = 0;
 };
 
 class FileSystem {

@@ -64,6 +64,11 @@ class PosixFile final : public OpenFile {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
+  Status truncate(std::uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail("write", path_, errno);
+    return Status::success();
+  }
+
  private:
   int fd_;
   std::string path_;

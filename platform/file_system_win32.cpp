@@ -58,6 +58,14 @@ class WindowsFile final : public OpenFile {
     return static_cast<std::uint64_t>(n.QuadPart);
   }
 
+  Status truncate(std::uint64_t size) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
+      return fail("write", path_, GetLastError());
+    return Status::success();
+  }
+
  private:
   HANDLE handle_;
   std::string path_;

@@ -1,1 +1,321 @@
 #include <gtest/gtest.h>
+
+#include "attachments/attachment_table.h"
+#include "attachments/hat_entries.h"
+#include "attachments/install_run.h"
+#include "fileio/file_ops.h"
+#include "fileio/paths.h"
+#include "selection/hat_name.h"
+#include "tests/test_support.h"
+#include "tools/demo_game.h"
+
+namespace brimwell {
+namespace {
+
+using test::DemoInstall;
+using test::FaultyFileSystem;
+using test::Op;
+
+class RecordingObserver final : public InstallObserver {
+ public:
+  void showStatus(std::string_view text) override { statuses.emplace_back(text); }
+  void showProgress(int percent) override { progress.push_back(percent); }
+  std::vector<std::string> statuses;
+  std::vector<int> progress;
+};
+
+std::vector<std::string> firstHats(std::size_t n) {
+  const auto& all = demo::catalogueFiles();
+  return std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(n));
+}
+
+// What the table must be after a run: the pristine table plus each hat.
+std::string expectedTable(const std::string& pristine, const std::vector<std::string>& selection) {
+  auto table = AttachmentTable::load(pristine, "expected");
+  EXPECT_TRUE(table);
+  for (std::size_t i = 0; i < selection.size(); ++i) {
+    HatEntries entries = hatEntries(Extract(selection[i]), *slotForPosition(static_cast<int>(i)));
+    for (const XmlElement& e : entries.dataBank) table->appendToDataBank(e);
+    for (const XmlElement& e : entries.objectList) table->appendToObjectList(e);
+  }
+  return table->saved();
+}
+
+std::string expectedLog(const std::vector<std::string>& selection) {
+  std::string log;
+  for (const std::string& entry : selection) log += formatLogRecord(Extract(entry), test::fixedTime());
+  return log;
+}
+
+Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection,
+                               RecordingObserver& observer) {
+  return AddHat(fs, where, selection, observer, test::fixedTime);
+}
+
+Result<InstallOutcome> install(const Locations& where, const std::vector<std::string>& selection) {
+  RecordingObserver observer;
+  return install(platformFileSystem(), where, selection, observer);
+}
+
+bool hasTemporaryFiles(const test::Snapshot& files) {
+  for (const auto& [name, content] : files)
+    if (name.find(".brimwell-tmp") != std::string::npos) return true;
+  return false;
+}
+
+TEST(InstallRun, SeventeenHatsOnAFreshGame) {
+  DemoInstall game;
+  const std::string original = test::readFile(game.where.liveTable());
+  const auto selection = firstHats(17);
+  RecordingObserver observer;
+  auto outcome = install(platformFileSystem(), game.where, selection, observer);
+  ASSERT_TRUE(outcome) << outcome.message();
+  EXPECT_TRUE(outcome->failedCopies.empty());
+  ASSERT_EQ(outcome->hats.size(), 17u);
+  EXPECT_EQ(outcome->hats[2].hatName, "Pilot");
+  EXPECT_EQ(outcome->hats[16].slot.meshId, "D10_05");
+
+  const std::string live = test::readFile(game.where.liveTable());
+  EXPECT_EQ(live, expectedTable(original, selection));
+  EXPECT_EQ(test::readFile(game.where.backupTable()), original);
+  EXPECT_TRUE(test::exists(game.where.backupMarker()));
+  EXPECT_EQ(test::readFile(game.where.backupMarker()), "");
+  EXPECT_EQ(test::readFile(game.where.installLog()), expectedLog(selection));
+
+  // 119 new entries: 34 references and 85 objects.
+  auto table = AttachmentTable::load(live, "live");
+  ASSERT_TRUE(table);
+  std::vector<std::string> ids;
+  for (const std::string& entry : selection)
+    for (const std::string& id : objectIds(hatIds(Extract(entry)))) ids.push_back(id);
+  EXPECT_EQ(table->existingIds(ids).size(), 85u);
+
+  for (std::size_t i = 0; i < 17; ++i) {
+    const HatSlot& slot = hatSlots()[i];
+    EXPECT_EQ(test::readFile(game.where.slotModel(slot)), demo::hatModel(selection[i])) << slot.label;
+    EXPECT_EQ(test::readFile(game.where.slotModelBackup(slot)), demo::slotModel(slot)) << slot.label;
+  }
+
+  std::vector<std::string> statuses(1, "Starting to copy: ");
+  statuses.resize(18, "State: Finished");
+  EXPECT_EQ(observer.statuses, statuses);
+  EXPECT_EQ(std::count(observer.progress.begin(), observer.progress.end(), 100), 17);
+  EXPECT_FALSE(hasTemporaryFiles(test::snapshot(game.scratch.path())));
+}
+
+TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
+  DemoInstall game;
+  const std::string original = test::readFile(game.where.liveTable());
+  ASSERT_TRUE(install(game.where, {"Pilot.new.xom", "Santa.xom"}));
+  const test::Snapshot afterFirst = test::snapshot(game.scratch.path());
+  ASSERT_TRUE(install(game.where, {"Pilot.new.xom", "Santa.xom"}));
+  test::Snapshot afterSecond = test::snapshot(game.scratch.path());
+  EXPECT_EQ(afterSecond.at("app/log.txt"), expectedLog({"Pilot.new.xom", "Santa.xom", "Pilot.new.xom", "Santa.xom"}));
+  afterSecond.erase("app/log.txt");
+  test::Snapshot firstWithoutLog = afterFirst;
+  firstWithoutLog.erase("app/log.txt");
+  EXPECT_EQ(test::snapshot(game.scratch.path()).size(), afterFirst.size());
+
+  // Santa alone now takes slot 1; Pilot's entries are gone from the table.
+  ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(game.where.liveTable()), expectedTable(original, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(game.where.backupTable()), original);
+  const HatSlot& first = hatSlots()[0];
+  EXPECT_EQ(test::readFile(game.where.slotModel(first)), demo::hatModel("Santa.xom"));
+  EXPECT_EQ(test::readFile(game.where.slotModelBackup(first)), demo::slotModel(first));
+}
+
+TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> selection;
+    std::function<void(Locations&)> arrange;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"game's folder is unknown"}},
+      {"live table missing before the backup",
+       {"Santa.xom"},
+       [](Locations& w) { std::filesystem::remove(test::pathOf(w.liveTable())); },
+       {"WormAttachments.xml does not exist"}},
+      {"backup missing although the marker exists",
+       {"Santa.xom"},
+       [](Locations& w) { test::writeFile(w.backupMarker(), ""); },
+       {"backup.cfg says", "WormAttachmentsBACKUP.xml is missing"}},
+      {"missing model and two hats of one name",
+       {"Pilot.new.xom", "Gone.xom", "Pilot.xom"},
+       [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), "x"); },
+       {"Gone.xom", "\"Pilot.new.xom\" and \"Pilot.xom\" both have the hat name \"Pilot\""}},
+      {"id already in the game's table",
+       {"Army.xom"},
+       [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), "x"); },
+       {"id \"FETXT.Hat.Army\""}},
+      {"control character in a hat name",
+       {"Bad\tname.xom"},
+       [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), "x"); },
+       {"control character"}},
+      {"table that is not XML",
+       {"Santa.xom"},
+       [](Locations& w) { test::writeFile(w.liveTable(), "<xomArchive><xomObjects>"); },
+       {"not a readable XML file"}},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    c.arrange(game.where);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = install(game.where, c.selection);
+    ASSERT_FALSE(outcome) << c.what;
+    EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
+    for (const std::string& part : c.expected)
+      EXPECT_NE(outcome.message().find(part), std::string::npos) << c.what << ": " << outcome.message();
+    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
+  }
+}
+
+TEST(InstallRun, AMarkerThatCannotBeLookedAtIsNotTakenForAbsent) {
+  DemoInstall game;
+  ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  const test::Snapshot before = test::snapshot(game.scratch.path());
+  FaultyFileSystem fs(platformFileSystem());
+  fs.failWhen([](Op op, const std::string& path) { return op == Op::Query && path.ends_with("backup.cfg"); });
+  RecordingObserver observer;
+  auto outcome = install(fs, game.where, {"Halo.xom"}, observer);
+  ASSERT_FALSE(outcome);
+  EXPECT_NE(outcome.message().find("backup.cfg"), std::string::npos) << outcome.message();
+  EXPECT_EQ(test::snapshot(game.scratch.path()), before);
+}
+
+// What is written when a step fails, step by step.
+TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
+  const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom", "Halo.xom"};
+  struct Case {
+    const char* step;
+    std::function<bool(Op, const std::string&)> rule;
+    bool backupWritten;
+    bool markerWritten;
+    std::size_t logRecords;
+  };
+  int logOpens = 0;
+  const Case cases[] = {
+      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false, 0},
+      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false, 0},
+      {"second log record",
+       [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; },
+       true, true, 1},
+      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true, 3},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    FaultyFileSystem fs(platformFileSystem());
+    fs.failWhen(c.rule);
+    RecordingObserver observer;
+    auto outcome = install(fs, game.where, selection, observer);
+    ASSERT_FALSE(outcome) << c.step;
+    EXPECT_NE(outcome.message().find("injected failure"), std::string::npos) << outcome.message();
+
+    test::Snapshot after = test::snapshot(game.scratch.path());
+    EXPECT_EQ(after.count("game/data/Tweak/WormAttachmentsBACKUP.xml"), c.backupWritten ? 1u : 0u) << c.step;
+    EXPECT_EQ(after.count("app/backup.cfg"), c.markerWritten ? 1u : 0u) << c.step;
+    EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "",
+              expectedLog(std::vector<std::string>(selection.begin(), selection.begin() + static_cast<long>(c.logRecords))))
+        << c.step;
+    for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << c.step << " " << name;
+    EXPECT_FALSE(hasTemporaryFiles(after)) << c.step;
+    EXPECT_TRUE(observer.statuses.empty()) << c.step;
+  }
+}
+
+TEST(InstallRun, AFailedSlotCopyIsReportedAndTheOthersGoOn) {
+  DemoInstall game;
+  const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom", "Halo.xom"};
+  int opens = 0;
+  FaultyFileSystem fs(platformFileSystem());
+  // The second open of Pumpkin's model is the copy (the first is the check).
+  fs.failWhen([&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("Pumpkin.xom") && ++opens == 2; });
+  RecordingObserver observer;
+  auto outcome = install(fs, game.where, selection, observer);
+  ASSERT_TRUE(outcome) << outcome.message();
+  ASSERT_EQ(outcome->failedCopies.size(), 1u);
+  EXPECT_EQ(outcome->failedCopies[0].entry, "Pumpkin.xom");
+  EXPECT_EQ(outcome->failedCopies[0].slot, 2);
+  EXPECT_EQ(observer.statuses,
+            (std::vector<std::string>{"Starting to copy: ", "State: Finished", "State: (Error/Abort)", "State: Finished"}));
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::hatModel("Halo.xom"));
+}
+
+// Makes every single file operation of an install run fail in turn, on a
+// first run and on a later one, and checks that the game's files are always
+// either as they were or as they should become, and that a clean run then
+// succeeds.
+TEST(InstallRun, EveryFailingFileOperationLeavesAConsistentGame) {
+  const std::vector<std::string> earlier = {"Wizard.xom", "Santa.xom"};
+  const std::vector<std::string> selection = {"Santa.xom", "Pilot.new.xom", "Halo.xom"};
+  for (bool firstRun : {true, false}) {
+    long n = 1;
+    for (;; ++n) {
+      DemoInstall game;
+      const std::string original = test::readFile(game.where.liveTable());
+      if (!firstRun) {
+        ASSERT_TRUE(install(game.where, earlier));
+      }
+      const test::Snapshot before = test::snapshot(game.scratch.path());
+      const std::string expected = expectedTable(original, selection);
+
+      FaultyFileSystem fs(platformFileSystem());
+      fs.failAt(n);
+      RecordingObserver observer;
+      auto outcome = install(fs, game.where, selection, observer);
+      if (fs.operations() < n) break;  // every operation has had its turn
+      const std::string where = (firstRun ? "first run, " : "later run, ") + fs.failedOperation();
+
+      test::Snapshot after = test::snapshot(game.scratch.path());
+      const std::string live = after.at("game/data/Tweak/WormAttachments.xml");
+      EXPECT_TRUE(live == before.at("game/data/Tweak/WormAttachments.xml") || live == expected) << where;
+      if (after.count("app/backup.cfg")) {
+        EXPECT_EQ(after.count("game/data/Tweak/WormAttachmentsBACKUP.xml"), 1u) << where;
+      }
+      if (after.count("game/data/Tweak/WormAttachmentsBACKUP.xml")) {
+        EXPECT_EQ(after.at("game/data/Tweak/WormAttachmentsBACKUP.xml"), original) << where;
+      }
+      const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
+      const std::string logBefore = before.count("app/log.txt") ? before.at("app/log.txt") : "";
+      bool wholeRecords = false;
+      for (std::size_t k = 0; k <= selection.size(); ++k)
+        wholeRecords |= log == logBefore + expectedLog({selection.begin(), selection.begin() + static_cast<long>(k)});
+      EXPECT_TRUE(wholeRecords) << where << "\n" << log;
+      for (std::size_t i = 0; i < hatSlots().size(); ++i) {
+        const HatSlot& slot = hatSlots()[i];
+        const std::string rel = test::utf8Of(std::filesystem::relative(test::pathOf(game.where.slotModel(slot)),
+                                                                       test::pathOf(game.scratch.path())));
+        const std::string keptRel = test::utf8Of(std::filesystem::relative(
+            test::pathOf(game.where.slotModelBackup(slot)), test::pathOf(game.scratch.path())));
+        const std::string now = after.at(rel);
+        EXPECT_TRUE(now == before.at(rel) || (i < selection.size() && now == demo::hatModel(selection[i]))) << where << " " << rel;
+        if (after.count(keptRel)) {
+          EXPECT_EQ(after.at(keptRel), demo::slotModel(slot)) << where;
+        }
+        if (now != demo::slotModel(slot)) {
+          EXPECT_TRUE(after.count(keptRel)) << where << ": game model lost";
+        }
+      }
+      const bool complete = outcome && outcome->failedCopies.empty();
+      if (complete) {
+        EXPECT_EQ(live, expected) << where;
+        EXPECT_FALSE(hasTemporaryFiles(after)) << where;
+      }
+
+      // A clean run afterwards puts everything right.
+      ASSERT_TRUE(install(game.where, selection)) << where;
+      test::Snapshot healed = test::snapshot(game.scratch.path());
+      EXPECT_EQ(healed.at("game/data/Tweak/WormAttachments.xml"), expected) << where;
+      EXPECT_EQ(healed.at("game/data/Tweak/WormAttachmentsBACKUP.xml"), original) << where;
+      EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
+    }
+    EXPECT_GT(n, 80) << "a run of three hats makes far more file operations";
+  }
+}
+
+}  // namespace
+}  // namespace brimwell

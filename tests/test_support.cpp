@@ -40,6 +40,12 @@ std::vector<std::string> filesBelow(const std::string& dir) {
   return files;
 }
 
+Snapshot snapshot(const std::string& dir) {
+  Snapshot files;
+  for (const std::string& name : filesBelow(dir)) files[name] = readFile(dir + kPathSeparator + name);
+  return files;
+}
+
 LogTimestamp fixedTime() { return {"3/3/2009", "6:01:02 PM"}; }
 
 ScratchDir::ScratchDir() {
@@ -70,12 +76,12 @@ DemoInstall::DemoInstall() {
 
 const char* opName(Op op) {
   static const char* kNames[] = {"query", "open", "read", "write", "flush",
-                                 "close", "size", "replace", "remove", "list"};
+                                 "close", "size", "truncate", "replace", "remove", "list"};
   return kNames[static_cast<int>(op)];
 }
 
 bool FaultyFileSystem::shouldFail(Op op, const std::string& path) {
-  if (++count_ != failAt_) return false;
+  if (++count_ != failAt_ && !(rule_ && rule_(op, path))) return false;
   failed_ = std::string(opName(op)) + " " + path;
   return true;
 }
@@ -112,6 +118,10 @@ class FaultyFile final : public OpenFile {
   Result<std::uint64_t> size() override {
     if (owner_.shouldFail(Op::Size, path_)) return injected(owner_.failedOperation());
     return real_->size();
+  }
+  Status truncate(std::uint64_t size) override {
+    if (owner_.shouldFail(Op::Truncate, path_)) return injected(owner_.failedOperation());
+    return real_->truncate(size);
   }
 
  private:

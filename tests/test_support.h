@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view content);
 // Every file below `dir`, as paths relative to it, sorted.
 std::vector<std::string> filesBelow(const std::string& dir);
+
+// Every file below `dir` with its content.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const std::string& dir);
 
 // A fixed time for log records, so whole files can be compared.
 LogTimestamp fixedTime();
@@ -48,7 +54,7 @@ struct DemoInstall {
   DemoInstall();
 };
 
-enum class Op { Query, Open, Read, Write, Flush, Close, Size, Replace, Remove, List };
+enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List };
 const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted
@@ -59,6 +65,8 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
   void failAt(long n) { failAt_ = n; }
+  // Fails every operation for which `rule` says so, in addition.
+  void failWhen(std::function<bool(Op, const std::string& path)> rule) { rule_ = std::move(rule); }
   long operations() const { return count_; }
   // What the failing operation was, for messages.
   const std::string& failedOperation() const { return failed_; }
@@ -75,6 +83,7 @@ class FaultyFileSystem final : public FileSystem {
  private:
   FileSystem& real_;
   long failAt_ = 0;
+  std::function<bool(Op, const std::string&)> rule_;
   long count_ = 0;
   std::string failed_;
 };
