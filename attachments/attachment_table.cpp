@@ -138,7 +138,7 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
     point.offset = gt - 1;
     point.removed = 2;
     point.lineEnd = ownLineEnd;
-    point.opening = ">";
+    point.opening = std::string(1, '>');  // (a literal here trips a false -Wrestrict in GCC 12)
     point.closing = ownLineEnd + ownIndent + "</" + element.name() + ">";
   } else {
     std::size_t close = closingTag(s, gt);

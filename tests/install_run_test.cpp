@@ -150,16 +150,19 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"Army.xom"},
        [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), "x"); },
        {"id \"FETXT.Hat.Army\""}},
-      {"control character in a hat name",
-       {"Bad\tname.xom"},
-       [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), "x"); },
-       {"control character"}},
       {"table that is not XML",
        {"Santa.xom"},
        [](Locations& w) { test::writeFile(w.liveTable(), "<xomArchive><xomObjects>"); },
        {"not a readable XML file"}},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+#ifndef _WIN32  // Windows allows no control characters in file names at all
+  all.push_back({"control character in a hat name",
+                 {"Bad\tname.xom"},
+                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), "x"); },
+                 {"control character"}});
+#endif
+  for (const Case& c : all) {
     DemoInstall game;
     c.arrange(game.where);
     const test::Snapshot before = test::snapshot(game.scratch.path());
@@ -287,10 +290,9 @@ TEST(InstallRun, EveryFailingFileOperationLeavesAConsistentGame) {
       EXPECT_TRUE(wholeRecords) << where << "\n" << log;
       for (std::size_t i = 0; i < hatSlots().size(); ++i) {
         const HatSlot& slot = hatSlots()[i];
-        const std::string rel = test::utf8Of(std::filesystem::relative(test::pathOf(game.where.slotModel(slot)),
-                                                                       test::pathOf(game.scratch.path())));
-        const std::string keptRel = test::utf8Of(std::filesystem::relative(
-            test::pathOf(game.where.slotModelBackup(slot)), test::pathOf(game.scratch.path())));
+        std::string rel = "game" + std::string(slot.modelFile);
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        const std::string keptRel = backupPathFor(rel);
         const std::string now = after.at(rel);
         EXPECT_TRUE(now == before.at(rel) || (i < selection.size() && now == demo::hatModel(selection[i]))) << where << " " << rel;
         if (after.count(keptRel)) {

@@ -35,7 +35,10 @@ void writeFile(const std::string& path, std::string_view content) {
 std::vector<std::string> filesBelow(const std::string& dir) {
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(pathOf(dir)))
-    if (e.is_regular_file()) files.push_back(utf8Of(fs::relative(e.path(), pathOf(dir))));
+    if (e.is_regular_file()) {
+      std::u8string name = fs::relative(e.path(), pathOf(dir)).generic_u8string();
+      files.emplace_back(name.begin(), name.end());
+    }
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -24,7 +24,7 @@ std::string utf8Of(const std::filesystem::path& path);
 bool exists(const std::string& path);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view content);
-// Every file below `dir`, as paths relative to it, sorted.
+// Every file below `dir`, as paths relative to it with "/", sorted.
 std::vector<std::string> filesBelow(const std::string& dir);
 
 // Every file below `dir` with its content.
