@@ -10,6 +10,8 @@ struct NameCase {
   const char* hatName;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.fileName << '"'; }
+
 class HatNameRule : public testing::TestWithParam<NameCase> {};
 
 TEST_P(HatNameRule, CutsAtLastBackslashThenFirstDot) {

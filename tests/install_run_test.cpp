@@ -125,6 +125,19 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
   EXPECT_EQ(test::readFile(game.where.slotModelBackup(first)), demo::slotModel(first));
 }
 
+TEST(InstallRun, HatNamesOutsideTheAnsiCodePageWork) {
+  DemoInstall game;
+  const std::string ninja = "\xE5\xBF\x8D\xE8\x80\x85";  // two CJK characters
+  test::writeFile(game.where.catalogueModel(ninja + ".xom"), "ninja model");
+  ASSERT_TRUE(install(game.where, {ninja + ".xom", "Caf\xC3\xA9.xom"}).status().message().find("Caf") !=
+              std::string::npos);  // the second one is missing: refused, and named
+  auto outcome = install(game.where, {ninja + ".xom"});
+  ASSERT_TRUE(outcome) << outcome.message();
+  EXPECT_NE(test::readFile(game.where.liveTable()).find("<Value>" + ninja + "</Value>"), std::string::npos);
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), "ninja model");
+  EXPECT_EQ(test::readFile(game.where.installLog()), toLogEncoding(formatLogRecord(ninja, test::fixedTime())));
+}
+
 TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
   struct Case {
     const char* what;
