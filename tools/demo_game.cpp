@@ -169,6 +169,19 @@ Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& 
   return Status::success();
 }
 
+Status copyPreviews(const std::string& appDir, const std::string& previewDir) {
+  std::error_code ec;
+  const fs::path target = pathOf(joinPath(appDir, "\\custom_hats"));
+  fs::create_directories(target, ec);
+  for (const auto& entry : fs::directory_iterator(pathOf(previewDir), ec)) {
+    if (entry.path().extension() != ".jpg") continue;
+    fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) return Status::failure("Can't copy the preview " + entry.path().string() + ": " + ec.message());
+  }
+  if (ec) return Status::failure("Can't read the previews in " + previewDir + ": " + ec.message());
+  return Status::success();
+}
+
 Status writeFixtureFile(const std::string& path, std::string_view content) {
   return writeFile(pathOf(path), content);
 }

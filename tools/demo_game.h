@@ -34,6 +34,9 @@ Status makeGame(const std::string& gameDir, std::size_t tableBytes = 0);
 // Writes custom_hats/ with a model file for each name into `appDir`.
 Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames);
 
+// Copies the preview pictures (*.jpg) of `previewDir` into custom_hats.
+Status copyPreviews(const std::string& appDir, const std::string& previewDir);
+
 // Writes a file (creating its folders) with std::filesystem; for fixtures.
 Status writeFixtureFile(const std::string& path, std::string_view content);
 

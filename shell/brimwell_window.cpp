@@ -1,0 +1,386 @@
+#include "shell/brimwell_window.h"
+
+#include <commctrl.h>
+
+#include "attachments/install_run.h"
+#include "fileio/file_ops.h"
+#include "gamefiles/backup.h"
+#include "platform/app_folder.h"
+#include "platform/windows_text.h"
+#include "selection/install_request.h"
+#include "shell/close_command.h"
+#include "shell/control_ids.h"
+#include "shell/maximize.h"
+
+namespace brimwell {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
+constexpr COLORREF kOrange = 0x000080FF;
+constexpr int kClientWidth = 616, kClientHeight = 417;
+
+std::wstring caption() { return L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^"; }
+
+struct ControlSpec {
+  int id;
+  const wchar_t* windowClass;
+  const wchar_t* text;
+  int left, top, width, height;
+  DWORD style;
+};
+
+// In tab order. Labels are static controls that take no focus.
+const ControlSpec kControls[] = {
+    {BRIMWELL_FILE1, L"LISTBOX", L"", 320, 16, 281, 97,
+     WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | ES_AUTOHSCROLL},
+    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | ES_AUTOHSCROLL},
+    {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
+    {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 57, 25, SS_LEFT | SS_NOPREFIX},
+    {BRIMWELL_LIST1, L"LISTBOX", L"", 320, 208, 281, 108,
+     WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+    {BRIMWELL_PROGRESSBAR1, PROGRESS_CLASSW, L"", 80, 304, 145, 25, 0},
+    {BRIMWELL_EXIT1, L"BUTTON", L"Exit", 464, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
+    {BRIMWELL_PREVIEW, L"STATIC", L"Hat preview", 16, 216, 281, 25, SS_CENTER | SS_NOPREFIX},
+    {BRIMWELL_LABEL2, L"STATIC", L"File Name", 296, 136, 113, 17, SS_CENTER | SS_NOPREFIX},
+    {BRIMWELL_LABEL3, L"STATIC", L"Hat Name", 296, 176, 113, 17, SS_CENTER | SS_NOPREFIX},
+    {BRIMWELL_IMAGE1, L"STATIC", L"", 16, 16, 281, 193, SS_OWNERDRAW},
+};
+
+bool isLabel(int id) {
+  return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3;
+}
+
+std::string_view resourceBytes(HINSTANCE instance, int id) {
+  HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!found) return {};
+  HGLOBAL loaded = LoadResource(instance, found);
+  return {static_cast<const char*>(LockResource(loaded)), SizeofResource(instance, found)};
+}
+
+// Shows the run's status texts and progress, and keeps the window alive.
+class WindowObserver final : public InstallObserver {
+ public:
+  WindowObserver(Brimwell& window, HWND status, HWND progress)
+      : window_(window), status_(status), progress_(progress) {}
+  void showStatus(std::string_view text) override {
+    SetWindowTextW(status_, widen(text).c_str());
+    window_.pumpMessages();
+  }
+  void showProgress(int percent) override {
+    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    window_.pumpMessages();
+  }
+
+ private:
+  Brimwell& window_;
+  HWND status_;
+  HWND progress_;
+};
+
+}  // namespace
+
+Brimwell::Brimwell(std::string appDir) : appDir_(std::move(appDir)) {}
+
+Brimwell::~Brimwell() {
+  for (HFONT font : fonts_) DeleteObject(font);
+}
+
+bool Brimwell::create(HINSTANCE instance, int showCommand) {
+  instance_ = instance;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Brimwell::windowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(BRIMWELL_ICON));
+  wc.hIconSm = wc.hIcon;
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.hbrBackground = nullptr;  // the surface paints everything
+  wc.lpszClassName = BRIMWELL_WINDOW_CLASS;
+  RegisterClassExW(&wc);
+
+  menu_ = CreateMenu();
+  HMENU backup = CreatePopupMenu();
+  AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"Restore Original");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"Backup");
+
+  HDC screen = GetDC(nullptr);
+  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+  RECT frame{0, 0, scale(kClientWidth), scale(kClientHeight)};
+  AdjustWindowRectEx(&frame, style & ~WS_MAXIMIZEBOX, TRUE, 0);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+
+  window_ = CreateWindowExW(0, BRIMWELL_WINDOW_CLASS, caption().c_str(), style, left, top, width, height, nullptr,
+                            menu_, instance, this);
+  if (!window_) return false;
+  createControls();
+  background_.load(resourceBytes(instance, BRIMWELL_BACKGROUND));
+  startUp();
+  if (!IsWindow(window_)) return false;
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  return true;
+}
+
+void Brimwell::createControls() {
+  for (const ControlSpec& c : kControls) {
+    HWND h = CreateWindowExW(c.id == BRIMWELL_TEXT1 || c.id == BRIMWELL_TEXT2 ? WS_EX_CLIENTEDGE : 0, c.windowClass,
+                             c.text, WS_CHILD | WS_VISIBLE | c.style, scale(c.left), scale(c.top), scale(c.width),
+                             scale(c.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_,
+                             nullptr);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  }
+  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETRANGE32, 0, 100);
+
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = window_;
+  info.uId = reinterpret_cast<UINT_PTR>(control(BRIMWELL_LIST1));
+  wchar_t tipText[] = L"Drag 'n' Drop files here...";
+  info.lpszText = tipText;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Brimwell::startUp() {
+  // 1. A blank status line.
+  SetWindowTextW(control(BRIMWELL_LABEL1), L" ");
+
+  // 2. The catalogue; without its folder the program cannot work.
+  Locations where{appDir_, {}};
+  auto kind = platformFileSystem().query(where.catalogueDir());
+  auto listed = kind && *kind == PathKind::Directory ? loadCatalogue(platformFileSystem(), where)
+                                                     : Result<std::vector<CatalogueEntry>>(Status::failure(""));
+  if (!listed) {
+    std::wstring text = L"Path not found\n\n" + widen(where.catalogueDir());
+    if (!listed.message().empty()) text += L"\n\n" + widen(listed.message());
+    MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+    DestroyWindow(window_);
+    return;
+  }
+  catalogue_ = std::move(*listed);
+  for (const CatalogueEntry& e : catalogue_)
+    SendMessageW(control(BRIMWELL_FILE1), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(e.fileName).c_str()));
+
+  // 3.-5. The shipped font, then the controls' fonts and colours.
+  fontFile_ = widen(appDir_) + L"\\Worms 3D Font.ttf";
+  font_ = loadFont(fontFile_);
+  applyFontsAndColours();
+
+  // 6.-7. Frame: no usable close command, no maximize box.
+  closeItemText_ = disableCloseCommand(window_);
+  setWindowStyle(window_, WS_MAXIMIZEBOX, false);
+
+  // 8. The persistent surface, so that what is printed now stays.
+  surface_.create(window_, background_);
+
+  // 9. The game's folder.
+  GameFolderLookup game = lookUpGameFolder();
+  gameDir_ = game.gameDir;
+  if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+
+void Brimwell::applyFontsAndColours() {
+  // Colours are given in WM_CTLCOLOR*; here the fonts, 8 points where the
+  // window's default size stays and 10 points where it is set.
+  struct FontUse {
+    int id;
+    int points;
+  };
+  const FontUse uses[] = {{BRIMWELL_LABEL1, 8}, {BRIMWELL_EXIT1, 8},  {BRIMWELL_FINISH, 8},  {BRIMWELL_PREVIEW, 10},
+                          {BRIMWELL_FILE1, 8},  {BRIMWELL_LIST1, 8},  {BRIMWELL_TEXT1, 10}, {BRIMWELL_TEXT2, 10},
+                          {BRIMWELL_LABEL2, 10}, {BRIMWELL_LABEL3, 10}};
+  HFONT small = createControlFont(font_, 8, dpi_);
+  HFONT large = createControlFont(font_, 10, dpi_);
+  fonts_ = {small, large};
+  for (const FontUse& use : uses)
+    SendMessageW(control(use.id), WM_SETFONT, reinterpret_cast<WPARAM>(use.points == 8 ? small : large), TRUE);
+}
+
+LRESULT CALLBACK Brimwell::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Brimwell* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<Brimwell*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Brimwell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+  return self ? self->handleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_PAINT: onPaint(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORLISTBOX: return onCtlColorListBox(reinterpret_cast<HDC>(wParam));
+    case WM_DRAWITEM: onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_CLOSE: onClose(); return 0;
+    case WM_DESTROY: onDestroy(); return 0;
+    default: return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void Brimwell::onCommand(int id, int code) {
+  if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE) onCatalogueClick();
+  else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK) onCatalogueDoubleClick();
+  else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
+  else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
+  else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
+}
+
+void Brimwell::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  surface_.paint(dc, ps.rcPaint);
+  EndPaint(window_, &ps);
+}
+
+LRESULT Brimwell::onCtlColorStatic(HDC dc, HWND child) {
+  int id = GetDlgCtrlID(child);
+  if (!isLabel(id)) return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
+  // Transparent labels: paint them with the surface, aligned to the window.
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+  SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kOrange);
+  return reinterpret_cast<LRESULT>(surface_.brush());
+}
+
+LRESULT Brimwell::onCtlColorListBox(HDC dc) {
+  SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
+}
+
+void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlID != BRIMWELL_IMAGE1) return;
+  if (preview_.empty()) {  // an empty image shows what lies beneath it
+    RECT r;
+    GetWindowRect(item.hwndItem, &r);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    SetBrushOrgEx(item.hDC, -r.left, -r.top, nullptr);
+    FillRect(item.hDC, &item.rcItem, surface_.brush());
+  } else {
+    preview_.drawStretched(item.hDC, item.rcItem);
+  }
+}
+
+void Brimwell::setLabel(int id, const std::wstring& text) { SetWindowTextW(control(id), text.c_str()); }
+
+void Brimwell::enableControls(bool enabled) {
+  EnableWindow(control(BRIMWELL_FINISH), enabled);
+  EnableWindow(control(BRIMWELL_EXIT1), enabled);
+  EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar(window_);
+}
+
+void Brimwell::message(const std::wstring& text, const std::wstring& title, UINT flags) {
+  MessageBoxW(window_, text.c_str(), title.c_str(), flags);
+}
+
+void Brimwell::pumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (!IsDialogMessageW(window_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+void Brimwell::onCatalogueClick() {
+  LRESULT index = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  if (index == LB_ERR || static_cast<std::size_t>(index) >= catalogue_.size()) return;
+  const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(index)];
+  // Read anew at every selection; a missing or broken picture leaves it empty.
+  auto bytes = readWholeFile(platformFileSystem(), entry.previewPath);
+  if (!bytes || !preview_.load(*bytes)) preview_.reset();
+  InvalidateRect(control(BRIMWELL_IMAGE1), nullptr, FALSE);
+  SetWindowTextW(control(BRIMWELL_TEXT1), widen(entry.fileName).c_str());
+  SetWindowTextW(control(BRIMWELL_TEXT2), widen(entry.hatName).c_str());
+}
+
+void Brimwell::onCatalogueDoubleClick() {
+  LRESULT index = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  std::string fileName;
+  if (index != LB_ERR && static_cast<std::size_t>(index) < catalogue_.size())
+    fileName = catalogue_[static_cast<std::size_t>(index)].fileName;
+  AddOutcome added = selection_.add(fileName);
+  if (added == AddOutcome::Added) {
+    SendMessageW(control(BRIMWELL_LIST1), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(fileName).c_str()));
+  } else if (!refusalText(added).empty()) {
+    message(widen(refusalText(added)), kTitle, MB_OK);
+  }
+}
+
+void Brimwell::onAddHats() {
+  if (running_) return;  // a second run never starts inside the first
+  if (selection_.empty()) {
+    message(widen(kNoHatsText), widen(kNoHatsTitle), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (MessageBoxW(window_, widen(confirmationText(selection_.entries())).c_str(), widen(kConfirmTitle).c_str(),
+                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+
+  running_ = true;
+  enableControls(false);
+  const std::vector<std::string> entries = selection_.entries();  // hats added meanwhile wait for the next run
+  WindowObserver observer(*this, control(BRIMWELL_LABEL1), control(BRIMWELL_PROGRESSBAR1));
+  auto outcome = AddHat(platformFileSystem(), Locations{appDir_, gameDir_}, entries, observer);
+  running_ = false;
+  enableControls(true);
+
+  if (!outcome) {
+    message(widen(outcome.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  } else if (!outcome->failedCopies.empty()) {
+    std::wstring text = L"The hats are in the game's table, but these models could not be copied into their slots:\n";
+    for (const SlotCopyFailure& f : outcome->failedCopies)
+      text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
+    text += L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
+            L"or choose Backup > Restore Original.";
+    message(text, kTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void Brimwell::onRestore() {
+  if (running_) return;
+  auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
+  if (restored) message(widen(kRestoredText), kTitle, MB_OK);
+  else message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Brimwell::onExit() {
+  if (running_) return;
+  if (MessageBoxW(window_, L"Do you want to close Brimwell?", L"Close", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    DestroyWindow(window_);
+}
+
+void Brimwell::onClose() {
+  // A close that reaches the window ends it, but never in the middle of a run.
+  if (!running_) DestroyWindow(window_);
+}
+
+void Brimwell::onDestroy() {
+  if (!fontFile_.empty()) unloadFont(fontFile_);
+  PostQuitMessage(0);
+}
+
+}  // namespace brimwell

@@ -1,0 +1,79 @@
+#pragma once
+// The main window: one class, a thin window procedure, and a small handler
+// per message. The window shows what the core decides; it keeps no logic of
+// its own beyond what it displays.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "gamefiles/locations.h"
+#include "selection/catalogue.h"
+#include "selection/selection_list.h"
+#include "shell/mod_font.h"
+#include "shell/picture.h"
+#include "shell/surface.h"
+
+namespace brimwell {
+
+class Brimwell {
+ public:
+  explicit Brimwell(std::string appDir);
+  ~Brimwell();
+  Brimwell(const Brimwell&) = delete;
+  Brimwell& operator=(const Brimwell&) = delete;
+
+  // Creates the window and runs start-up; false if the program must end.
+  bool create(HINSTANCE instance, int showCommand);
+  HWND handle() const { return window_; }
+  // Lets pending window messages run; used while files are copied.
+  void pumpMessages();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void createControls();
+  void startUp();
+  void applyFontsAndColours();
+  int scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+  HWND control(int id) const { return GetDlgItem(window_, id); }
+  void setLabel(int id, const std::wstring& text);
+  void enableControls(bool enabled);
+  void message(const std::wstring& text, const std::wstring& title, UINT flags);
+
+  void onCommand(int id, int code);
+  void onPaint();
+  LRESULT onCtlColorStatic(HDC dc, HWND control);
+  LRESULT onCtlColorListBox(HDC dc);
+  void onDrawItem(const DRAWITEMSTRUCT& item);
+  void onClose();
+  void onDestroy();
+
+  void onCatalogueClick();
+  void onCatalogueDoubleClick();
+  void onAddHats();
+  void onRestore();
+  void onExit();
+
+  std::string appDir_;
+  std::string gameDir_;
+  std::wstring fontFile_;
+  LoadedFont font_;
+  std::string closeItemText_;
+
+  HWND window_ = nullptr;
+  HINSTANCE instance_ = nullptr;
+  int dpi_ = 96;
+  Picture background_;
+  Picture preview_;
+  Surface surface_;
+  std::vector<HFONT> fonts_;
+  HMENU menu_ = nullptr;
+
+  std::vector<CatalogueEntry> catalogue_;
+  SelectionList selection_;
+  bool running_ = false;  // an install run is in progress
+};
+
+}  // namespace brimwell

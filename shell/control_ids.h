@@ -1,0 +1,22 @@
+#pragma once
+// Control and resource identifiers, shared by the program, its resources
+// and the test driver that operates the window.
+
+#define BRIMWELL_FILE1 101
+#define BRIMWELL_TEXT1 102
+#define BRIMWELL_TEXT2 103
+#define BRIMWELL_FINISH 104
+#define BRIMWELL_LABEL1 105
+#define BRIMWELL_LIST1 106
+#define BRIMWELL_PROGRESSBAR1 107
+#define BRIMWELL_EXIT1 108
+#define BRIMWELL_PREVIEW 109
+#define BRIMWELL_LABEL2 110
+#define BRIMWELL_LABEL3 111
+#define BRIMWELL_IMAGE1 112
+#define BRIMWELL_RESTORE 201
+
+#define BRIMWELL_ICON 1
+#define BRIMWELL_BACKGROUND 2
+
+#define BRIMWELL_WINDOW_CLASS L"BrimwellMainWindow"

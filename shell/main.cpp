@@ -1,0 +1,31 @@
+// Brimwell 1.0 Beta: adds up to 17 new hats to Worms 4 Mayhem's hat menu.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <ole2.h>
+
+#include "platform/app_folder.h"
+#include "shell/brimwell_window.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  OleInitialize(nullptr);
+
+  int status = 0;
+  {
+    brimwell::Brimwell window(brimwell::executableFolder());
+    if (window.create(instance, showCommand)) {
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(window.handle(), &msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      }
+      status = static_cast<int>(msg.wParam);
+    }
+  }
+  OleUninitialize();
+  return status;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A JPEG (or BMP/GIF) picture decoded by the system's OLE picture loader.
+#include <windows.h>
+#include <olectl.h>
+
+#include <string_view>
+
+namespace brimwell {
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  ~Picture() { reset(); }
+
+  // Replaces the picture; false (and empty) when the bytes don't decode.
+  bool load(std::string_view bytes);
+  void reset();
+  bool empty() const { return picture_ == nullptr; }
+  SIZE pixelSize(HDC dc) const;
+
+  // Draws the whole picture into `target`, stretched to fill it.
+  void drawStretched(HDC dc, const RECT& target) const;
+  // Draws the picture unscaled with its top left corner at (0, 0).
+  void drawUnscaled(HDC dc) const;
+
+ private:
+  IPicture* picture_ = nullptr;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Draws the program's artwork with ImageMagick: the window's 1280 x 720
+# background (only its top left 616 x 417 pixels show) and the icon.
+# The results are committed in shell/assets; run this again after a change.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=shell/assets
+font=/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf
+command -v convert >/dev/null || { echo "needs ImageMagick (apt-get install imagemagick)" >&2; exit 1; }
+[ -f "$font" ] || { echo "needs fonts-quicksand" >&2; exit 1; }
+
+# A cheerful sky, a sun, clouds, rolling hills and the name.
+convert -size 1280x720 gradient:'#3aa8f0'-'#bfeaff' \
+  -fill '#ffe24a' -stroke '#f5a300' -strokewidth 6 -draw 'circle 560,70 610,70' \
+  -stroke none -fill 'rgba(255,255,255,0.92)' \
+  -draw 'ellipse 120,250 70,24 0,360' -draw 'ellipse 170,236 52,30 0,360' -draw 'ellipse 225,252 60,20 0,360' \
+  -draw 'ellipse 430,300 60,20 0,360' -draw 'ellipse 470,288 44,26 0,360' \
+  -draw 'ellipse 900,120 90,28 0,360' -draw 'ellipse 960,100 60,34 0,360' \
+  -fill '#6cc24a' -draw 'ellipse 150,470 360,120 0,360' \
+  -fill '#4fa83a' -draw 'ellipse 560,500 420,140 0,360' \
+  -fill '#3f8f2e' -draw 'ellipse 1100,520 420,160 0,360' \
+  -fill '#7a4a1e' -draw 'rectangle 0,400 1280,720' \
+  -fill '#8c5a2a' -draw 'ellipse 300,410 500,30 0,360' -draw 'ellipse 1000,415 500,30 0,360' \
+  -font "$font" -pointsize 44 -fill '#ff8000' -stroke '#5a2a00' -strokewidth 2 \
+  -annotate +22+292 'Brimwell' \
+  -quality 90 "$out/background.jpg"
+
+# The icon: a red top hat with a yellow band.
+convert -size 256x256 xc:none \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 8 \
+  -draw 'roundrectangle 70,30 186,190 14,14' -draw 'ellipse 128,196 118,30 0,360' \
+  -stroke none -fill '#ffd400' -draw 'rectangle 74,150 182,176' \
+  -define icon:auto-resize=48,32,16 "$out/brimwell.ico"
+echo "wrote $out/background.jpg and $out/brimwell.ico"
+
+# Preview pictures for the demo catalogue (the demo's hats are placeholders).
+mkdir -p tools/demo_previews
+colours=('#ff8a65' '#ffd54f' '#aed581' '#4fc3f7' '#ba68c8' '#f06292' '#4db6ac' '#ffb74d' '#90a4ae' '#dce775')
+i=0
+for hat in Santa Pumpkin Pilot "Red hat" Creepy_brown1 Halo Wizard Bunny "Traffic Cone" Party Fez Sombrero \
+           Beanie Antlers Propeller Tiara Jester Nightcap "Salt&Pepper" Helmet_green; do
+  convert -size 280x190 gradient:"${colours[$((i % 10))]}"-'#fffbe6' \
+    -fill '#c8102e' -stroke '#4a0010' -strokewidth 3 \
+    -draw 'roundrectangle 110,30 170,110 8,8' -draw 'ellipse 140,112 64,14 0,360' \
+    -stroke none -fill '#ffd400' -draw 'rectangle 112,92 168,104' \
+    -font "$font" -pointsize 24 -fill '#3a2a10' -gravity south -annotate +0+14 "$hat" \
+    -quality 85 "tools/demo_previews/$hat.jpg"
+  i=$((i + 1))
+done
+echo "wrote tools/demo_previews"
