@@ -33,8 +33,8 @@ struct ControlSpec {
 const ControlSpec kControls[] = {
     {BRIMWELL_FILE1, L"LISTBOX", L"", 320, 16, 281, 97,
      WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | ES_AUTOHSCROLL},
-    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | ES_AUTOHSCROLL},
+    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
     {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 57, 25, SS_LEFT | SS_NOPREFIX},
     {BRIMWELL_LIST1, L"LISTBOX", L"", 320, 208, 281, 108,
@@ -131,7 +131,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
 
 void Brimwell::createControls() {
   for (const ControlSpec& c : kControls) {
-    HWND h = CreateWindowExW(c.id == BRIMWELL_TEXT1 || c.id == BRIMWELL_TEXT2 ? WS_EX_CLIENTEDGE : 0, c.windowClass,
+    HWND h = CreateWindowExW(0, c.windowClass,
                              c.text, WS_CHILD | WS_VISIBLE | c.style, scale(c.left), scale(c.top), scale(c.width),
                              scale(c.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_,
                              nullptr);
