@@ -49,9 +49,18 @@ GameFolderLookup lookUpGameFolder() {
     }
     if (status != ERROR_SUCCESS) continue;
     if (std::wstring_view(name.data(), nameLength) != L"InstallDir") continue;
-    std::wstring_view text(reinterpret_cast<const wchar_t*>(data.data()), dataSize / sizeof(wchar_t));
-    while (!text.empty() && text.back() == L'\0') text.remove_suffix(1);
-    result.gameDir = narrow(text);
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+      std::wstring_view text(reinterpret_cast<const wchar_t*>(data.data()), dataSize / sizeof(wchar_t));
+      while (!text.empty() && text.back() == L'\0') text.remove_suffix(1);
+      result.gameDir = narrow(text);
+    } else {  // any other type: its bytes are taken as ANSI text
+      std::string_view bytes(reinterpret_cast<const char*>(data.data()), dataSize);
+      while (!bytes.empty() && bytes.back() == '\0') bytes.remove_suffix(1);
+      int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+      std::wstring wide(static_cast<std::size_t>(n), L'\0');
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+      result.gameDir = narrow(wide);
+    }
   }
   RegCloseKey(key);
   return result;

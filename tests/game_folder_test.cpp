@@ -17,6 +17,15 @@ class GameFolderLookupTest : public testing::Test {
   void SetUp() override { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0); }
   void TearDown() override { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0); }
 
+  void setBinary(const wchar_t* name, const std::string& bytes) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+  }
+
   void setValue(const wchar_t* name, const std::wstring& text) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
@@ -57,6 +66,11 @@ TEST_F(GameFolderLookupTest, ReadsALongValueWholeAndAnEmptyOneAsEmpty) {
   GameFolderLookup found = lookUpGameFolder();
   EXPECT_TRUE(found.keyOpened);
   EXPECT_EQ(found.gameDir, "");
+}
+
+TEST_F(GameFolderLookupTest, AValueOfAnotherTypeIsTakenAsText) {
+  setBinary(L"InstallDir", std::string("D:\\Worms", 9));
+  EXPECT_EQ(lookUpGameFolder().gameDir, "D:\\Worms");
 }
 
 }  // namespace

@@ -208,6 +208,10 @@ void startUpState() {
   check(client.right == 616 && client.bottom == 417,
         "client area 616 x 417, not " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
   check((GetWindowLongW(main, GWL_STYLE) & WS_MAXIMIZEBOX) == 0, "no maximize box");
+  HMENU systemMenu = GetSystemMenu(main, FALSE);
+  check(GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) == static_cast<UINT>(-1), "no Close command under SC_CLOSE");
+  check((GetMenuState(systemMenu, static_cast<UINT>(-10), MF_BYCOMMAND) & MF_GRAYED) != 0,
+        "the Close command is greyed under identifier -10");
 
   struct Place {
     int id;
@@ -245,6 +249,13 @@ void startUpState() {
   waitFor([&] { return textOf(program.control(BRIMWELL_TEXT2)) == L"Pilot"; }, 5000);
   check(textOf(program.control(BRIMWELL_TEXT1)) == L"Pilot.new.xom", "Text1 shows the file name");
   check(textOf(program.control(BRIMWELL_TEXT2)) == L"Pilot", "Text2 shows the hat name");
+
+  // Before any install run there is nothing to restore, and it says so.
+  program.command(BRIMWELL_RESTORE, 0);
+  HWND box = program.messageBox();
+  check(box && textOf(GetDlgItem(box, 0xFFFF)).rfind(L"There is no backup", 0) == 0, "a failed restore says why");
+  if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  waitFor([&] { return !IsWindow(box); });
 
   // Exit answered No changes nothing.
   program.command(BRIMWELL_EXIT1);
@@ -320,6 +331,20 @@ void selectionInstallAndRestore() {
   check(readFile(game / "data" / "Tweak" / "WormAttachments.xml") == original, "restore puts the table back");
   check(readFile(lastSlot) == readFile(game / "data" / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05BACKUP.xom"),
         "restore puts the slot model back");
+
+  // A run that is refused tells the player why, and the window returns to idle.
+  fs::rename(app / "custom_hats" / lastHat, app / "custom_hats" / (lastHat + ".away"));
+  program.command(BRIMWELL_FINISH);
+  program.answer(L"Are you sure?", confirmation, IDYES, "confirmation of a run that is refused");
+  HWND refusal = program.messageBox();
+  check(refusal && textOf(GetDlgItem(refusal, 0xFFFF)).find(L"No file was changed") != std::wstring::npos,
+        "a refused run says that no file was changed");
+  check(refusal && textOf(GetDlgItem(refusal, 0xFFFF)).find(std::wstring(lastHat.begin(), lastHat.end())) != std::wstring::npos,
+        "... and names the missing model");
+  if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  waitFor([&] { return !IsWindow(refusal); });
+  check(waitFor([&] { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }), "the window is idle again");
+  fs::rename(app / "custom_hats" / (lastHat + ".away"), app / "custom_hats" / lastHat);
   exitWithYes(program, "exit after the run");
 }
 
