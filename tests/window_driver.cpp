@@ -363,11 +363,30 @@ void missingCatalogue() {
   fs::rename(moved, catalogue);
 }
 
+// Only starts the program and checks that its window lists `expected` hats.
+int checkCatalogue(int expected) {
+  Program program;
+  check(program.start(), "the installed program starts");
+  check(program.window() != nullptr, "its window appears");
+  check(program.listCount(BRIMWELL_FILE1) == expected,
+        "it lists the " + std::to_string(expected) + " hats it was shipped with, not " +
+            std::to_string(program.listCount(BRIMWELL_FILE1)));
+  exitWithYes(program, "closing the installed program");
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 5 && std::wstring(argv[1]) == L"--catalogue") {
+    exePath = argv[3];
+    appDir = argv[4];
+    return checkCatalogue(std::stoi(argv[2]));
+  }
   if (argc != 4) {
-    std::printf("usage: window_driver EXE APP_DIR GAME_DIR\n");
+    std::printf("usage: window_driver EXE APP_DIR GAME_DIR\n"
+                "       window_driver --catalogue COUNT EXE APP_DIR\n");
     return 2;
   }
   exePath = argv[1];

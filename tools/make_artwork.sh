@@ -48,3 +48,38 @@ for hat in Santa Pumpkin Pilot "Red hat" Creepy_brown1 Halo Wizard Bunny "Traffi
   i=$((i + 1))
 done
 echo "wrote tools/demo_previews"
+
+# The setup's pictures: the wizard's side picture (155 x 310) and header
+# (500 x 60) as 32-bit bitmaps, and the package's logo.
+wizard_bmp() { # PNG, BMP, expected size in bytes
+  local size; size=$(identify -format '%w %h' "$1")
+  # A plain 32-bit bottom-up bitmap, its pixel data padded by two bytes as
+  # common paint programs write it: the sizes the wizard pictures have.
+  convert "$1" -flip -alpha set -depth 8 BGRA:- | python3 -c '
+import struct, sys
+w, h, total = (int(v) for v in sys.argv[1:4])
+pixels = sys.stdin.buffer.read()
+assert len(pixels) == w * h * 4
+header = struct.pack("<2sIHHI", b"BM", total, 0, 0, 54) + struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, len(pixels) + 2, 2835, 2835, 0, 0)
+sys.stdout.buffer.write(header + pixels + bytes(total - 54 - len(pixels)))
+' $size "$3" > "$2"
+  [ "$(stat -c %s "$2")" -eq "$3" ]
+}
+convert -size 155x310 gradient:'#3aa8f0'-'#bfeaff' \
+  -fill '#6cc24a' -draw 'ellipse 60,300 140,60 0,360' -fill '#7a4a1e' -draw 'rectangle 0,290 155,310' \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 3 -draw 'roundrectangle 52,90 103,170 8,8' \
+  -draw 'ellipse 77,172 56,13 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 54,150 101,161' \
+  -font "$font" -pointsize 26 -fill '#ff8000' -stroke '#5a2a00' -strokewidth 1 -gravity north -annotate +0+24 'Brimwell' \
+  /tmp/brimwell-wizard.png
+wizard_bmp /tmp/brimwell-wizard.png package/assets/Wizard.bmp 192256
+convert -size 500x60 gradient:'#ffffff'-'#e6f5ff' \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 2 -draw 'roundrectangle 448,10 476,44 4,4' \
+  -draw 'ellipse 462,45 24,6 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 449,34 475,39' \
+  /tmp/brimwell-header.png
+wizard_bmp /tmp/brimwell-header.png package/assets/Header.bmp 120056
+convert -size 400x120 xc:'#bfeaff' \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 3 -draw 'roundrectangle 24,22 70,84 6,6' \
+  -draw 'ellipse 47,86 40,10 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 26,70 68,78' \
+  -font "$font" -pointsize 54 -fill '#ff8000' -stroke '#5a2a00' -strokewidth 2 -annotate +100+82 'Brimwell' \
+  -quality 90 package/assets/logo.jpg
+echo "wrote package/assets"
