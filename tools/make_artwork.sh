@@ -50,7 +50,7 @@ done
 echo "wrote tools/demo_previews"
 
 # The setup's pictures: the wizard's side picture (155 x 310) and header
-# (500 x 60) as 32-bit bitmaps, and the package's logo.
+# (500 x 60, drawn wide: the wizard squeezes it into 150 x 57) as 32-bit bitmaps, and the package's logo.
 wizard_bmp() { # PNG, BMP, expected size in bytes
   local size; size=$(identify -format '%w %h' "$1")
   # A plain 32-bit bottom-up bitmap, its pixel data padded by two bytes as
@@ -73,8 +73,8 @@ convert -size 155x310 gradient:'#3aa8f0'-'#bfeaff' \
   /tmp/brimwell-wizard.png
 wizard_bmp /tmp/brimwell-wizard.png package/assets/Wizard.bmp 192256
 convert -size 500x60 gradient:'#ffffff'-'#e6f5ff' \
-  -fill '#c8102e' -stroke '#4a0010' -strokewidth 2 -draw 'roundrectangle 448,10 476,44 4,4' \
-  -draw 'ellipse 462,45 24,6 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 449,34 475,39' \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 2 -draw 'roundrectangle 203,10 297,44 12,4' \
+  -draw 'ellipse 250,45 80,6 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 206,34 294,39' \
   /tmp/brimwell-header.png
 wizard_bmp /tmp/brimwell-header.png package/assets/Header.bmp 120056
 convert -size 400x120 xc:'#bfeaff' \
