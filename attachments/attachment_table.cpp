@@ -1,6 +1,7 @@
 #include "attachments/attachment_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "pugixml.hpp"
@@ -68,10 +69,9 @@ std::size_t endOfTag(std::string_view s, std::size_t lt) {
   return std::string_view::npos;
 }
 
-// Index of the "</" that closes the element whose start tag ends at `gt`.
-std::size_t closingTag(std::string_view s, std::size_t gt) {
-  int depth = 1;
-  std::size_t pos = gt + 1;
+// Index of the "</" that closes the element the scan is `depth` levels
+// inside of at `pos`, a position between two pieces of markup.
+std::size_t closingTag(std::string_view s, std::size_t pos, int depth) {
   auto skipPast = [&](std::size_t from, std::string_view end) {
     std::size_t at = s.find(end, from);
     return at == std::string_view::npos ? at : at + end.size();
@@ -141,7 +141,11 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
     point.opening = std::string(1, '>');  // (a literal here trips a false -Wrestrict in GCC 12)
     point.closing = ownLineEnd + ownIndent + "</" + element.name() + ">";
   } else {
-    std::size_t close = closingTag(s, gt);
+    // The scan starts at the last child element rather than right after the
+    // start tag: everything before it is well-formed content of this element
+    // (the parser has checked it), so it cannot hold the closing tag.
+    std::size_t close = lastElement ? closingTag(s, base + static_cast<std::size_t>(lastElement.offset_debug()) - 1, 1)
+                                    : closingTag(s, gt + 1, 1);
     if (close == std::string_view::npos) return broken();
     std::size_t at = close;
     while (at > gt + 1 && isBlank(s[at - 1])) --at;
@@ -191,6 +195,36 @@ void serialise(const XmlElement& e, const std::string& indent, const std::string
   out += '>';
 }
 
+bool isElement(const pugi::xml_node& n, const char* name) {
+  return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+}
+
+// The next node in document order after `node` (its subtree included).
+pugi::xml_node nextInDocumentOrder(pugi::xml_node node) {
+  if (node.first_child()) return node.first_child();
+  while (node && !node.next_sibling()) node = node.parent();
+  return node ? node.next_sibling() : pugi::xml_node();
+}
+
+// What select_node(kObjectListQuery) and select_node(kDataBankQuery) return:
+// the first <xomObjects> child of an <xomArchive>, and the first <XDataBank>
+// child of such an <xomObjects>, in document order. Found by walking the
+// tree in document order and stopping at the first match, where the XPath
+// evaluation collects every match in the whole (large) table first.
+pugi::xml_node firstObjectList(const pugi::xml_document& document) {
+  for (pugi::xml_node n = document.first_child(); n; n = nextInDocumentOrder(n))
+    if (isElement(n, "xomObjects") && isElement(n.parent(), "xomArchive")) return n;
+  return {};
+}
+
+pugi::xml_node firstDataBank(const pugi::xml_document& document) {
+  for (pugi::xml_node n = document.first_child(); n; n = nextInDocumentOrder(n))
+    if (isElement(n, "XDataBank") && isElement(n.parent(), "xomObjects") &&
+        isElement(n.parent().parent(), "xomArchive"))
+      return n;
+  return {};
+}
+
 }  // namespace
 
 AttachmentTable::AttachmentTable() = default;
@@ -216,9 +250,8 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
                            "). Restore it from a copy of the game, or delete backup.cfg so that "
                            "the next run takes a new backup from the game's table.");
 
-  pugi::xml_node root = table.document_->document_element();
-  pugi::xml_node objects = root.select_node(kObjectListQuery).node();
-  pugi::xml_node bank = root.select_node(kDataBankQuery).node();
+  pugi::xml_node objects = firstObjectList(*table.document_);
+  pugi::xml_node bank = firstDataBank(*table.document_);
   if (!objects || !bank)
     return Status::failure(sourceName + " does not look like the game's attachment table: it has no " +
                            (objects ? "<XDataBank> in <xomArchive>/<xomObjects>" : "<xomArchive>/<xomObjects>") +
