@@ -243,7 +243,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
 
   table.document_ = std::make_unique<pugi::xml_document>();
   pugi::xml_parse_result parsed = table.document_->load_buffer(
-      s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes, pugi::encoding_utf8);
+      s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata, pugi::encoding_utf8);
   if (!parsed)
     return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() +
                            " at byte " + std::to_string(parsed.offset + static_cast<long>(bom)) +
@@ -293,12 +293,24 @@ void AttachmentTable::appendToObjectList(const XmlElement& entry) { append(*obje
 std::vector<std::string> AttachmentTable::existingIds(const std::vector<std::string>& ids) const {
   std::set<std::string_view> wanted(ids.begin(), ids.end());
   std::set<std::string> found;
+  std::size_t shortest = std::string_view::npos, longest = 0;
+  for (std::string_view id : wanted) {
+    shortest = std::min(shortest, id.size());
+    longest = std::max(longest, id.size());
+  }
   pugi::xml_node node = document_->first_child();
   // Iterative walk in document order: the table can be deep and large.
   while (node) {
     if (node.type() == pugi::node_element) {
-      pugi::xml_attribute id = node.attribute("id");
-      if (id && wanted.count(id.value())) found.insert(id.value());
+      // The element's first "id" attribute, as node.attribute("id") finds it.
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] != 'i' || name[1] != 'd' || name[2] != '\0') continue;
+        std::string_view value = a.value();
+        if (value.size() >= shortest && value.size() <= longest && wanted.count(value))
+          found.insert(std::string(value));
+        break;
+      }
     }
     if (node.first_child()) {
       node = node.first_child();

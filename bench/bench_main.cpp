@@ -129,7 +129,10 @@ int tableRuns(const std::string& table, const std::string& work, int runs) {
   const std::string live = join(work, "WormAttachments.xml");
   const std::string log = join(work, "log.txt");
   const std::string floorTarget = join(work, "floor.xml");
-  std::vector<double> load, reg, save, install, floor, floorFlushed;
+  std::vector<double> load, ids, reg, save, install, floor, floorFlushed;
+  std::vector<std::string> newIds;
+  for (const std::string& name : bench::hatNames())
+    for (std::string& id : objectIds(hatIds(name))) newIds.push_back(std::move(id));
   for (int r = 0; r < runs; ++r) {
     double t = bench::nowMs();
     floorCopy(table, floorTarget);
@@ -145,6 +148,9 @@ int tableRuns(const std::string& table, const std::string& work, int runs) {
       AttachmentTable loaded = need(AttachmentTable::load(std::move(copy), table));
       load.push_back(bench::nowMs() - t);
       t = bench::nowMs();
+      if (!loaded.existingIds(newIds).empty()) die("the table already holds the benchmark's hats");
+      ids.push_back(bench::nowMs() - t);
+      t = bench::nowMs();
       registerHats(loaded);
       reg.push_back(bench::nowMs() - t);
       t = bench::nowMs();
@@ -158,6 +164,7 @@ int tableRuns(const std::string& table, const std::string& work, int runs) {
     install.push_back(bench::nowMs() - t);
   }
   bench::report("ours.load_ms", size, bench::median(load));
+  bench::report("ours.idcheck_ms", size, bench::median(ids));
   bench::report("ours.register17_ms", size, bench::median(reg));
   bench::report("ours.save_ms", size, bench::median(save));
   bench::report("ours.install_ms", size, bench::median(install));
