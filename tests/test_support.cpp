@@ -111,7 +111,7 @@ class FaultyFile final : public OpenFile {
   }
   Status flush() override {
     if (owner_.shouldFail(Op::Flush, path_)) return injected(owner_.failedOperation());
-    return real_->flush();
+    return Status::success();
   }
   Status close() override {
     Status closed = real_->close();

@@ -59,7 +59,9 @@ const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted
 // from 1 over all operations), which fails. A failing write first writes
-// half of its data, as a full disk would.
+// half of its data, as a full disk would. Flushes are counted and can fail,
+// but do not reach the disk: these tests check the program's logic, and
+// thousands of fsyncs would only make them slow.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
