@@ -12,6 +12,7 @@
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
 #include "selection/hat_name.h"
+#include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -21,40 +22,19 @@ namespace {
 using test::DemoInstall;
 using test::FaultyFileSystem;
 using test::Snapshot;
+using test::expectConsistent;
+using test::firstHats;
+using test::hasTemporaryFiles;
+using test::kBackupKey;
+using test::kLiveKey;
+using test::tableWith;
 
-const std::string kLive = "game/data/Tweak/WormAttachments.xml";
-const std::string kBackup = "game/data/Tweak/WormAttachmentsBACKUP.xml";
-
-std::vector<std::string> firstHats(std::size_t n) {
-  const auto& all = demo::catalogueFiles();
-  return {all.begin(), all.begin() + static_cast<long>(n)};
-}
-
-std::string key(std::string_view backslashed) {
-  std::string k = "game" + std::string(backslashed);
-  std::replace(k.begin(), k.end(), '\\', '/');
-  return k;
-}
-
-std::string tableWith(const std::string& pristine, const std::vector<std::string>& selection) {
-  auto table = AttachmentTable::load(pristine, "table");
-  for (std::size_t i = 0; i < selection.size(); ++i) {
-    HatEntries e = hatEntries(Extract(selection[i]), hatSlots()[i]);
-    for (const XmlElement& x : e.dataBank) table->appendToDataBank(x);
-    for (const XmlElement& x : e.objectList) table->appendToObjectList(x);
-  }
-  return table->saved();
-}
+std::string key(std::string_view backslashed) { return test::gameKey(backslashed); }
 
 std::string logOf(const std::vector<std::string>& selection, std::size_t records) {
   std::string log;
   for (std::size_t i = 0; i < records; ++i) log += formatLogRecord(Extract(selection[i]), test::fixedTime());
   return log;
-}
-
-bool hasTemporaryFiles(const Snapshot& files) {
-  return std::any_of(files.begin(), files.end(),
-                     [](const auto& f) { return f.first.find(".brimwell-tmp") != std::string::npos; });
 }
 
 Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection) {
@@ -66,32 +46,6 @@ Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std
 FileSystem& quickFs() {
   static FaultyFileSystem fs(platformFileSystem());
   return fs;
-}
-
-// The game's files are each either as before or as they should become; the
-// game's originals (table backup, kept slot models) are never damaged.
-void expectConsistent(const Snapshot& before, const Snapshot& after, const std::string& original,
-                      const std::string& goal, const std::vector<std::string>& goalSlots, const std::string& where) {
-  const std::string& live = after.at(kLive);
-  EXPECT_TRUE(live == before.at(kLive) || live == goal) << where << ": half a table";
-  if (after.count(kBackup)) {
-    EXPECT_EQ(after.at(kBackup), original) << where << ": backup damaged";
-  }
-  if (after.count("app/backup.cfg")) {
-    EXPECT_TRUE(after.count(kBackup)) << where << ": marker without backup";
-  }
-  for (std::size_t i = 0; i < hatSlots().size(); ++i) {
-    const HatSlot& slot = hatSlots()[i];
-    const std::string s = key(slot.modelFile), kept = backupPathFor(s);
-    const std::string& now = after.at(s);
-    EXPECT_TRUE(now == before.at(s) || (i < goalSlots.size() && now == goalSlots[i])) << where << ": " << s;
-    if (after.count(kept)) {
-      EXPECT_EQ(after.at(kept), demo::slotModel(slot)) << where << ": kept model damaged";
-    }
-    if (now != demo::slotModel(slot)) {
-      EXPECT_TRUE(after.count(kept)) << where << ": game model lost, " << s;
-    }
-  }
 }
 
 class FaultSweep : public testing::TestWithParam<bool> {};
@@ -134,7 +88,7 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
     EXPECT_TRUE(whole) << where << ": the log holds part of a record";
     const bool reported = !outcome || !outcome->failedCopies.empty();
     if (!reported) {  // a failure the run could step over must leave the whole result
-      EXPECT_EQ(after.at(kLive), goal) << where;
+      EXPECT_EQ(after.at(kLiveKey), goal) << where;
       for (std::size_t i = 0; i < selection.size(); ++i)
         EXPECT_EQ(after.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
@@ -142,8 +96,8 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
 
     ASSERT_TRUE(install(quickFs(), game.where, selection)) << where;
     const Snapshot healed = test::snapshot(game.scratch.path());
-    EXPECT_EQ(healed.at(kLive), goal) << where;
-    EXPECT_EQ(healed.at(kBackup), original) << where;
+    EXPECT_EQ(healed.at(kLiveKey), goal) << where;
+    EXPECT_EQ(healed.at(kBackupKey), original) << where;
     for (std::size_t i = 0; i < selection.size(); ++i)
       EXPECT_EQ(healed.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
@@ -176,13 +130,13 @@ TEST_P(FaultSweep, Restore) {
     expectConsistent(before, after, original, original, originals, where);
     EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "", before.at("app/log.txt")) << where;
     if (restored) {
-      EXPECT_EQ(after.at(kLive), original) << where;
+      EXPECT_EQ(after.at(kLiveKey), original) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
 
     ASSERT_TRUE(restoreOriginal(quickFs(), game.where)) << where;
     const Snapshot healed = test::snapshot(game.scratch.path());
-    EXPECT_EQ(healed.at(kLive), original) << where;
+    EXPECT_EQ(healed.at(kLiveKey), original) << where;
     for (const HatSlot& slot : hatSlots()) EXPECT_EQ(healed.at(key(slot.modelFile)), demo::slotModel(slot)) << where;
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
     if (HasFailure()) break;

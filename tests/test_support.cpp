@@ -1,6 +1,7 @@
 #include "tests/test_support.h"
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -89,9 +90,14 @@ bool FaultyFileSystem::shouldFail(Op op, const std::string& path) {
   return true;
 }
 
-namespace {
+Status FaultyFileSystem::injectedFailure() {
+#ifndef _WIN32
+  if (crash_) ::raise(SIGKILL);
+#endif
+  return Status::failure("injected failure: " + failed_);
+}
 
-Status injected(const std::string& what) { return Status::failure("injected failure: " + what); }
+namespace {
 
 class FaultyFile final : public OpenFile {
  public:
@@ -99,31 +105,33 @@ class FaultyFile final : public OpenFile {
       : owner_(owner), real_(std::move(real)), path_(std::move(path)) {}
 
   Result<std::size_t> read(char* buffer, std::size_t size) override {
-    if (owner_.shouldFail(Op::Read, path_)) return injected(owner_.failedOperation());
+    if (owner_.shouldFail(Op::Read, path_)) return owner_.injectedFailure();
     return real_->read(buffer, size);
   }
   Status write(const char* data, std::size_t size) override {
     if (owner_.shouldFail(Op::Write, path_)) {
-      real_->write(data, size / 2);
-      return injected(owner_.failedOperation());
+      // A failing disk leaves part of any write behind; a killed process
+      // only part of a large one, since the system copies a small write whole.
+      if (!owner_.crashes() || size > FaultyFileSystem::kSmallWrite) real_->write(data, size / 2);
+      return owner_.injectedFailure();
     }
     return real_->write(data, size);
   }
   Status flush() override {
-    if (owner_.shouldFail(Op::Flush, path_)) return injected(owner_.failedOperation());
+    if (owner_.shouldFail(Op::Flush, path_)) return owner_.injectedFailure();
     return Status::success();
   }
   Status close() override {
     Status closed = real_->close();
-    if (owner_.shouldFail(Op::Close, path_)) return injected(owner_.failedOperation());
+    if (owner_.shouldFail(Op::Close, path_)) return owner_.injectedFailure();
     return closed;
   }
   Result<std::uint64_t> size() override {
-    if (owner_.shouldFail(Op::Size, path_)) return injected(owner_.failedOperation());
+    if (owner_.shouldFail(Op::Size, path_)) return owner_.injectedFailure();
     return real_->size();
   }
   Status truncate(std::uint64_t size) override {
-    if (owner_.shouldFail(Op::Truncate, path_)) return injected(owner_.failedOperation());
+    if (owner_.shouldFail(Op::Truncate, path_)) return owner_.injectedFailure();
     return real_->truncate(size);
   }
 
@@ -136,29 +144,29 @@ class FaultyFile final : public OpenFile {
 }  // namespace
 
 Result<PathKind> FaultyFileSystem::query(const std::string& path) {
-  if (shouldFail(Op::Query, path)) return injected(failed_);
+  if (shouldFail(Op::Query, path)) return injectedFailure();
   return real_.query(path);
 }
 
 Result<std::unique_ptr<OpenFile>> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
-  if (shouldFail(Op::Open, path)) return injected(failed_);
+  if (shouldFail(Op::Open, path)) return injectedFailure();
   auto file = real_.open(path, mode);
   if (!file) return file.status();
   return std::unique_ptr<OpenFile>(new FaultyFile(*this, std::move(*file), path));
 }
 
 Status FaultyFileSystem::replace(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Replace, to)) return injected(failed_);
+  if (shouldFail(Op::Replace, to)) return injectedFailure();
   return real_.replace(from, to);
 }
 
 Status FaultyFileSystem::remove(const std::string& path) {
-  if (shouldFail(Op::Remove, path)) return injected(failed_);
+  if (shouldFail(Op::Remove, path)) return injectedFailure();
   return real_.remove(path);
 }
 
 Result<std::vector<DirEntry>> FaultyFileSystem::list(const std::string& dir) {
-  if (shouldFail(Op::List, dir)) return injected(failed_);
+  if (shouldFail(Op::List, dir)) return injectedFailure();
   return real_.list(dir);
 }
 

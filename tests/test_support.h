@@ -67,6 +67,16 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
   void failAt(long n) { failAt_ = n; }
+  // The n-th operation kills the process instead (SIGKILL), as a crash
+  // would; a write larger than kSmallWrite first writes half of its data.
+  void crashAt(long n) {
+    failAt_ = n;
+    crash_ = true;
+  }
+  bool crashes() const { return crash_; }
+  static constexpr std::size_t kSmallWrite = 4096;
+  // The injected failure of the operation that shouldFail() picked.
+  Status injectedFailure();
   // Fails every operation for which `rule` says so, in addition.
   void failWhen(std::function<bool(Op, const std::string& path)> rule) { rule_ = std::move(rule); }
   long operations() const { return count_; }
@@ -85,6 +95,7 @@ class FaultyFileSystem final : public FileSystem {
  private:
   FileSystem& real_;
   long failAt_ = 0;
+  bool crash_ = false;
   std::function<bool(Op, const std::string&)> rule_;
   long count_ = 0;
   std::string failed_;

@@ -1,0 +1,160 @@
+// Crash consistency with real processes: an install run is killed with
+// SIGKILL at every file operation (and, for the real brimwell-cli, at
+// moments spread over its run); afterwards every game file must be whole,
+// and a following run must succeed.
+#ifndef _WIN32
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "fileio/paths.h"
+#include "tests/game_invariants.h"
+#include "tools/demo_game.h"
+
+namespace brimwell {
+namespace {
+
+using test::DemoInstall;
+using test::Snapshot;
+
+GameFolderLookup noGame() { return {}; }
+
+std::vector<std::string> installArgs(const Locations& where, const std::vector<std::string>& hats) {
+  std::vector<std::string> args = {"--app-dir", where.appDir, "--game-dir", where.gameDir, "install"};
+  args.insert(args.end(), hats.begin(), hats.end());
+  return args;
+}
+
+// Runs the command line in a child process; returns its wait status.
+int runChild(FileSystem& fs, const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::ostringstream out, err;
+    CliEnvironment env{fs, "", &noGame, out, err};
+    _exit(runCli(args, env));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+struct Expected {
+  std::string original, goal;
+  std::vector<std::string> slots;
+};
+
+Expected expectedFor(const Locations& where, const std::vector<std::string>& hats) {
+  Expected e;
+  e.original = test::readFile(where.liveTable());
+  e.goal = test::tableWith(e.original, hats);
+  for (const std::string& hat : hats) e.slots.push_back(demo::hatModel(hat));
+  return e;
+}
+
+// After a crash: everything consistent; then a clean run puts it right.
+void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& e,
+                     const std::vector<std::string>& hats, const std::string& where) {
+  const Snapshot after = test::snapshot(game.scratch.path());
+  test::expectConsistent(before, after, e.original, e.goal, e.slots, where);
+  EXPECT_TRUE(test::logHoldsWholeRecords(after.count("app/log.txt") ? after.at("app/log.txt") : ""))
+      << where << ": part of a log record";
+
+  std::ostringstream out, err;
+  CliEnvironment env{platformFileSystem(), "", &noGame, out, err};
+  ASSERT_EQ(runCli(installArgs(game.where, hats), env), 0) << where << ": " << err.str();
+  const Snapshot healed = test::snapshot(game.scratch.path());
+  EXPECT_EQ(healed.at(test::kLiveKey), e.goal) << where;
+  EXPECT_EQ(healed.at(test::kBackupKey), e.original) << where;
+  for (std::size_t i = 0; i < hats.size(); ++i)
+    EXPECT_EQ(healed.at(test::gameKey(hatSlots()[i].modelFile)), e.slots[i]) << where;
+  EXPECT_FALSE(test::hasTemporaryFiles(healed)) << where;
+}
+
+TEST(CrashConsistency, KilledAtEveryFileOperation) {
+  const std::vector<std::string> hats = test::firstHats(17);
+  for (bool firstRun : {true, false}) {
+    long n = 1;
+    for (;; ++n) {
+      DemoInstall game;
+      Expected e = expectedFor(game.where, hats);
+      if (!firstRun) {
+        test::FaultyFileSystem quick(platformFileSystem());
+        ASSERT_EQ(runChild(quick, installArgs(game.where, test::firstHats(4))), 0);
+      }
+      const Snapshot before = test::snapshot(game.scratch.path());
+      test::FaultyFileSystem fs(platformFileSystem());
+      fs.crashAt(n);
+      const int status = runChild(fs, installArgs(game.where, hats));
+      if (!WIFSIGNALED(status)) {  // the run ended before operation n: every point was tried
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        break;
+      }
+      EXPECT_EQ(WTERMSIG(status), SIGKILL);
+      checkAfterCrash(game, before, e, hats, (firstRun ? "first run, killed at operation " : "later run, killed at operation ") + std::to_string(n));
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(n, 400);
+  }
+}
+
+TEST(CrashConsistency, TheRealProgramKilledAtMomentsSpreadOverItsRun) {
+  const std::string cli = BRIMWELL_CLI_PATH;
+  const std::vector<std::string> hats = test::firstHats(17);
+  auto spawn = [&](const Locations& where) {
+    pid_t child = fork();
+    if (child == 0) {
+      std::vector<std::string> args = installArgs(where, hats);
+      std::vector<char*> argv = {const_cast<char*>(cli.c_str())};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execv(cli.c_str(), argv.data());
+      _exit(127);
+    }
+    return child;
+  };
+
+  // How long a whole run takes, with a table of a few megabytes.
+  auto timedGame = [] {
+    auto game = std::make_unique<DemoInstall>();
+    demo::writeFixtureFile(game->where.liveTable(), demo::attachmentTable(4 << 20));
+    return game;
+  };
+  auto probe = timedGame();
+  auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(spawn(probe->where), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
+
+  std::mt19937 random(20091203);
+  int killedMidway = 0;
+  for (int i = 0; i < 25; ++i) {
+    auto game = timedGame();
+    Expected e = expectedFor(game->where, hats);
+    const Snapshot before = test::snapshot(game->scratch.path());
+    const auto delay = whole * std::uniform_real_distribution<double>(0.0, 1.1)(random);
+    pid_t child = spawn(game->where);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killedMidway;
+    checkAfterCrash(*game, before, e, hats, "killed after " + std::to_string(std::chrono::duration<double>(delay).count()) + " s");
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(killedMidway, 5) << "most kills should land inside the run";
+}
+
+}  // namespace
+}  // namespace brimwell
+#endif

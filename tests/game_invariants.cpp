@@ -1,0 +1,78 @@
+#include "tests/game_invariants.h"
+
+#include <algorithm>
+
+#include "attachments/attachment_table.h"
+#include "attachments/hat_entries.h"
+#include "fileio/paths.h"
+#include "selection/hat_name.h"
+#include "tools/demo_game.h"
+
+namespace brimwell::test {
+
+std::string gameKey(std::string_view backslashed) {
+  std::string k = "game" + std::string(backslashed);
+  std::replace(k.begin(), k.end(), '\\', '/');
+  return k;
+}
+
+std::vector<std::string> firstHats(std::size_t n) {
+  const auto& all = demo::catalogueFiles();
+  return {all.begin(), all.begin() + static_cast<long>(n)};
+}
+
+std::string tableWith(const std::string& pristine, const std::vector<std::string>& selection) {
+  auto table = AttachmentTable::load(pristine, "table");
+  EXPECT_TRUE(table) << table.message();
+  for (std::size_t i = 0; i < selection.size(); ++i) {
+    HatEntries e = hatEntries(Extract(selection[i]), hatSlots()[i]);
+    for (const XmlElement& x : e.dataBank) table->appendToDataBank(x);
+    for (const XmlElement& x : e.objectList) table->appendToObjectList(x);
+  }
+  return table->saved();
+}
+
+bool hasTemporaryFiles(const Snapshot& files) {
+  return std::any_of(files.begin(), files.end(),
+                     [](const auto& f) { return f.first.find(".brimwell-tmp") != std::string::npos; });
+}
+
+bool logHoldsWholeRecords(const std::string& log) {
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) return false;
+    std::string_view line(log.data() + start, end - start);
+    if (line.rfind("\"----- The hat: ", 0) != 0 || line.find(" has been added. -----\",\"[") == std::string_view::npos ||
+        line.substr(line.size() - 2) != "]\"")
+      return false;
+    start = end + 2;
+  }
+  return true;
+}
+
+void expectConsistent(const Snapshot& before, const Snapshot& after, const std::string& original,
+                      const std::string& goal, const std::vector<std::string>& goalSlots, const std::string& where) {
+  const std::string& live = after.at(kLiveKey);
+  EXPECT_TRUE(live == before.at(kLiveKey) || live == goal) << where << ": half a table";
+  if (after.count(kBackupKey)) {
+    EXPECT_EQ(after.at(kBackupKey), original) << where << ": backup damaged";
+  }
+  if (after.count("app/backup.cfg")) {
+    EXPECT_TRUE(after.count(kBackupKey)) << where << ": marker without backup";
+  }
+  for (std::size_t i = 0; i < hatSlots().size(); ++i) {
+    const HatSlot& slot = hatSlots()[i];
+    const std::string s = gameKey(slot.modelFile), kept = backupPathFor(s);
+    const std::string& now = after.at(s);
+    EXPECT_TRUE(now == before.at(s) || (i < goalSlots.size() && now == goalSlots[i])) << where << ": " << s;
+    if (after.count(kept)) {
+      EXPECT_EQ(after.at(kept), demo::slotModel(slot)) << where << ": kept model damaged";
+    }
+    if (now != demo::slotModel(slot)) {
+      EXPECT_TRUE(after.count(kept)) << where << ": game model lost, " << s;
+    }
+  }
+}
+
+}  // namespace brimwell::test
