@@ -122,11 +122,11 @@ startup_ms() {
 }
 median() { sort -n | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 startup_ms brimwell-bench-empty-window.exe "Brimwell bench empty window" >/dev/null  # warm-up
-startup_ms "Brimwell 1.0 Beta.exe" "Brimwell 1.0 BETA" >/dev/null
+startup_ms "Brimwell 1.0 Beta.exe" "Brimwell 1.0 BETA.*" >/dev/null
 empty=(); ours=()
 for _ in 1 2 3 4 5; do
   empty+=("$(startup_ms brimwell-bench-empty-window.exe "Brimwell bench empty window")")
-  ours+=("$(startup_ms "Brimwell 1.0 Beta.exe" "Brimwell 1.0 BETA")")
+  ours+=("$(startup_ms "Brimwell 1.0 Beta.exe" "Brimwell 1.0 BETA.*")")
 done
 printf 'windows\tempty.startup_ms\t-\t%s\n' "$(printf '%s\n' "${empty[@]}" | median)" >>"$results"
 printf 'windows\tours.startup_ms\t-\t%s\n' "$(printf '%s\n' "${ours[@]}" | median)" >>"$results"
@@ -137,7 +137,7 @@ awk -F'\t' -v note="$msxml_note" '
   function get(b, w, s) { k = b "|" w "|" s; return (k in v) ? v[k] : "" }
   function ms(x) { return x == "" ? "n/a" : sprintf("%.1f ms", x) }
   function mb(x) { return x == "" ? "n/a" : sprintf("%.0f MB", x / 1e6) }
-  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "n/a" : sprintf("%.2fx", a / b) }
+  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "n/a" : sprintf("%.3gx", a / b) }
   END {
     n = split("1MB 10MB 100MB", order, " ")
     for (bi = 1; bi <= 2; ++bi) {
