@@ -79,6 +79,15 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     }
   }
 
+  // Files the run will write must not be marked read-only.
+  if (!where.gameDir.empty()) {
+    std::vector<std::string> targets = {where.liveTable(), where.installLog()};
+    if (prepared.pristine.backupPending) targets.push_back(where.backupTable());
+    for (const InstalledHat& hat : prepared.hats) targets.push_back(where.slotModel(hat.slot));
+    for (const std::string& target : targets)
+      if (Status s = checkNotReadOnly(fs, target); !s) problems.push_back(s.message());
+  }
+
   if (!problems.empty()) {
     std::string message = "No file was changed:";
     for (const std::string& p : problems) message += "\n- " + p;

@@ -27,6 +27,15 @@ Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteB
 
 }  // namespace
 
+Status checkNotReadOnly(FileSystem& fs, const std::string& path) {
+  auto readOnly = fs.isReadOnly(path);
+  if (!readOnly) return readOnly.status();
+  if (*readOnly)
+    return Status::failure(path + " is read-only, so Brimwell can't change it. Clear its read-only "
+                           "setting (in the file's properties) and try again.");
+  return Status::success();
+}
+
 std::string temporaryPathFor(const std::string& target) { return target + ".brimwell-tmp"; }
 
 int copyPercent(std::uint64_t done, std::uint64_t total) {

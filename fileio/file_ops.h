@@ -29,6 +29,9 @@ using CopyProgress = std::function<void(int percent)>;
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
                       const CopyProgress& progress = {});
 
+// Fails with a message naming the file when it is marked read-only.
+Status checkNotReadOnly(FileSystem& fs, const std::string& path);
+
 // Adds `data` at the end of `path` (created if missing), all of it or none.
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data);
 

@@ -48,6 +48,10 @@ class FileSystem {
   // Missing only when the path certainly does not exist; any other
   // failure to ask is an error, not an absence.
   virtual Result<PathKind> query(const std::string& path) = 0;
+  // Whether the file is marked read-only (a missing file is not). The
+  // program respects the mark everywhere, also where the system would let
+  // a replacement through it.
+  virtual Result<bool> isReadOnly(const std::string& path) = 0;
   virtual Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) = 0;
   // Moves `from` over `to`, replacing it in one step.
   virtual Status replace(const std::string& from, const std::string& to) = 0;

@@ -55,6 +55,7 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
     return Status::failure("There is no backup of the game's table yet (" + backup +
                            "). Brimwell takes it at the first install run, so the game's files "
                            "are still the originals.");
+  if (Status s = checkNotReadOnly(fs, where.liveTable()); !s) return s;
   Status table = copyFileSafely(fs, backup, where.liveTable());
   if (!table) return table;
 
@@ -65,7 +66,8 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
     auto keptKind = fs.query(kept);
     Status restored = keptKind ? Status::success() : keptKind.status();
     if (keptKind && *keptKind == PathKind::File) {
-      restored = copyFileSafely(fs, kept, where.slotModel(slot));
+      restored = checkNotReadOnly(fs, where.slotModel(slot));
+      if (restored) restored = copyFileSafely(fs, kept, where.slotModel(slot));
       if (restored) ++outcome.slotModelsRestored;
     }
     if (!restored) problems += "\n" + restored.message();

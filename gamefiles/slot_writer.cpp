@@ -8,6 +8,7 @@ Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& e
                     const HatSlot& slot, const std::function<void(int)>& progress) {
   const std::string target = where.slotModel(slot);
   const std::string kept = where.slotModelBackup(slot);
+  if (Status s = checkNotReadOnly(fs, target); !s) return s;
   auto keptKind = fs.query(kept);
   if (!keptKind) return keptKind.status();
   if (*keptKind == PathKind::Missing) {

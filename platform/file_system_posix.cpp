@@ -87,6 +87,15 @@ class PosixFileSystem final : public FileSystem {
     return PathKind::Other;
   }
 
+  Result<bool> isReadOnly(const std::string& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return false;
+      return fail("look at", path, errno);
+    }
+    return (st.st_mode & 0222) == 0;
+  }
+
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {
     int flags = O_CLOEXEC;
     const char* action = "open";

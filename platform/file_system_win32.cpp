@@ -85,6 +85,16 @@ class WindowsFileSystem final : public FileSystem {
     return PathKind::File;
   }
 
+  Result<bool> isReadOnly(const std::string& path) override {
+    DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+      return fail("look at", path, error);
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
+
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {
     DWORD access = GENERIC_WRITE, share = FILE_SHARE_READ, disposition = CREATE_ALWAYS;
     const char* action = "write";

@@ -148,6 +148,11 @@ Result<PathKind> FaultyFileSystem::query(const std::string& path) {
   return real_.query(path);
 }
 
+Result<bool> FaultyFileSystem::isReadOnly(const std::string& path) {
+  if (shouldFail(Op::Query, path)) return injectedFailure();
+  return real_.isReadOnly(path);
+}
+
 Result<std::unique_ptr<OpenFile>> FaultyFileSystem::open(const std::string& path, OpenMode mode) {
   if (shouldFail(Op::Open, path)) return injectedFailure();
   auto file = real_.open(path, mode);

@@ -87,6 +87,7 @@ class FaultyFileSystem final : public FileSystem {
   bool shouldFail(Op op, const std::string& path);
 
   Result<PathKind> query(const std::string& path) override;
+  Result<bool> isReadOnly(const std::string& path) override;
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
   Status replace(const std::string& from, const std::string& to) override;
   Status remove(const std::string& path) override;

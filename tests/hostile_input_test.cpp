@@ -1,0 +1,166 @@
+// Broken and hostile inputs: each is refused or reported with a clear
+// message, and nothing of the game's is lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "attachments/install_run.h"
+#include "gamefiles/backup.h"
+#include "fileio/paths.h"
+#include "tests/game_invariants.h"
+#include "tests/test_support.h"
+#include "tools/demo_game.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_text.h"
+#endif
+
+namespace brimwell {
+namespace {
+
+using test::DemoInstall;
+
+Result<InstallOutcome> install(const Locations& where, const std::vector<std::string>& selection) {
+  InstallObserver quiet;
+  return AddHat(platformFileSystem(), where, selection, quiet, test::fixedTime);
+}
+
+TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
+  const std::string good = demo::attachmentTable();
+  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  struct Case {
+    const char* what;
+    std::string table;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"not XML", "Worms 4 Mayhem", "not a readable XML file"},
+      {"truncated", good.substr(0, good.size() / 3), "not a readable XML file"},
+      {"empty", "", "not a readable XML file"},
+      {"UTF-16", std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12), "UTF-16"},
+      {"unclosed deep nesting", deep, "not a readable XML file"},
+      {"no insertion points", "<?xml version=\"1.0\"?><xomArchive><Objects/></xomArchive>", "does not look like"},
+      {"binary junk", std::string("\x00\x01\x02\xFF\xFE\x80", 6) + good, "UTF-16"},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    test::writeFile(game.where.liveTable(), c.table);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = install(game.where, {"Santa.xom"});
+    ASSERT_FALSE(outcome) << c.what;
+    EXPECT_NE(outcome.message().find(c.expected), std::string::npos) << c.what << ": " << outcome.message();
+    EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << c.what;
+    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
+  }
+}
+
+TEST(HostileInput, LargeAndDeepTablesWork) {
+  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  deep += "</xomObjects></xomArchive>";
+  for (const std::string& table : {deep, demo::attachmentTable(30 << 20)}) {
+    DemoInstall game;
+    test::writeFile(game.where.liveTable(), table);
+    auto outcome = install(game.where, test::firstHats(17));
+    ASSERT_TRUE(outcome) << outcome.message();
+    EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(table, test::firstHats(17)));
+  }
+}
+
+TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
+  std::vector<std::string> names = {"Salt&Pepper's.xom", std::string(240, 'L') + ".xom",
+                                    "\xD0\x9D\xD0\xB8\xD0\xBD\xD0\xB4\xD0\xB7\xD1\x8F.xom"};
+#ifndef _WIN32  // characters Windows allows in no file name
+  names.push_back("\"<quoted>\".xom");
+#endif
+  DemoInstall game;
+  for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), "model");
+  const std::string original = test::readFile(game.where.liveTable());
+  auto outcome = install(game.where, names);
+  ASSERT_TRUE(outcome) << outcome.message();
+  EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(original, names));
+  EXPECT_TRUE(test::logHoldsWholeRecords(test::readFile(game.where.installLog())));
+}
+
+TEST(HostileInput, AMissingBankFolderFailsThatCopyOnly) {
+  DemoInstall game;
+  std::filesystem::remove_all(test::pathOf(game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07")));
+  auto outcome = install(game.where, test::firstHats(4));
+  ASSERT_TRUE(outcome) << outcome.message();
+  ASSERT_EQ(outcome->failedCopies.size(), 2u);  // slots 2 and 3 lie in Bank07
+  EXPECT_EQ(outcome->failedCopies[0].slot, 2);
+  EXPECT_NE(outcome->failedCopies[0].message.find("Bank07"), std::string::npos) << outcome->failedCopies[0].message;
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[3])), demo::hatModel(test::firstHats(4)[3]));
+}
+
+void setReadOnly(const std::string& path, bool readOnly) {
+  namespace fs = std::filesystem;
+  fs::permissions(test::pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+// A file marked read-only is respected even where the system would let a
+// replacement through (as root, or under Wine): the run refuses up front.
+TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const Locations&)> file;
+    bool afterFirstRun;
+  };
+  const Case cases[] = {
+      {"live table", [](const Locations& w) { return w.liveTable(); }, false},
+      {"slot model", [](const Locations& w) { return w.slotModel(hatSlots()[1]); }, false},
+      {"install log", [](const Locations& w) { return w.installLog(); }, true},
+      {"backup to be taken again", [](const Locations& w) { return w.backupTable(); }, true},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    if (c.afterFirstRun) {
+      ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+      std::filesystem::remove(test::pathOf(game.where.backupMarker()));
+    }
+    const std::string file = c.file(game.where);
+    setReadOnly(file, true);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = install(game.where, test::firstHats(3));
+    const test::Snapshot after = test::snapshot(game.scratch.path());
+    setReadOnly(file, false);
+    ASSERT_FALSE(outcome) << c.what;
+    EXPECT_NE(outcome.message().find("read-only"), std::string::npos) << outcome.message();
+    EXPECT_NE(outcome.message().find(std::string(fileNameOf(file))), std::string::npos) << outcome.message();
+    EXPECT_EQ(after, before) << c.what;
+  }
+}
+
+TEST(HostileInput, RestoreRespectsAReadOnlyTable) {
+  DemoInstall game;
+  ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  const std::string live = test::readFile(game.where.liveTable());
+  setReadOnly(game.where.liveTable(), true);
+  auto restored = restoreOriginal(platformFileSystem(), game.where);
+  setReadOnly(game.where.liveTable(), false);
+  ASSERT_FALSE(restored);
+  EXPECT_NE(restored.message().find("read-only"), std::string::npos) << restored.message();
+  EXPECT_EQ(test::readFile(game.where.liveTable()), live);
+}
+
+#ifdef _WIN32
+TEST(HostileInput, ATableLockedByAnotherProgramIsRefused) {
+  DemoInstall game;
+  HANDLE lock = CreateFileW(widen(game.where.liveTable()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  auto outcome = install(game.where, {"Santa.xom"});
+  CloseHandle(lock);
+  ASSERT_FALSE(outcome);
+  EXPECT_NE(outcome.message().find("in use by another program"), std::string::npos) << outcome.message();
+  EXPECT_FALSE(test::exists(game.where.backupMarker()));
+}
+#endif
+
+}  // namespace
+}  // namespace brimwell
