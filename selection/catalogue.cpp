@@ -7,13 +7,18 @@
 namespace brimwell {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Bytes compare as unsigned, so names with non-ASCII letters sort after the
+// ASCII ones in code point order instead of before them.
+unsigned char lower(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
 
 bool hasModelExtension(const std::string& name) {
   static constexpr std::string_view kExt = ".xom";
   if (name.size() < kExt.size()) return false;
   return std::equal(kExt.begin(), kExt.end(), name.end() - static_cast<long>(kExt.size()),
-                    [](char a, char b) { return a == lower(b); });
+                    [](char a, char b) { return static_cast<unsigned char>(a) == lower(b); });
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {

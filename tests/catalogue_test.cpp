@@ -14,7 +14,7 @@ using test::ScratchDir;
 TEST(Catalogue, ListsModelFilesSortedWithoutRegardToCase) {
   ScratchDir dir;
   Locations where{dir.path(), ""};
-  for (const char* name : {"zebra.xom", "Apple.xom", "mango.XOM", "Pilot.new.xom", "Pilot.jpg",
+  for (const char* name : {"zebra.xom", "Apple.xom", "mango.XOM", "Pilot.new.xom", "Pilot.jpg", "\xC3\x89t\xC3\xA9.xom",
                            "notes.txt", "Red hat.xom", "archive.xom.bak"})
     test::writeFile(where.catalogueDir() + kPathSeparator + name, "x");
   std::filesystem::create_directories(test::pathOf(where.catalogueDir() + kPathSeparator + "folder.xom"));
@@ -23,7 +23,9 @@ TEST(Catalogue, ListsModelFilesSortedWithoutRegardToCase) {
   ASSERT_TRUE(catalogue) << catalogue.message();
   std::vector<std::string> names;
   for (const CatalogueEntry& e : *catalogue) names.push_back(e.fileName);
-  EXPECT_EQ(names, (std::vector<std::string>{"Apple.xom", "mango.XOM", "Pilot.new.xom", "Red hat.xom", "zebra.xom"}));
+  // Non-ASCII names after the ASCII ones, in code point order.
+  EXPECT_EQ(names, (std::vector<std::string>{"Apple.xom", "mango.XOM", "Pilot.new.xom", "Red hat.xom", "zebra.xom",
+                                             "\xC3\x89t\xC3\xA9.xom"}));
 }
 
 TEST(Catalogue, PairsModelAndPreviewThroughTheHatName) {

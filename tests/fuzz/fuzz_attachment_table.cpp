@@ -1,0 +1,57 @@
+// libFuzzer target: loading, extending and saving an attachment table.
+// Input: a hat name, a newline, then the backup's bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "attachments/attachment_table.h"
+#include "attachments/hat_entries.h"
+#include "attachments/xml_text.h"
+#include "pugixml.hpp"
+
+using namespace brimwell;
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  std::size_t cut = input.find('\n');
+  if (cut == std::string::npos) return 0;
+  std::string hat = input.substr(0, cut);
+  if (!xmlTextProblem(hat).empty()) hat = "Pilot";  // the install run refuses such names up front
+
+  auto table = AttachmentTable::load(input.substr(cut + 1), "fuzz");
+  if (!table) return 0;
+  table->existingIds(objectIds(hatIds(hat)));
+  require(table->saved() == table->original());  // nothing added: byte for byte the same
+
+  HatEntries entries = hatEntries(hat, *slotForPosition(0));
+  for (const XmlElement& e : entries.dataBank) table->appendToDataBank(e);
+  for (const XmlElement& e : entries.objectList) table->appendToObjectList(e);
+  const std::string saved = table->saved();
+
+  // The saved table still parses, and the game's own queries find the new
+  // entries as the last children of the two insertion points.
+  std::size_t bom = saved.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  pugi::xml_document doc;
+  require(doc.load_buffer(saved.data() + bom, saved.size() - bom, pugi::parse_minimal | pugi::parse_escapes,
+                          pugi::encoding_utf8));
+  pugi::xml_node root = doc.document_element();
+  pugi::xml_node bank = root.select_node(kDataBankQuery).node();
+  pugi::xml_node objects = root.select_node(kObjectListQuery).node();
+  require(bank && objects);
+  pugi::xml_node lastRef = bank.last_child();
+  while (lastRef && lastRef.type() != pugi::node_element) lastRef = lastRef.previous_sibling();
+  require(lastRef && std::string(lastRef.name()) == "ContainerResources");
+  require(std::string(lastRef.attribute("href").value()) == "WXFE.A.Hat." + hat);
+  pugi::xml_node lastObject = objects.last_child();
+  while (lastObject && lastObject.type() != pugi::node_element) lastObject = lastObject.previous_sibling();
+  require(lastObject && std::string(lastObject.attribute("id").value()) == "WXFE.A.Hat." + hat + "-2");
+  return 0;
+}
