@@ -107,7 +107,7 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
 }
 
 TEST_P(FaultSweep, Restore) {
-  const bool afterTwoRuns = GetParam();
+  const bool afterTwoRuns = !GetParam();  // "FirstRun": restore after the first install run only
   const std::vector<std::string> selection = firstHats(afterTwoRuns ? 4 : 2);
   long n = 1;
   for (;; ++n) {
