@@ -11,15 +11,10 @@ namespace {
 
 using test::DemoInstall;
 
-Result<InstallOutcome> install(const Locations& where, const std::vector<std::string>& selection) {
-  InstallObserver quiet;
-  return AddHat(platformFileSystem(), where, selection, quiet, test::fixedTime);
-}
-
 TEST(Restore, PutsBackTheTableAndTheGamesSlotModels) {
   DemoInstall game;
   const test::Snapshot original = test::snapshot(game.scratch.path() + kPathSeparator + "game");
-  ASSERT_TRUE(install(game.where, {"Santa.xom", "Pumpkin.xom", "Halo.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom", "Halo.xom"}));
   const std::string log = test::readFile(game.where.installLog());
 
   for (int time = 0; time < 2; ++time) {
@@ -51,7 +46,7 @@ TEST(Restore, BeforeAnyInstallRunThereIsNothingToRestore) {
 
 TEST(Restore, ASlotThatCannotBeRestoredIsReportedAfterTheOthers) {
   DemoInstall game;
-  ASSERT_TRUE(install(game.where, {"Santa.xom", "Pumpkin.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
   test::FaultyFileSystem fs(platformFileSystem());
   const std::string firstSlot = game.where.slotModel(hatSlots()[0]);
   fs.failWhen([&](test::Op op, const std::string& p) { return op == test::Op::Replace && p == firstSlot; });
@@ -65,15 +60,15 @@ TEST(Restore, ASlotThatCannotBeRestoredIsReportedAfterTheOthers) {
 TEST(Backup, IsTakenOnceUnlessTheMarkerIsDeletedByHand) {
   DemoInstall game;
   const std::string original = test::readFile(game.where.liveTable());
-  ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
   const std::string withSanta = test::readFile(game.where.liveTable());
-  ASSERT_TRUE(install(game.where, {"Halo.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Halo.xom"}));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
 
   // Without the marker the next run backs up the live table as it is then.
   const std::string withHalo = test::readFile(game.where.liveTable());
   std::filesystem::remove(test::pathOf(game.where.backupMarker()));
-  ASSERT_TRUE(install(game.where, {"Fez.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Fez.xom"}));
   EXPECT_EQ(test::readFile(game.where.backupTable()), withHalo);
   EXPECT_NE(withSanta, withHalo);
 }

@@ -37,11 +37,6 @@ std::string logOf(const std::vector<std::string>& selection, std::size_t records
   return log;
 }
 
-Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection) {
-  InstallObserver quiet;
-  return AddHat(fs, where, selection, quiet, test::fixedTime);
-}
-
 // The real file system without its fsyncs, for the runs around the failing one.
 FileSystem& quickFs() {
   static FaultyFileSystem fs(platformFileSystem());
@@ -68,14 +63,14 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
     DemoInstall game;
     const std::string original = test::readFile(game.where.liveTable());
     if (!firstRun) {
-      ASSERT_TRUE(install(quickFs(), game.where, earlier));
+      ASSERT_TRUE(test::installQuietly(game.where, earlier, quickFs()));
     }
     const Snapshot before = test::snapshot(game.scratch.path());
     const std::string goal = tableWith(original, selection);
 
     FaultyFileSystem fs(platformFileSystem());
     fs.failAt(n);
-    auto outcome = install(fs, game.where, selection);
+    auto outcome = test::installQuietly(game.where, selection, fs);
     if (fs.operations() < n) break;
     const std::string where = fs.failedOperation();
     const Snapshot after = test::snapshot(game.scratch.path());
@@ -94,7 +89,7 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
 
-    ASSERT_TRUE(install(quickFs(), game.where, selection)) << where;
+    ASSERT_TRUE(test::installQuietly(game.where, selection, quickFs())) << where;
     const Snapshot healed = test::snapshot(game.scratch.path());
     EXPECT_EQ(healed.at(kLiveKey), goal) << where;
     EXPECT_EQ(healed.at(kBackupKey), original) << where;
@@ -113,9 +108,9 @@ TEST_P(FaultSweep, Restore) {
   for (;; ++n) {
     DemoInstall game;
     const std::string original = test::readFile(game.where.liveTable());
-    ASSERT_TRUE(install(quickFs(), game.where, selection));
+    ASSERT_TRUE(test::installQuietly(game.where, selection, quickFs()));
     if (afterTwoRuns) {
-      ASSERT_TRUE(install(quickFs(), game.where, firstHats(3)));
+      ASSERT_TRUE(test::installQuietly(game.where, firstHats(3), quickFs()));
     }
     const Snapshot before = test::snapshot(game.scratch.path());
     std::vector<std::string> originals;

@@ -23,11 +23,6 @@ namespace {
 
 using test::DemoInstall;
 
-Result<InstallOutcome> install(const Locations& where, const std::vector<std::string>& selection) {
-  InstallObserver quiet;
-  return AddHat(platformFileSystem(), where, selection, quiet, test::fixedTime);
-}
-
 TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
   const std::string good = demo::attachmentTable();
   std::string deep = "<xomArchive><xomObjects><XDataBank/>";
@@ -50,7 +45,7 @@ TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
     DemoInstall game;
     test::writeFile(game.where.liveTable(), c.table);
     const test::Snapshot before = test::snapshot(game.scratch.path());
-    auto outcome = install(game.where, {"Santa.xom"});
+    auto outcome = test::installQuietly(game.where, {"Santa.xom"});
     ASSERT_FALSE(outcome) << c.what;
     EXPECT_NE(outcome.message().find(c.expected), std::string::npos) << c.what << ": " << outcome.message();
     EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << c.what;
@@ -66,7 +61,7 @@ TEST(HostileInput, LargeAndDeepTablesWork) {
   for (const std::string& table : {deep, demo::attachmentTable(30 << 20)}) {
     DemoInstall game;
     test::writeFile(game.where.liveTable(), table);
-    auto outcome = install(game.where, test::firstHats(17));
+    auto outcome = test::installQuietly(game.where, test::firstHats(17));
     ASSERT_TRUE(outcome) << outcome.message();
     EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(table, test::firstHats(17)));
   }
@@ -81,7 +76,7 @@ TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
   DemoInstall game;
   for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), "model");
   const std::string original = test::readFile(game.where.liveTable());
-  auto outcome = install(game.where, names);
+  auto outcome = test::installQuietly(game.where, names);
   ASSERT_TRUE(outcome) << outcome.message();
   EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(original, names));
   EXPECT_TRUE(test::logHoldsWholeRecords(test::readFile(game.where.installLog())));
@@ -90,7 +85,7 @@ TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
 TEST(HostileInput, AMissingBankFolderFailsThatCopyOnly) {
   DemoInstall game;
   std::filesystem::remove_all(test::pathOf(game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07")));
-  auto outcome = install(game.where, test::firstHats(4));
+  auto outcome = test::installQuietly(game.where, test::firstHats(4));
   ASSERT_TRUE(outcome) << outcome.message();
   ASSERT_EQ(outcome->failedCopies.size(), 2u);  // slots 2 and 3 lie in Bank07
   EXPECT_EQ(outcome->failedCopies[0].slot, 2);
@@ -121,13 +116,13 @@ TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
   for (const Case& c : cases) {
     DemoInstall game;
     if (c.afterFirstRun) {
-      ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+      ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
       std::filesystem::remove(test::pathOf(game.where.backupMarker()));
     }
     const std::string file = c.file(game.where);
     setReadOnly(file, true);
     const test::Snapshot before = test::snapshot(game.scratch.path());
-    auto outcome = install(game.where, test::firstHats(3));
+    auto outcome = test::installQuietly(game.where, test::firstHats(3));
     const test::Snapshot after = test::snapshot(game.scratch.path());
     setReadOnly(file, false);
     ASSERT_FALSE(outcome) << c.what;
@@ -139,7 +134,7 @@ TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
 
 TEST(HostileInput, RestoreRespectsAReadOnlyTable) {
   DemoInstall game;
-  ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
   const std::string live = test::readFile(game.where.liveTable());
   setReadOnly(game.where.liveTable(), true);
   auto restored = restoreOriginal(platformFileSystem(), game.where);
@@ -154,7 +149,7 @@ TEST(HostileInput, ATableLockedByAnotherProgramIsRefused) {
   DemoInstall game;
   HANDLE lock = CreateFileW(widen(game.where.liveTable()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  auto outcome = install(game.where, {"Santa.xom"});
+  auto outcome = test::installQuietly(game.where, {"Santa.xom"});
   CloseHandle(lock);
   ASSERT_FALSE(outcome);
   EXPECT_NE(outcome.message().find("in use by another program"), std::string::npos) << outcome.message();

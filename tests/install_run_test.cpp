@@ -6,6 +6,7 @@
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "selection/hat_name.h"
+#include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -24,21 +25,12 @@ class RecordingObserver final : public InstallObserver {
   std::vector<int> progress;
 };
 
-std::vector<std::string> firstHats(std::size_t n) {
-  const auto& all = demo::catalogueFiles();
-  return std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(n));
-}
+using test::firstHats;
+using test::hasTemporaryFiles;
 
 // What the table must be after a run: the pristine table plus each hat.
 std::string expectedTable(const std::string& pristine, const std::vector<std::string>& selection) {
-  auto table = AttachmentTable::load(pristine, "expected");
-  EXPECT_TRUE(table);
-  for (std::size_t i = 0; i < selection.size(); ++i) {
-    HatEntries entries = hatEntries(Extract(selection[i]), *slotForPosition(static_cast<int>(i)));
-    for (const XmlElement& e : entries.dataBank) table->appendToDataBank(e);
-    for (const XmlElement& e : entries.objectList) table->appendToObjectList(e);
-  }
-  return table->saved();
+  return test::tableWith(pristine, selection);
 }
 
 std::string expectedLog(const std::vector<std::string>& selection) {
@@ -55,12 +47,6 @@ Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std
 Result<InstallOutcome> install(const Locations& where, const std::vector<std::string>& selection) {
   RecordingObserver observer;
   return install(platformFileSystem(), where, selection, observer);
-}
-
-bool hasTemporaryFiles(const test::Snapshot& files) {
-  for (const auto& [name, content] : files)
-    if (name.find(".brimwell-tmp") != std::string::npos) return true;
-  return false;
 }
 
 TEST(InstallRun, SeventeenHatsOnAFreshGame) {

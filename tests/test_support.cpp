@@ -78,6 +78,12 @@ DemoInstall::DemoInstall() {
   EXPECT_TRUE(demo::makeCatalogue(where.appDir, demo::catalogueFiles()).ok());
 }
 
+Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
+                                      FileSystem& fs) {
+  InstallObserver quiet;
+  return AddHat(fs, where, selection, quiet, fixedTime);
+}
+
 const char* opName(Op op) {
   static const char* kNames[] = {"query", "open", "read", "write", "flush",
                                  "close", "size", "truncate", "replace", "remove", "list"};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "attachments/install_run.h"
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
 #include "platform/log_text.h"
@@ -53,6 +54,10 @@ struct DemoInstall {
   Locations where;
   DemoInstall();
 };
+
+// An install run that reports nothing and logs at the fixed time.
+Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
+                                      FileSystem& fs = platformFileSystem());
 
 enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List };
 const char* opName(Op op);
