@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Draws the program's artwork with ImageMagick: the window's 1280 x 720
-# background (only its top left 616 x 417 pixels show) and the icon.
+# background (only its top left 616 x 417 pixels show), the part of it the
+# window shows and the icon.
 # The results are committed in shell/assets; run this again after a change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=shell/assets
 font=/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf
 command -v convert >/dev/null || { echo "needs ImageMagick (apt-get install imagemagick)" >&2; exit 1; }
+command -v jpegtran >/dev/null || { echo "needs jpegtran (apt-get install libjpeg-turbo-progs)" >&2; exit 1; }
 [ -f "$font" ] || { echo "needs fonts-quicksand" >&2; exit 1; }
 
 # A cheerful sky, a sun, clouds, rolling hills and the name.
@@ -24,6 +26,10 @@ convert -size 1280x720 gradient:'#3aa8f0'-'#bfeaff' \
   -font "$font" -pointsize 44 -fill '#ff8000' -stroke '#5a2a00' -strokewidth 2 \
   -annotate +22+292 'Brimwell' \
   -quality 90 "$out/background.jpg"
+# The window's resource: the top left 640 x 432 pixels, cut out losslessly
+# (jpegtran copies the 8 x 8 blocks, so the pixels stay exactly the same) and
+# a third of the work to decode at start-up.
+jpegtran -copy none -crop 640x432+0+0 -outfile "$out/window_background.jpg" "$out/background.jpg"
 
 # The icon: a red top hat with a yellow band.
 convert -size 256x256 xc:none \
@@ -31,7 +37,7 @@ convert -size 256x256 xc:none \
   -draw 'roundrectangle 70,30 186,190 14,14' -draw 'ellipse 128,196 118,30 0,360' \
   -stroke none -fill '#ffd400' -draw 'rectangle 74,150 182,176' \
   -define icon:auto-resize=48,32,16 "$out/brimwell.ico"
-echo "wrote $out/background.jpg and $out/brimwell.ico"
+echo "wrote $out/background.jpg, $out/window_background.jpg and $out/brimwell.ico"
 
 # Preview pictures for the demo catalogue (the demo's hats are placeholders).
 mkdir -p tools/demo_previews
