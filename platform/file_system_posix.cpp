@@ -18,9 +18,15 @@ Status fail(const char* action, const std::string& path, int error) {
   return Status::failure(describeFailure(action, path, describeErrno(error)));
 }
 
+// A file that is written whole and then flushed hands its data to the disk
+// while it is written, a piece at a time, so that the flush only has the
+// last piece left to wait for.
+constexpr std::uint64_t kWritebackPiece = 1 << 20;
+
 class PosixFile final : public OpenFile {
  public:
-  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixFile(int fd, std::string path, bool earlyWriteback)
+      : fd_(fd), path_(std::move(path)), earlyWriteback_(earlyWriteback) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -42,7 +48,9 @@ class PosixFile final : public OpenFile {
       }
       data += put;
       size -= static_cast<std::size_t>(put);
+      written_ += static_cast<std::uint64_t>(put);
     }
+    startWriteback();
     return Status::success();
   }
 
@@ -70,8 +78,21 @@ class PosixFile final : public OpenFile {
   }
 
  private:
+  // Only a hint: errors, if any, are reported by flush().
+  void startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (!earlyWriteback_ || written_ - handedOver_ < kWritebackPiece) return;
+    ::sync_file_range(fd_, static_cast<off_t>(handedOver_), static_cast<off_t>(written_ - handedOver_),
+                      SYNC_FILE_RANGE_WRITE);
+    handedOver_ = written_;
+#endif
+  }
+
   int fd_;
   std::string path_;
+  bool earlyWriteback_;
+  std::uint64_t written_ = 0;     // bytes written through this handle
+  std::uint64_t handedOver_ = 0;  // of those, bytes already handed to the disk
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -113,7 +134,8 @@ class PosixFileSystem final : public FileSystem {
         return fail("read", path, EISDIR);
       }
     }
-    return std::unique_ptr<OpenFile>(new PosixFile(fd, path));
+    // Truncate is how files that are written whole and then flushed are opened.
+    return std::unique_ptr<OpenFile>(new PosixFile(fd, path, mode == OpenMode::Truncate));
   }
 
   Status replace(const std::string& from, const std::string& to) override {
