@@ -1,11 +1,23 @@
 #include "fileio/file_ops.h"
 
 #include <cmath>
+#include <memory>
 
 namespace brimwell {
 namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
+
+// The chunk buffer of this thread, kept from call to call: a fresh megabyte
+// for every file (allocated, cleared and freed again) costs noticeably when
+// many small files are copied, most of all under Wine. A chunk only lives from
+// one read to the append or write that follows it, and no progress report
+// falls in between, so a nested use (a window that reads a picture while it
+// shows progress) never finds a chunk in use.
+char* chunkBuffer() {
+  thread_local std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  return buffer.get();
+}
 
 // Writes everything to a temporary file beside `target`, flushes it and
 // moves it over `target`. On any failure the temporary file is removed and
@@ -52,15 +64,15 @@ Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   std::string content;
   auto size = (*file)->size();
   if (size && *size < (std::uint64_t{1} << 31)) content.reserve(static_cast<std::size_t>(*size));
-  std::string chunk(kChunkSize, '\0');
+  char* chunk = chunkBuffer();
   for (;;) {
-    auto got = (*file)->read(chunk.data(), chunk.size());
+    auto got = (*file)->read(chunk, kChunkSize);
     if (!got) {
       (*file)->close();
       return got.status();
     }
     if (*got == 0) break;
-    content.append(chunk.data(), *got);
+    content.append(chunk, *got);
   }
   Status closed = (*file)->close();
   if (!closed) return closed;
@@ -90,13 +102,13 @@ Status copyFileSafely(FileSystem& fs, const std::string& source, const std::stri
 
   Status copied = replaceThroughTemporary(fs, target, [&](OpenFile& out) {
     if (progress) progress(copyPercent(0, *total));
-    std::string chunk(kChunkSize, '\0');
+    char* chunk = chunkBuffer();
     std::uint64_t done = 0;
     for (;;) {
-      auto got = (*in)->read(chunk.data(), chunk.size());
+      auto got = (*in)->read(chunk, kChunkSize);
       if (!got) return got.status();
       if (*got == 0) break;
-      Status s = out.write(chunk.data(), *got);
+      Status s = out.write(chunk, *got);
       if (!s) return s;
       done += *got;
       if (progress) progress(copyPercent(done, *total));
