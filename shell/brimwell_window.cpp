@@ -126,6 +126,10 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   if (!IsWindow(window_)) return false;
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
+  // The tooltip shows nothing until the pointer rests on the list, so it is
+  // made once the window is up (a top-level window of its own, costly under
+  // Wine), before any input is handled.
+  createTooltip();
   return true;
 }
 
@@ -138,7 +142,9 @@ void Brimwell::createControls() {
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   }
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETRANGE32, 0, 100);
+}
 
+void Brimwell::createTooltip() {
   HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
   TOOLINFOW info{};

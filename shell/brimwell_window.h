@@ -34,6 +34,7 @@ class Brimwell {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void createControls();
+  void createTooltip();
   void startUp();
   void applyFontsAndColours();
   int scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
