@@ -52,6 +52,18 @@ inline std::vector<std::string> hatNames() {
 }
 
 // One result line: what, the table or file size it was measured on, value.
+// "1MB", "10MB", "100MB": how a table file is named in the figures.
+inline std::string sizeLabel(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return "?";
+  std::fseek(f, 0, SEEK_END);
+  const long bytes = std::ftell(f);
+  std::fclose(f);
+  char size[32];
+  std::snprintf(size, sizeof size, "%.0fMB", bytes < 1000000 ? 1.0 : bytes / 1e6);
+  return size;
+}
+
 inline void report(const std::string& what, const std::string& size, double value) {
   std::printf("%s\t%s\t%.3f\n", what.c_str(), size.c_str(), value);
   std::fflush(stdout);

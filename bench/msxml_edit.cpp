@@ -133,13 +133,9 @@ int main(int argc, char** argv) {
   CLSID clsid;
   check(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &clsid), "CLSIDFromProgID(Msxml2.DOMDocument.3.0)");
 
-  std::FILE* f = std::fopen(argv[1], "rb");
-  if (!f) die(std::string("can't open ") + argv[1]);
-  std::fseek(f, 0, SEEK_END);
-  const long bytes = std::ftell(f);
-  std::fclose(f);
-  char size[32];
-  std::snprintf(size, sizeof size, "%.0fMB", bytes < 1000000 ? 1.0 : bytes / 1e6);
+  if (std::FILE* f = std::fopen(argv[1], "rb")) std::fclose(f);
+  else die(std::string("can't open ") + argv[1]);
+  const std::string size = bench::sizeLabel(argv[1]);
 
   std::vector<double> times;
   for (int r = 0; r < std::atoi(argv[3]); ++r) {
