@@ -208,6 +208,27 @@ TEST(AttachmentTable, FirstMatchesInDocumentOrderTakeTheEntries) {
   EXPECT_EQ(saved.find('\n'), std::string::npos);
 }
 
+TEST(AttachmentTable, OnlyAnObjectListInsideAnArchiveCounts) {
+  // Decoys first: an object list and a data bank outside any archive, and a
+  // data bank not directly in an object list.
+  const std::string backup =
+      "<root><xomObjects><XDataBank id=\"decoy1\"/></xomObjects>"
+      "<x><xomArchive><Other><XDataBank id=\"decoy2\"/></Other>"
+      "<xomObjects><XDataBank id=\"real\"/><A id=\"a\"/></xomObjects></xomArchive></x></root>";
+  AttachmentTable table = load(backup);
+  addHat(table, "Pilot", 0);
+  pugi::xml_document doc;
+  const std::string saved = table.saved();
+  ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+  pugi::xml_node bank = doc.select_node(kDataBankQuery).node();
+  pugi::xml_node objects = doc.select_node(kObjectListQuery).node();
+  EXPECT_STREQ(bank.attribute("id").value(), "real");
+  EXPECT_STREQ(bank.last_child().attribute("href").value(), "WXFE.A.Hat.Pilot");
+  EXPECT_STREQ(objects.last_child().attribute("id").value(), "WXFE.A.Hat.Pilot-2");
+  EXPECT_FALSE(doc.select_node("//*[@id='decoy1']").node().first_child());
+  EXPECT_FALSE(doc.select_node("//*[@id='decoy2']").node().first_child());
+}
+
 TEST(AttachmentTable, AnotherDeclaredEncodingGetsCharacterReferences) {
   const std::string backup =
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xomArchive>\n  <xomObjects>\n"
