@@ -73,8 +73,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   xmlInitParser();
-  if (std::FILE* f = std::fopen(argv[1], "rb")) std::fclose(f);
-  else die(std::string("can't open ") + argv[1]);
   const std::string size = bench::sizeLabel(argv[1]);
 
   std::vector<double> times;

@@ -133,8 +133,6 @@ int main(int argc, char** argv) {
   CLSID clsid;
   check(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &clsid), "CLSIDFromProgID(Msxml2.DOMDocument.3.0)");
 
-  if (std::FILE* f = std::fopen(argv[1], "rb")) std::fclose(f);
-  else die(std::string("can't open ") + argv[1]);
   const std::string size = bench::sizeLabel(argv[1]);
 
   std::vector<double> times;

@@ -42,6 +42,15 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// Adds the hat Pilot in slot 1 to `backup` and parses the saved table.
+std::string savedWithPilot(const std::string& backup, pugi::xml_document& doc) {
+  AttachmentTable table = load(backup);
+  addHat(table, "Pilot", 0);
+  std::string saved = table.saved();
+  EXPECT_TRUE(doc.load_string(saved.c_str())) << saved;
+  return saved;
+}
+
 // The saved table holds every line of the backup, in order, plus `added`
 // further lines and nothing else.
 void expectOnlyAddedLines(const std::string& backup, const std::string& saved, std::size_t added) {
@@ -173,11 +182,8 @@ TEST(AttachmentTable, AnEmptyDataBankGetsTheReferencesAsItsOnlyChildren) {
   for (const char* bank : {"<XDataBank id=\"B\"/>", "<XDataBank id=\"B\"></XDataBank>", "<XDataBank id=\"B\">\n    </XDataBank>"}) {
     std::string backup = std::string("<xomArchive>\n  <xomObjects>\n    ") + bank +
                          "\n    <Other id=\"o\"/>\n  </xomObjects>\n</xomArchive>\n";
-    AttachmentTable table = load(backup);
-    addHat(table, "Pilot", 0);
-    std::string saved = table.saved();
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+    const std::string saved = savedWithPilot(backup, doc);
     pugi::xml_node dataBank = doc.select_node("//xomArchive/xomObjects/XDataBank").node();
     EXPECT_STREQ(dataBank.attribute("id").value(), "B");
     EXPECT_EQ(std::distance(dataBank.children().begin(), dataBank.children().end()), 2) << saved;
@@ -193,11 +199,8 @@ TEST(AttachmentTable, FirstMatchesInDocumentOrderTakeTheEntries) {
       "<root><xomArchive><xomObjects><A id=\"a\"/></xomObjects>"
       "<xomObjects><XDataBank id=\"B\"><!-- </XDataBank> --></XDataBank><C id=\"c\"/></xomObjects>"
       "</xomArchive></root>";
-  AttachmentTable table = load(backup);
-  addHat(table, "Pilot", 0);
-  std::string saved = table.saved();
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+  const std::string saved = savedWithPilot(backup, doc);
   auto objectLists = doc.select_nodes("//xomArchive/xomObjects");
   ASSERT_EQ(objectLists.size(), 2u);
   EXPECT_EQ(std::distance(objectLists[0].node().children().begin(), objectLists[0].node().children().end()), 6);
@@ -215,11 +218,8 @@ TEST(AttachmentTable, OnlyAnObjectListInsideAnArchiveCounts) {
       "<root><xomObjects><XDataBank id=\"decoy1\"/></xomObjects>"
       "<x><xomArchive><Other><XDataBank id=\"decoy2\"/></Other>"
       "<xomObjects><XDataBank id=\"real\"/><A id=\"a\"/></xomObjects></xomArchive></x></root>";
-  AttachmentTable table = load(backup);
-  addHat(table, "Pilot", 0);
   pugi::xml_document doc;
-  const std::string saved = table.saved();
-  ASSERT_TRUE(doc.load_string(saved.c_str())) << saved;
+  savedWithPilot(backup, doc);
   pugi::xml_node bank = doc.select_node(kDataBankQuery).node();
   pugi::xml_node objects = doc.select_node(kObjectListQuery).node();
   EXPECT_STREQ(bank.attribute("id").value(), "real");
