@@ -2,198 +2,14 @@
 // window and controls, clicks, double-clicks, answers its message boxes and
 // reads what it shows, then checks the game's files on disk.
 // Usage: window_driver EXE APP_DIR GAME_DIR   (Windows paths)
-#include <windows.h>
-#include <commctrl.h>
+// Scenarios live in window_scenarios_*.cpp and register themselves.
+#include <algorithm>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "tests/window_driver.h"
 
-#include "shell/control_ids.h"
+using namespace driver;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-int passed = 0, failed = 0;
-std::wstring exePath, appDir, gameDir;
-
-void check(bool ok, const std::string& what) {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAILED: %s\n", what.c_str());
-    std::fflush(stdout);
-  }
-}
-
-std::string narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-  return s;
-}
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000) {
-  for (int waited = 0; waited < milliseconds; waited += 50) {
-    if (condition()) return true;
-    Sleep(50);
-  }
-  return condition();
-}
-
-std::wstring textOf(HWND window) {
-  wchar_t buffer[4096] = L"";
-  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, nullptr);
-  return buffer;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-struct BoxSearch {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK findBox(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<BoxSearch*>(param);
-  wchar_t cls[32] = L"";
-  GetClassNameW(window, cls, 32);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (std::wstring(cls) == L"#32770" && pid == search->process && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// One running copy of the program.
-class Program {
- public:
-  bool start() {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    std::wstring command = L"\"" + exePath + L"\"";
-    if (!CreateProcessW(exePath.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, appDir.c_str(), &si,
-                        &process_))
-      return false;
-    return true;
-  }
-  ~Program() {
-    if (process_.hProcess) {
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
-  }
-  HWND window() {
-    waitFor([&] { return (main_ = FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr)) != nullptr && IsWindowVisible(main_); });
-    return main_;
-  }
-  HWND control(int id) { return GetDlgItem(main_, id); }
-  bool ended(int milliseconds = 10000) { return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0; }
-
-  // The message box the program shows, once it is there.
-  HWND messageBox() {
-    BoxSearch search{process_.dwProcessId, nullptr};
-    waitFor([&] {
-      search.found = nullptr;
-      EnumWindows(&findBox, reinterpret_cast<LPARAM>(&search));
-      return search.found != nullptr;
-    });
-    return search.found;
-  }
-  // Answers a message box and checks its title and text.
-  void answer(const std::wstring& title, const std::wstring& text, int button, const std::string& what) {
-    HWND box = messageBox();
-    check(box != nullptr, what + ": a message box appears");
-    if (!box) return;
-    check(textOf(box) == title, what + ": title is \"" + narrow(title) + "\", not \"" + narrow(textOf(box)) + "\"");
-    std::wstring shown = textOf(GetDlgItem(box, 0xFFFF));
-    check(shown == text, what + ": text is \"" + narrow(text) + "\", not \"" + narrow(shown) + "\"");
-    check(GetDlgItem(box, button) != nullptr, what + ": offers button " + std::to_string(button));
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-    waitFor([&] { return !IsWindow(box); });
-  }
-
-  void command(int id, int code = BN_CLICKED) {
-    PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control(id)));
-  }
-  void selectCatalogue(int index) {
-    // Posted, like the rest, so the program sees everything in order.
-    PostMessageW(control(BRIMWELL_FILE1), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    command(BRIMWELL_FILE1, LBN_SELCHANGE);
-  }
-  void doubleClickCatalogue(int index) {
-    selectCatalogue(index);
-    command(BRIMWELL_FILE1, LBN_DBLCLK);
-  }
-  int listCount(int id) { return static_cast<int>(SendMessageW(control(id), LB_GETCOUNT, 0, 0)); }
-  std::wstring listItem(int id, int index) {
-    wchar_t buffer[512] = L"";
-    SendMessageW(control(id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-  }
-
-  // Dark pixels of the top left strip of the client area, under the top line.
-  int darkPixelsTopLeft() {
-    HDC source = GetDC(main_);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 220, -14, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, 220, 14, source, 0, 2, SRCCOPY);
-    int dark = 0;
-    auto* pixels = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < 220 * 14; ++i)
-      if (pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2] < 200) ++dark;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(main_, source);
-    return dark;
-  }
-
- private:
-  PROCESS_INFORMATION process_{};
-  HWND main_ = nullptr;
-};
-
-constexpr const wchar_t* kKey = L"SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem";
-
-void registerGame(bool registered) {
-  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY, 0);
-  if (!registered) return;
-  HKEY key;
-  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
-  RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(gameDir.c_str()),
-                 static_cast<DWORD>((gameDir.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-void exitWithYes(Program& program, const std::string& what) {
-  program.command(BRIMWELL_EXIT1);
-  program.answer(L"Close", L"Do you want to close Brimwell?", IDYES, what);
-  check(program.ended(), what + ": the program ends");
-}
 
 void startUpState() {
   registerGame(true);
@@ -363,6 +179,11 @@ void missingCatalogue() {
   fs::rename(moved, catalogue);
 }
 
+RegisterScenario startUp("10 start-up", &startUpState);
+RegisterScenario registry("20 registry line", &registryLine);
+RegisterScenario install("30 selection, install, restore", &selectionInstallAndRestore);
+RegisterScenario catalogueMissing("90 missing catalogue", &missingCatalogue);
+
 // Only starts the program and checks that its window lists `expected` hats.
 int checkCatalogue(int expected) {
   Program program;
@@ -392,10 +213,13 @@ int wmain(int argc, wchar_t** argv) {
   exePath = argv[1];
   appDir = argv[2];
   gameDir = argv[3];
-  startUpState();
-  registryLine();
-  selectionInstallAndRestore();
-  missingCatalogue();
+  std::vector<ScenarioEntry> all = scenarios();
+  std::sort(all.begin(), all.end(), [](const ScenarioEntry& a, const ScenarioEntry& b) { return a.key < b.key; });
+  for (const ScenarioEntry& s : all) {
+    std::printf("-- %s\n", s.key.c_str());
+    std::fflush(stdout);
+    s.run();
+  }
   registerGame(false);
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
