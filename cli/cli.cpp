@@ -1,143 +1,142 @@
 #include "cli/cli.h"
 
 #include <optional>
+#include <algorithm>
 
-#include "attachments/install_run.h"
-#include "gamefiles/backup.h"
-#include "selection/catalogue.h"
-#include "selection/selection_list.h"
+#include "cli/command.h"
+#include "cli/hat_commands.h"
 
 namespace brimwell {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: brimwell-cli [--app-dir DIR] [--game-dir DIR] COMMAND\n"
-    "\n"
-    "Adds up to 17 hats from the catalogue to Worms 4 Mayhem's hat menu.\n"
-    "\n"
-    "Commands:\n"
-    "  list              print the catalogue: file name and hat name per line\n"
-    "  install FILE...   install these catalogue files, in this order (at most 17);\n"
-    "                    the first takes hat slot 1, the next slot 2, and so on\n"
-    "  restore           put the game's original attachment table and slot model\n"
-    "                    files back\n"
-    "\n"
-    "Options:\n"
+// Every command: its row gives the parser what it takes and the usage text
+// what it does.
+constexpr Command kCommands[] = {
+    {"list", Arguments::None, NeedsGame::No, "list",
+     "print the catalogue: file name and hat name per line", &listCatalogue},
+    {"install", Arguments::Files, NeedsGame::Yes, "install FILE...",
+     "install these catalogue files, in this order (at most 17);\n"
+     "the first takes hat slot 1, the next slot 2, and so on",
+     &installHats},
+    {"restore", Arguments::None, NeedsGame::Yes, "restore",
+     "put the game's original attachment table and slot model\nfiles back", &restoreOriginals},
+};
+
+constexpr const char* kOptionsHelp =
+    "Options (before or after the command; \"--\" ends them, so a file name may\n"
+    "start with \"-\"):\n"
     "  --app-dir DIR     the folder with custom_hats, backup.cfg and log.txt\n"
     "                    (default: the folder of this program)\n"
     "  --game-dir DIR    the game's folder, the one that holds data\\Tweak\n"
     "                    (default on Windows: the game's registry entry;\n"
     "                    elsewhere it must be given, for example the game's\n"
     "                    folder inside a Wine prefix)\n"
+    "  --quiet           print nothing but errors (list still prints the catalogue)\n"
     "  --help            show this text\n"
     "\n"
+    "Results go to standard output; progress and errors to standard error.\n"
     "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+
+std::string usage() {
+  std::string text =
+      "Usage: brimwell-cli [OPTIONS] COMMAND [ARGUMENTS]\n"
+      "\n"
+      "Adds up to 17 hats from the catalogue to Worms 4 Mayhem's hat menu.\n"
+      "\n"
+      "Commands:\n";
+  constexpr std::size_t kColumn = 20;
+  for (const Command& c : kCommands) {
+    std::string line = "  " + std::string(c.synopsis);
+    line.resize(std::max(kColumn, line.size() + 1), ' ');
+    std::string_view help = c.help;
+    for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1)) {
+      text += line + std::string(help.substr(0, cut)) + "\n";
+      line.assign(kColumn, ' ');
+    }
+    text += line + std::string(help) + "\n";
+  }
+  return text + "\n" + kOptionsHelp;
+}
+
+const Command* findCommand(std::string_view name) {
+  for (const Command& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
+}
 
 struct Options {
   std::optional<std::string> appDir;
   std::optional<std::string> gameDir;
-  std::string command;
-  std::vector<std::string> files;
+  bool quiet = false;
   bool help = false;
+  const Command* command = nullptr;
+  std::vector<std::string> arguments;
 };
 
+// Options may come anywhere; "--" ends them. A usage error is reported on
+// err and gives no options.
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
   Options o;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (o.command.empty() && (a == "--app-dir" || a == "--game-dir")) {
-      if (i + 1 >= args.size()) {
-        err << "brimwell-cli: " << a << " needs a folder\n";
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+      // "--app-dir DIR" or "--app-dir=DIR"
+      std::string name = a.substr(0, a.find('='));
+      std::optional<std::string> attached;
+      if (name.size() < a.size()) attached = a.substr(name.size() + 1);
+      if (name == "--app-dir" || name == "--game-dir") {
+        if (!attached && i + 1 >= args.size()) {
+          err << "brimwell-cli: " << name << " needs a folder\n";
+          return std::nullopt;
+        }
+        (name == "--app-dir" ? o.appDir : o.gameDir) = attached ? *attached : args[++i];
+      } else if ((name == "--quiet" || name == "-q") && !attached) {
+        o.quiet = true;
+      } else if ((name == "--help" || name == "-h") && !attached) {
+        o.help = true;
+      } else {
+        err << "brimwell-cli: unknown option \"" << a << "\"\n";
         return std::nullopt;
       }
-      (a == "--app-dir" ? o.appDir : o.gameDir) = args[++i];
-    } else if (o.command.empty() && (a == "--help" || a == "-h")) {
-      o.help = true;
-    } else if (o.command.empty()) {
-      if (a != "list" && a != "install" && a != "restore") {
-        err << "brimwell-cli: unknown " << (a.rfind("-", 0) == 0 ? "option" : "command") << " \"" << a << "\"\n";
+    } else if (!o.command) {
+      o.command = findCommand(a);
+      if (!o.command) {
+        err << "brimwell-cli: unknown command \"" << a << "\"\n";
         return std::nullopt;
       }
-      o.command = a;
-    } else if (o.command == "install") {
-      o.files.push_back(a);
     } else {
-      err << "brimwell-cli: \"" << o.command << "\" takes no arguments\n";
-      return std::nullopt;
+      o.arguments.push_back(a);
     }
   }
-  if (!o.help && o.command.empty()) {
+  if (o.help) return o;
+  if (!o.command) {
     err << "brimwell-cli: no command given\n";
     return std::nullopt;
   }
-  if (o.command == "install" && o.files.empty()) {
-    err << "brimwell-cli: install needs at least one catalogue file\n";
+  if (o.command->arguments == Arguments::None && !o.arguments.empty()) {
+    err << "brimwell-cli: \"" << o.command->name << "\" takes no arguments\n";
+    return std::nullopt;
+  }
+  if (o.command->arguments == Arguments::Files && o.arguments.empty()) {
+    err << "brimwell-cli: " << o.command->name << " needs at least one catalogue file\n";
     return std::nullopt;
   }
   return o;
 }
 
-// Status texts and a progress line on stderr.
-class TerminalObserver final : public InstallObserver {
- public:
-  explicit TerminalObserver(std::ostream& err) : err_(err) {}
-  void showStatus(std::string_view text) override {
-    if (text == kCopyStarting) return;
-    err_ << "\r" << text << "      \n";
-  }
-  void showProgress(int percent) override { err_ << "\rCopying: " << percent << "%" << std::flush; }
-
- private:
-  std::ostream& err_;
-};
-
-int list(const CliEnvironment& env, const Locations& where) {
-  auto catalogue = loadCatalogue(env.fs, where);
-  if (!catalogue) {
-    env.err << "brimwell-cli: " << catalogue.message() << "\n";
-    return 1;
-  }
-  for (const CatalogueEntry& e : *catalogue) env.out << e.fileName << "\t" << e.hatName << "\n";
-  return 0;
-}
-
-int install(const CliEnvironment& env, const Locations& where, const std::vector<std::string>& files) {
-  SelectionList selection;
-  for (const std::string& file : files) {
-    AddOutcome added = selection.add(file);
-    if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected) {
-      env.err << "brimwell-cli: " << refusalText(added) << " (" << file << ")\n";
-      return 1;
-    }
-  }
-  TerminalObserver observer(env.err);
-  auto outcome = AddHat(env.fs, where, selection.entries(), observer);
-  if (!outcome) {
-    env.err << "brimwell-cli: " << outcome.message() << "\n";
-    return 1;
-  }
-  for (const InstalledHat& hat : outcome->hats)
-    env.out << "Installed \"" << hat.hatName << "\" (" << hat.entry << ") in slot " << hat.slot.number
-            << ", mesh " << hat.slot.meshId << "\n";
-  if (!outcome->failedCopies.empty()) {
-    env.err << "brimwell-cli: the game's table now lists these hats, but their models could not be "
-               "copied into their slots, so the game would show them wrongly. Fix the problem and "
-               "run the install again, or run \"restore\":\n";
-    for (const SlotCopyFailure& f : outcome->failedCopies)
-      env.err << "  " << f.entry << " (slot " << f.slot << "): " << f.message << "\n";
-    return 1;
-  }
-  return 0;
-}
-
-int restore(const CliEnvironment& env, const Locations& where) {
-  auto outcome = restoreOriginal(env.fs, where);
-  if (!outcome) {
-    env.err << "brimwell-cli: " << outcome.message() << "\n";
-    return 1;
-  }
-  env.out << kRestoredText << "\n";
-  return 0;
+// The game's folder: --game-dir, else the game's registry entry.
+std::optional<std::string> findGame(const Options& o, const CliEnvironment& env) {
+  if (o.gameDir) return *o.gameDir;
+  GameFolderLookup game = env.lookUpGame();
+  if (!game.gameDir.empty()) return game.gameDir;
+  env.err << "brimwell-cli: "
+          << (game.keyOpened ? "the game's registry entry has no InstallDir value"
+                             : "Worms 4 Mayhem was not found in the registry")
+          << "; give the game's folder with --game-dir DIR\n";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -149,31 +148,22 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     return 2;
   }
   if (options->help) {
-    env.out << kUsage;
+    env.out << usage();
     return 0;
   }
-  Locations where;
-  where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
-  if (options->gameDir) {
-    where.gameDir = *options->gameDir;
-  } else if (options->command != "list") {
-    GameFolderLookup game = env.lookUpGame();
-    if (game.gameDir.empty()) {
-      env.err << "brimwell-cli: "
-              << (game.keyOpened ? "the game's registry entry has no InstallDir value"
-                                 : "Worms 4 Mayhem was not found in the registry")
-              << "; give the game's folder with --game-dir DIR\n";
-      return 1;
-    }
-    where.gameDir = game.gameDir;
-  }
+  CommandContext context{env, {}, std::move(options->arguments), options->quiet};
+  context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
-  while (where.appDir.size() > 1 && (where.appDir.back() == '/' || where.appDir.back() == '\\'))
-    where.appDir.pop_back();
-
-  if (options->command == "list") return list(env, where);
-  if (options->command == "install") return install(env, where, options->files);
-  return restore(env, where);
+  std::string& appDir = context.where.appDir;
+  while (appDir.size() > 1 && (appDir.back() == '/' || appDir.back() == '\\')) appDir.pop_back();
+  if (options->command->game == NeedsGame::Yes) {
+    auto gameDir = findGame(*options, env);
+    if (!gameDir) return 1;
+    context.where.gameDir = *gameDir;
+  } else if (options->gameDir) {
+    context.where.gameDir = *options->gameDir;
+  }
+  return options->command->run(context);
 }
 
 }  // namespace brimwell

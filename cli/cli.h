@@ -8,6 +8,8 @@
 
 #include "fileio/file_system.h"
 #include "platform/app_folder.h"
+#include "platform/console.h"
+#include "selection/catalogue.h"
 
 namespace brimwell {
 
@@ -15,8 +17,10 @@ struct CliEnvironment {
   FileSystem& fs;
   std::string defaultAppDir;             // the executable's folder
   GameFolderLookup (*lookUpGame)();      // the registry lookup on Windows
-  std::ostream& out;
-  std::ostream& err;
+  std::ostream& out;                     // results: what a script reads
+  std::ostream& err;                     // messages, progress and errors
+  bool errIsTerminal = false;            // progress may redraw its line
+  SameFileName sameFileName = &brimwell::sameFileName;
 };
 
 // Exit status: 0 success, 1 refusal or failure, 2 usage error.

@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "fileio/file_system.h"
 #include "platform/app_folder.h"
+#include "platform/console.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 #endif
   brimwell::CliEnvironment env{brimwell::platformFileSystem(), brimwell::executableFolder(),
-                               &brimwell::lookUpGameFolder, std::cout, std::cerr};
+                               &brimwell::lookUpGameFolder, std::cout, std::cerr,
+                               brimwell::isTerminal(brimwell::StandardStream::Error)};
   return brimwell::runCli(args, env);
 }

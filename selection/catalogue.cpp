@@ -49,4 +49,13 @@ Result<std::vector<CatalogueEntry>> loadCatalogue(FileSystem& fs, const Location
   return entries;
 }
 
+std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name,
+                              SameFileName same) {
+  for (const CatalogueEntry& e : catalogue)
+    if (e.fileName == name) return e.fileName;
+  for (const CatalogueEntry& e : catalogue)
+    if (same(e.fileName, name)) return e.fileName;
+  return std::string(name);
+}
+
 }  // namespace brimwell

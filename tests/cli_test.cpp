@@ -17,12 +17,15 @@ struct CliRun {
 
 GameFolderLookup noGame() { return {}; }
 
-CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "") {
+CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
+           bool errIsTerminal = false) {
   std::ostringstream out, err;
-  CliEnvironment env{platformFileSystem(), defaultAppDir, &noGame, out, err};
+  CliEnvironment env{platformFileSystem(), defaultAppDir, &noGame, out, err, errIsTerminal};
   int status = runCli(args, env);
   return {status, out.str(), err.str()};
 }
+
+bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 TEST(Cli, ListsTheCatalogueWithHatNames) {
   test::DemoInstall game;
@@ -43,8 +46,10 @@ TEST(Cli, InstallsAndRestores) {
   EXPECT_EQ(run.out,
             "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n"
             "Installed \"Pilot\" (Pilot.new.xom) in slot 2, mesh D07_01\n");
-  EXPECT_NE(run.err.find("100%"), std::string::npos);
-  EXPECT_NE(run.err.find("State: Finished"), std::string::npos);
+  // Not a terminal: one line per copy when it ends, and no carriage return.
+  EXPECT_EQ(run.err,
+            "Santa.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: done\n"
+            "Pilot.new.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail01.xom: done\n");
   EXPECT_NE(test::readFile(game.where.liveTable()), original);
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pilot.new.xom"));
 
@@ -94,6 +99,90 @@ TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"list", "install", "restore", "--app-dir", "--game-dir", "Wine"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, ProgressRedrawsItsLineOnlyOnATerminalAndQuietPrintsOnlyErrors) {
+  test::DemoInstall game;
+  const std::vector<std::string> install = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
+                                            "install", "Santa.xom"};
+  CliRun terminal = cli(install, "", true);
+  ASSERT_EQ(terminal.status, 0) << terminal.err;
+  EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: 100%"))
+      << terminal.err;
+  EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: done"));
+
+  for (bool errIsTerminal : {false, true}) {
+    std::vector<std::string> quiet = install;
+    quiet.insert(quiet.begin(), "--quiet");
+    CliRun run = cli(quiet, "", errIsTerminal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    run = cli({"--quiet", "--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "restore"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+  }
+  CliRun refused = cli({"--quiet", "--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
+                        "install", "Nowhere.xom"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(has(refused.err, "Nowhere.xom")) << refused.err;
+  EXPECT_EQ(refused.out, "");
+}
+
+TEST(Cli, OptionsMayFollowTheCommandAndDoubleDashEndsThem) {
+  test::DemoInstall game;
+  // A catalogue file whose name starts like an option.
+  test::writeFile(game.where.appDir + "/custom_hats/-Dash.xom", demo::hatModel("-Dash.xom"));
+  CliRun listed = cli({"list", "--app-dir", game.where.appDir});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_TRUE(has(listed.out, "-Dash.xom\t-Dash\n")) << listed.out;
+  EXPECT_EQ(cli({"list", "--app-dir=" + game.where.appDir}).out, listed.out);
+
+  CliRun run = cli({"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir,
+                    "--", "-Dash.xom", "--quiet"});
+  EXPECT_EQ(run.status, 1) << "--quiet after -- is a file name";
+  EXPECT_TRUE(has(run.err, "--quiet")) << run.err;
+  EXPECT_FALSE(test::exists(game.where.installLog()));
+
+  run = cli({"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir,
+             "--", "-Dash.xom"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(has(run.out, "Installed \"-Dash\" (-Dash.xom) in slot 2")) << run.out;
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("-Dash.xom"));
+
+  CliRun dash = cli({"install", "-Dash.xom", "--game-dir", game.where.gameDir});
+  EXPECT_EQ(dash.status, 2);
+  EXPECT_TRUE(has(dash.err, "unknown option \"-Dash.xom\"")) << dash.err;
+}
+
+// Windows file names ignore letter case: a name typed in any case is the
+// catalogue file, in the catalogue's own spelling. Elsewhere case counts.
+TEST(Cli, LetterCaseOfCatalogueNamesFollowsTheFileSystem) {
+  test::DemoInstall game;
+  const std::vector<std::string> dirs = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
+  auto install = [&](std::vector<std::string> files) {
+    std::vector<std::string> args = dirs;
+    args.push_back("install");
+    args.insert(args.end(), files.begin(), files.end());
+    return cli(args);
+  };
+  CliRun twice = install({"Santa.xom", "SANTA.XOM"});
+  CliRun upper = install({"pilot.NEW.XOM"});
+  if (sameFileName("A.xom", "a.XOM")) {
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_TRUE(has(twice.err, "This hat is already selected (SANTA.XOM)")) << twice.err;
+    ASSERT_EQ(upper.status, 0) << upper.err;
+    EXPECT_EQ(upper.out, "Installed \"Pilot\" (Pilot.new.xom) in slot 1, mesh D06_05\n");
+    const std::string log = test::readFile(game.where.installLog());
+    EXPECT_TRUE(has(log, "Pilot.new.xom")) << log;
+    EXPECT_FALSE(has(log, "pilot.NEW.XOM")) << log;
+  } else {
+    // Two files could differ only in case here: each name is its own file.
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_TRUE(has(twice.err, "SANTA.XOM")) << twice.err;
+    EXPECT_FALSE(has(twice.err, "already selected")) << twice.err;
+    EXPECT_EQ(upper.status, 1);
+    EXPECT_FALSE(test::exists(game.where.installLog()));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// How brimwell-cli shows the slot copies of an install run on stderr: a line
+// that redraws its percentage on a terminal; one line per copy when it ends
+// for a file or a pipe ("Fez.xom -> data\Themes\...\B06_Det_Detail05.xom:
+// done"); nothing with --quiet.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/install_observer.h"
+
+namespace brimwell {
+
+// "Fez.xom -> data\Themes\Custom\Bank06\B06_Det_Detail05.xom" for the copy
+// of entry into slot number 1..17.
+std::string copyLine(std::string_view entry, int slotNumber);
+
+class CopyReport final : public InstallObserver {
+ public:
+  enum class Style { Redrawn, Lines, Quiet };
+  // entries: the selection in the order the run copies it.
+  CopyReport(std::ostream& err, Style style, const std::vector<std::string>& entries)
+      : err_(err), style_(style), entries_(entries) {}
+
+  void showStatus(std::string_view text) override;
+  void showProgress(int percent) override;
+
+ private:
+  std::string current() const;
+
+  std::ostream& err_;
+  Style style_;
+  const std::vector<std::string>& entries_;
+  std::size_t copy_ = 0;  // the copy under way, counted from 0
+};
+
+}  // namespace brimwell

@@ -1,0 +1,58 @@
+#include "cli/hat_commands.h"
+
+#include "attachments/install_run.h"
+#include "cli/copy_report.h"
+#include "gamefiles/backup.h"
+#include "selection/catalogue.h"
+#include "selection/selection_list.h"
+
+namespace brimwell {
+
+int listCatalogue(const CommandContext& c) {
+  auto catalogue = loadCatalogue(c.env.fs, c.where);
+  if (!catalogue) return c.fail(catalogue.message());
+  for (const CatalogueEntry& e : *catalogue) c.out() << e.fileName << "\t" << e.hatName << "\n";
+  return 0;
+}
+
+int installHats(const CommandContext& c) {
+  // Names are taken in the catalogue's own spelling, so that "FEZ.XOM" and
+  // "Fez.xom" are one hat where the file system ignores letter case. Without
+  // a catalogue the run itself says what is missing.
+  auto catalogue = loadCatalogue(c.env.fs, c.where);
+  SelectionList selection;
+  for (const std::string& file : c.arguments) {
+    std::string name = catalogue ? catalogueSpelling(*catalogue, file, c.env.sameFileName) : file;
+    AddOutcome added = selection.add(name);
+    if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected)
+      return c.fail(std::string(refusalText(added)) + " (" + file + ")");
+  }
+  CopyReport::Style style = c.quiet                ? CopyReport::Style::Quiet
+                            : c.env.errIsTerminal ? CopyReport::Style::Redrawn
+                                                  : CopyReport::Style::Lines;
+  CopyReport report(c.env.err, style, selection.entries());
+  auto outcome = AddHat(c.env.fs, c.where, selection.entries(), report);
+  if (!outcome) return c.fail(outcome.message());
+  for (const InstalledHat& hat : outcome->hats)
+    c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " +
+             std::to_string(hat.slot.number) + ", mesh " + std::string(hat.slot.meshId));
+  if (!outcome->failedCopies.empty()) {
+    std::string message =
+        "the game's table now lists these hats, but their models could not be copied into their "
+        "slots, so the game would show them wrongly. Fix the problem and run the install again, "
+        "or run \"restore\":";
+    for (const SlotCopyFailure& f : outcome->failedCopies)
+      message += "\n  " + copyLine(f.entry, f.slot) + " (slot " + std::to_string(f.slot) + "): " + f.message;
+    return c.fail(message);
+  }
+  return 0;
+}
+
+int restoreOriginals(const CommandContext& c) {
+  auto outcome = restoreOriginal(c.env.fs, c.where);
+  if (!outcome) return c.fail(outcome.message());
+  c.result(kRestoredText);
+  return 0;
+}
+
+}  // namespace brimwell

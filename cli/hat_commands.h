@@ -1,0 +1,12 @@
+#pragma once
+// brimwell-cli's commands for the catalogue and the install run.
+
+#include "cli/command.h"
+
+namespace brimwell {
+
+int listCatalogue(const CommandContext& c);    // list
+int installHats(const CommandContext& c);      // install FILE...
+int restoreOriginals(const CommandContext& c); // restore
+
+}  // namespace brimwell

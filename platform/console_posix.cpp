@@ -1,0 +1,15 @@
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace brimwell {
+
+bool isTerminal(StandardStream stream) {
+  return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+bool sameFileName(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace brimwell
+#endif
