@@ -19,16 +19,23 @@ $runner "$make_demo" "$(native "$work/game")" "$(native "$work/app")" || { echo 
 table="$work/game/data/Tweak/WormAttachments.xml"
 backup="$work/game/data/Tweak/WormAttachmentsBACKUP.xml"
 cp "$table" "$work/original.xml"
+cp -r "$work/game" "$work/before"  # the game's own files, to compare with after the runs
 
 listing=$(run list | tr -d '\r')
 check "list shows the 20 demo hats" test "$(printf '%s\n' "$listing" | wc -l)" -eq 20
 check "list pairs file and hat name" grep -qxF "$(printf 'Pilot.new.xom\tPilot')" <<<"$listing"
+check "options may follow the command" \
+  test "$($runner "$cli" list --app-dir "$(native "$work/app")" | tr -d '\r')" = "$listing"
 
 mapfile -t hats < <(printf '%s\n' "$listing" | cut -f1 | head -n 17)
 out=$(run install "${hats[@]}" 2>"$work/err"); status=$?
 check "install of 17 hats succeeds" test "$status" -eq 0
 check "install names slot 17" grep -q "in slot 17, mesh D10_05" <<<"$out"
-check "copy progress is shown" grep -q "100%" "$work/err"
+check "a pipe gets one line per copy" \
+  grep -qF 'Fez.xom -> data\Themes\Custom\Bank08\B08_Det_Detail02.xom: done' "$work/err"
+check "... 17 of them" test "$(grep -c ': done.\?$' "$work/err")" -eq 17
+check "... and no progress line redrawn with carriage returns" bash -c "! grep -q $'\\r.' '$work/err'"
+[ -z "$runner" ] && check "... nor any carriage return at all" bash -c "! grep -q $'\\r' '$work/err'"
 check "backup is the original table" cmp -s "$backup" "$work/original.xml"
 check "backup marker exists" test -f "$work/app/backup.cfg" -a ! -s "$work/app/backup.cfg"
 check "log has 17 CR LF records" test "$(grep -c $'has been added. -----","\\[.*\\]","\\[.*\\]"\r$' "$work/app/log.txt")" -eq 17
@@ -43,7 +50,8 @@ slots=(Bank06/B06_Det_Detail05 Bank07/B07_Det_Detail01 Bank07/B07_Det_Detail05 B
 for i in "${!slots[@]}"; do
   slot="$work/game/data/Themes/Custom/${slots[$i]}"
   check "slot $((i + 1)) holds ${hats[$i]}" cmp -s "$work/app/custom_hats/${hats[$i]}" "$slot.xom"
-  check "slot $((i + 1)) keeps the game's own model" test -s "${slot}BACKUP.xom"
+  check "slot $((i + 1)) keeps the game's own model" \
+    cmp -s "${slot}BACKUP.xom" "$work/before/data/Themes/Custom/${slots[$i]}.xom"
 done
 check "no temporary file is left" test -z "$(find "$work" -name '*.brimwell-tmp')"
 
@@ -52,14 +60,17 @@ check "an 18th hat is refused with status 1" test "$status" -eq 1
 check "... and says why" grep -q "You cant add more than 17 hats" "$work/err"
 run install Santa.xom Santa.xom >/dev/null 2>"$work/err"; status=$?
 check "a duplicate is refused" test "$status" -eq 1
+check "... and says why" grep -q "This hat is already selected (Santa.xom)" "$work/err"
 run frobnicate >/dev/null 2>&1; status=$?
 check "a usage error exits with 2" test "$status" -eq 2
 
-out=$(run restore | tr -d '\r'); status=$?
-check "restore succeeds" test "$status" -eq 0 -a "$out" = "Your original file(s) were restored."
+out=$(run restore); status=$?
+check "restore succeeds" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
 check "restore puts the table back" cmp -s "$table" "$work/original.xml"
-check "restore puts the slot models back" cmp -s "$work/game/data/Themes/Custom/Bank06/B06_Det_Detail05.xom" \
-  "$work/game/data/Themes/Custom/Bank06/B06_Det_Detail05BACKUP.xom"
+for slot in "${slots[@]}"; do
+  check "restore puts the game's own model back: $slot" \
+    cmp -s "$work/game/data/Themes/Custom/$slot.xom" "$work/before/data/Themes/Custom/$slot.xom"
+done
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
