@@ -172,9 +172,7 @@ TEST(Cli, LetterCaseOfCatalogueNamesFollowsTheFileSystem) {
     EXPECT_TRUE(has(twice.err, "This hat is already selected (SANTA.XOM)")) << twice.err;
     ASSERT_EQ(upper.status, 0) << upper.err;
     EXPECT_EQ(upper.out, "Installed \"Pilot\" (Pilot.new.xom) in slot 1, mesh D06_05\n");
-    const std::string log = test::readFile(game.where.installLog());
-    EXPECT_TRUE(has(log, "Pilot.new.xom")) << log;
-    EXPECT_FALSE(has(log, "pilot.NEW.XOM")) << log;
+    EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::hatModel("Pilot.new.xom"));
   } else {
     // Two files could differ only in case here: each name is its own file.
     EXPECT_EQ(twice.status, 1);
