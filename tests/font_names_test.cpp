@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "shell/font_names.h"
 #include "tests/test_support.h"
@@ -57,7 +58,11 @@ TEST(FontNames, AnythingElseGivesNoFace) {
 
 TEST(FontNames, TheShippedFontIsQuicksandBold) {
   const std::string path = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
-  if (!test::exists(path)) GTEST_SKIP() << "fonts-quicksand is not installed here";
+  if (!test::exists(path)) {
+    // CI installs the font, so there its absence is a fault, not a reason to skip.
+    if (const char* ci = std::getenv("BRIMWELL_CI"); ci && std::string_view(ci) == "1") FAIL() << path << " is missing: install fonts-quicksand";
+    GTEST_SKIP() << "fonts-quicksand is not installed here";
+  }
   auto face = readFontFace(test::readFile(path));
   ASSERT_TRUE(face);
   EXPECT_EQ(face->family, "Quicksand");
