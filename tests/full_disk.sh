@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # A full disk: the game lies on a small RAM disk that fills up during the
-# run. The run must fail with a clear message, leave the game's table and
-# its originals whole, and leave no temporary file behind.
-# Usage: full_disk.sh CLI MAKE_DEMO    (exit 77: skipped, no way to mount)
+# run, at several levels of free space, so that the disk fills while the
+# table is backed up and also while the slot models are copied. Each run
+# must fail with a clear message, leave the game's table, its backup and the
+# game's own models whole, and leave no temporary file behind; with room
+# again the run succeeds.
+# Usage: full_disk.sh CLI MAKE_DEMO
+# Exit 77 (skipped) where no RAM disk can be mounted (needs root), except
+# with BRIMWELL_CI=1, where that is a failure.
 set -u
 cli="$1"; make_demo="$2"
 work=$(mktemp -d)
@@ -11,42 +16,66 @@ mkdir -p "$disk"
 cleanup() { umount "$disk" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 if ! mount -t tmpfs -o size=6m tmpfs "$disk" 2>/dev/null; then
+  if [ "${BRIMWELL_CI:-}" = 1 ]; then
+    echo "full_disk: FAILED: cannot mount a small RAM disk here; in CI this test must run (run as root)"
+    exit 1
+  fi
   echo "full_disk: skipped: cannot mount a small RAM disk here (needs root)"
   exit 77
 fi
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 
-"$make_demo" "$disk/game" "$work/app" >/dev/null || exit 1
+# The game as it was, and the program's folder, kept outside the RAM disk.
+"$make_demo" "$work/before" "$work/app.clean" >/dev/null || exit 1
 table="$disk/game/data/Tweak/WormAttachments.xml"
-cp "$table" "$work/original.xml"
-cp -r "$disk/game" "$work/before"
-# Fill the disk until only a few kilobytes are free.
-dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
-rm -f "$disk/filler"; dd if=/dev/zero of="$disk/filler" bs=1k count=$(( $(df -k --output=avail "$disk" | tail -1) - 24 )) 2>/dev/null
+original="$work/before/data/Tweak/WormAttachments.xml"
+fresh() {
+  rm -rf "${disk:?}"/* "$work/app"
+  cp -r "$work/before" "$disk/game"
+  cp -r "$work/app.clean" "$work/app"
+}
+install() { "$cli" --app-dir "$work/app" --game-dir "$disk/game" install Santa.xom Pumpkin.xom Halo.xom >/dev/null 2>"$work/err"; }
+free_kb() { df -k --output=avail "$disk" | tail -n 1 | tr -d ' '; }
 
-"$cli" --app-dir "$work/app" --game-dir "$disk/game" install Santa.xom Pumpkin.xom Halo.xom >/dev/null 2>"$work/err"
-status=$?
-check "the run fails" test "$status" -eq 1
-check "and says the disk is full" grep -q "the disk is full" "$work/err"
-check "the table is whole" cmp -s "$table" "$work/original.xml"
-if [ -f "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" ]; then
-  check "the backup is whole" cmp -s "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" "$work/original.xml"
-fi
-check "no temporary file is left" test -z "$(find "$disk" -name '*.brimwell-tmp')"
-while IFS= read -r kept; do
-  slot="${kept%BACKUP.xom}.xom"
-  check "a kept model is the game's own: $kept" cmp -s "$kept" "$work/before/${slot#"$disk/game/"}"
-done < <(find "$disk/game" -name '*BACKUP.xom')
-while IFS= read -r slot; do
-  rel="${slot#"$disk/game/"}"
-  cmp -s "$slot" "$work/before/$rel" || check "a changed slot has its model kept: $rel" test -f "${slot%.xom}BACKUP.xom"
-done < <(find "$disk/game/data/Themes" -name '*.xom' ! -name '*BACKUP.xom')
+# With room: how much the run takes, and the table it makes.
+fresh
+room=$(free_kb)
+install || { echo "FAILED: a run with room: $(cat "$work/err")"; exit 1; }
+need=$((room - $(free_kb)))
+cp "$table" "$work/new.xml"
 
-rm -f "$disk/filler"
-"$cli" --app-dir "$work/app" --game-dir "$disk/game" install Santa.xom Pumpkin.xom Halo.xom >/dev/null 2>"$work/err"
-status=$?; check "with room again the run succeeds: $(cat "$work/err")" test "$status" -eq 0
-check "and leaves no temporary file" test -z "$(find "$disk" -name '*.brimwell-tmp')"
+slot_phase=0
+for free in 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
+  fresh
+  # Fill the disk until only $free kilobytes are free.
+  dd if=/dev/zero of="$disk/filler" bs=1k count=$(( $(free_kb) - free )) 2>/dev/null
+  install; status=$?
+  at="with $free KB free"
+  check "$at: the run fails" test "$status" -eq 1
+  check "$at: and says the disk is full" grep -q "the disk is full" "$work/err"
+  check "$at: the table is the old one or the new one" \
+    bash -c "cmp -s '$table' '$original' || cmp -s '$table' '$work/new.xml'"
+  if [ -f "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" ]; then
+    check "$at: the backup is whole" cmp -s "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" "$original"
+  fi
+  check "$at: no temporary file is left" test -z "$(find "$disk" -name '*.brimwell-tmp')"
+  while IFS= read -r kept; do
+    slot="${kept%BACKUP.xom}.xom"
+    check "$at: a kept model is the game's own: $kept" cmp -s "$kept" "$work/before/${slot#"$disk/game/"}"
+  done < <(find "$disk/game" -name '*BACKUP.xom')
+  while IFS= read -r slot; do
+    rel="${slot#"$disk/game/"}"
+    cmp -s "$slot" "$work/before/$rel" || check "$at: a changed slot has its model kept: $rel" test -f "${slot%.xom}BACKUP.xom"
+  done < <(find "$disk/game/data/Themes" -name '*.xom' ! -name '*BACKUP.xom')
+  grep -q "could not be copied into their slots" "$work/err" && slot_phase=$((slot_phase + 1))
+
+  rm -f "$disk/filler"
+  install; status=$?
+  check "$at: with room again the run succeeds: $(cat "$work/err")" test "$status" -eq 0
+  check "$at: and leaves no temporary file" test -z "$(find "$disk" -name '*.brimwell-tmp')"
+done
+check "at one level the disk filled during the slot copies" test "$slot_phase" -ge 1
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
