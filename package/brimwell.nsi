@@ -1,17 +1,20 @@
 ; The setup program of Brimwell 1.0 Beta, for makensis (NSIS 3).
 ; tools/package.sh passes the folders of the payload:
-;   PROGRAM_DIR  the Windows build: the program, its font and the font's licence
+;   PROGRAM_DIR  the Windows build: the program, brimwell-cli, the font and its licence
 ;   STARTER_NSH  the generated list of starter hats (install and remove)
 ;   OUT_FILE     where the setup program goes
 Unicode true
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "nsDialogs.nsh"
+!include "FileFunc.nsh"
 
 ; ProgramName, ProgramVersion
 !define PROGRAM_NAME "Brimwell 1.0 Beta"
 !define PROGRAM_VERSION "1.0.0.0"
 !define PROGRAM_EXE "Brimwell 1.0 Beta.exe"
+!define CLI_EXE "brimwell-cli.exe"
 ; CompanyName, CopyrightString
 !define COMPANY "^^Nadrel^^"
 !define COPYRIGHT "Brimwell by ^^Nadrel^^, (c) 2009"
@@ -73,8 +76,8 @@ Var StartMenuFolder
 !define MUI_FINISHPAGE_TEXT "${PROGRAM_NAME} has been installed.$\r$\n$\r$\n${COPYRIGHT}"
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PROGRAM_NAME} will be removed from the folder below. Files it made while it ran (backup.cfg, log.txt) and hats you added to custom_hats stay there. The game's own files are not changed: choose Backup > Restore Original in Brimwell first if you want the game's hats menu as it was."
-!insertmacro MUI_UNPAGE_CONFIRM
+; The confirm page, with the choice to put the game's hats back first.
+UninstPage custom un.ConfirmShow un.ConfirmLeave
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
@@ -100,6 +103,7 @@ Section "Brimwell" Main
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM_EXE}" "${PROGRAM_DIR}\${PROGRAM_EXE}"
+  File "/oname=${CLI_EXE}" "${PROGRAM_DIR}\${CLI_EXE}"
   File "/oname=Worms 3D Font.ttf" "${PROGRAM_DIR}\Worms 3D Font.ttf"
   File "/oname=Worms 3D Font license.txt" "${PROGRAM_DIR}\Worms 3D Font license.txt"
   File "Readme.txt"
@@ -132,9 +136,79 @@ Section "Brimwell" Main
   !insertmacro MUI_STARTMENU_WRITE_END
 SectionEnd
 
-; Removes what the setup installed and nothing else.
+; The uninstaller: "Put the game's original hats back" is ticked by default
+; when Brimwell has changed the game (its marker backup.cfg exists); a
+; silent uninstall does it only when given /RESTORE.
+Var RestoreBox
+Var RestoreGame
+
+Function un.onInit
+  StrCpy $RestoreGame 0
+  ${If} ${FileExists} "$INSTDIR\backup.cfg"
+  ${AndIfNot} ${Silent}
+    StrCpy $RestoreGame 1
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/RESTORE" $1
+  ${IfNot} ${Errors}
+    StrCpy $RestoreGame 1
+  ${EndIf}
+FunctionEnd
+
+Function un.ConfirmShow
+  !insertmacro MUI_HEADER_TEXT "Uninstall ${PROGRAM_NAME}" "Remove ${PROGRAM_NAME} from your computer."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 40u "${PROGRAM_NAME} will be removed from the folder below. Files it made while it ran (backup.cfg, log.txt) and hats you added to custom_hats stay there."
+  Pop $0
+  ${NSD_CreateLabel} 0 44u 100% 10u "Uninstalling from:"
+  Pop $0
+  ${NSD_CreateText} 0 56u 100% 12u "$INSTDIR"
+  Pop $0
+  SendMessage $0 ${EM_SETREADONLY} 1 0
+  ${NSD_CreateCheckbox} 0 80u 100% 12u "Put the game's original hats back (Restore Original)"
+  Pop $RestoreBox
+  ${If} $RestoreGame == 1
+    ${NSD_Check} $RestoreBox
+  ${EndIf}
+  ${NSD_CreateLabel} 12u 94u -12u 30u "Brimwell puts back the game's hats table and the game's own models of the hat slots, as Backup > Restore Original does. If that fails, nothing is removed."
+  Pop $0
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^UninstallBtn)"
+  nsDialogs::Show
+FunctionEnd
+
+Function un.ConfirmLeave
+  ${NSD_GetState} $RestoreBox $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $RestoreGame 1
+  ${Else}
+    StrCpy $RestoreGame 0
+  ${EndIf}
+FunctionEnd
+
+; Removes what the setup installed and nothing else; first, when chosen,
+; puts the game's hats back with the shipped command line, which finds the
+; game as the program does. When that fails nothing is removed, so the
+; player can fix the problem and restore with Brimwell or uninstall again.
 Section "Uninstall"
+  ${If} $RestoreGame == 1
+    DetailPrint "Putting the game's original hats back (Restore Original)..."
+    nsExec::ExecToLog '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" restore'
+    Pop $0
+    ${If} $0 != 0
+      DetailPrint "Restore Original failed (see above). Nothing was removed, so the game can still be put back."
+      ${IfNot} ${Silent}
+        MessageBox MB_OK|MB_ICONEXCLAMATION "The game's original hats could not be put back, so ${PROGRAM_NAME} was not removed.$\r$\n$\r$\nThe details list says why. Fix that, then use Backup > Restore Original in ${PROGRAM_NAME} or uninstall again."
+      ${EndIf}
+      SetErrorLevel 2
+      Abort "Restore Original failed; nothing was removed."
+    ${EndIf}
+  ${EndIf}
+
   Delete "$INSTDIR\${PROGRAM_EXE}"
+  Delete "$INSTDIR\${CLI_EXE}"
   Delete "$INSTDIR\Worms 3D Font.ttf"
   Delete "$INSTDIR\Worms 3D Font license.txt"
   Delete "$INSTDIR\Readme.txt"

@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Builds the setup program with a demo starter catalogue, installs it
-# silently under Wine, checks the installed layout file by file, starts the
-# installed program, installs again over it, uninstalls silently and checks
-# what was removed and what was left.
+# Builds the setup program and the portable archive with a demo starter
+# catalogue, installs silently under Wine, checks the installed layout file
+# by file, starts the installed program, adds hats through the shipped
+# command line, installs again over it, uninstalls without and with
+# /RESTORE (and once with a restore that fails), and checks what was removed,
+# what was left and what the game's files are.
 # Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER
 set -u
 program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"
 here="$(cd "$(dirname "$0")/.." && pwd)"
-work=$(mktemp -d); trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
+source "$here/tools/display.sh"
+game_key='HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwell 1.0 Beta'
+work=$(mktemp -d)
+cleanup() {
+  chmod -R u+w "$work" 2>/dev/null
+  $runner reg delete "$game_key" /f /reg:32 >/dev/null 2>&1
+  rm -rf "$work"
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 win() { winepath -w "$1" 2>/dev/null; }
+# The uninstaller copies itself away and returns at once; _?= runs it in
+# place and gives its exit status (it then cannot delete itself).
+uninstall_in_place() { $runner "$target/Uninstall.exe" /S "$@" "_?=$(win "$target")"; }
+uninstall_entry_gone() {  # only the registry tool's own "not found" counts
+  $runner reg query "$uninstall_key" 2>&1 | grep -q "Unable to find the specified registry key"
+}
+# The game's table and slot models, compared with a copy.
+game_files_are() {
+  diff -r -x '*BACKUP*' "$1" "$work/game" >/dev/null
+}
 
 # A starter catalogue of placeholders: four hats, one without a preview.
 $runner "$make_demo" "$(win "$work/game")" "$(win "$work/demo")" >/dev/null || exit 1
+cp -r "$work/game" "$work/game.original"
 mkdir -p "$work/starter"
 for hat in Santa Pumpkin Halo Wizard; do cp "$work/demo/custom_hats/$hat.xom" "$work/starter/"; done
 for hat in Santa Pumpkin Halo; do cp "$here/tools/demo_previews/$hat.jpg" "$work/starter/"; done
@@ -25,39 +48,80 @@ check "a model without its preview is left out, and said" grep -q "Wizard.xom ha
 
 # No spaces: /D= takes the rest of the command line, and Wine would quote it.
 target="$work/Programs/Brimwell"
-$runner "$setup" /S "/D=$(win "$target")"
+$runner "$setup" /S "/D=$(win "$target")"; status=$?
+check "the silent install succeeds" test "$status" -eq 0
 installed=(
-  "Brimwell 1.0 Beta.exe" "Worms 3D Font.ttf" "Worms 3D Font license.txt" "Readme.txt" "background.jpg" "logo.jpg"
-  "custom_hats/Santa.xom" "custom_hats/Santa.jpg" "custom_hats/Pumpkin.xom" "custom_hats/Pumpkin.jpg"
-  "custom_hats/Halo.xom" "custom_hats/Halo.jpg" "Uninstall.exe")
+  "Brimwell 1.0 Beta.exe" "brimwell-cli.exe" "Worms 3D Font.ttf" "Worms 3D Font license.txt" "Readme.txt"
+  "background.jpg" "logo.jpg" "custom_hats/Santa.xom" "custom_hats/Santa.jpg" "custom_hats/Pumpkin.xom"
+  "custom_hats/Pumpkin.jpg" "custom_hats/Halo.xom" "custom_hats/Halo.jpg" "Uninstall.exe")
 for f in "${installed[@]}"; do check "installed: $f" test -f "$target/$f"; done
 check "the program is the one built" cmp -s "$target/Brimwell 1.0 Beta.exe" "$program_dir/Brimwell 1.0 Beta.exe"
+check "the command line is the one built" cmp -s "$target/brimwell-cli.exe" "$program_dir/brimwell-cli.exe"
 check "exactly these files, nothing else" test "$(cd "$target" && find . -type f | wc -l)" -eq "${#installed[@]}"
 check "no backup.cfg and no log.txt ship" test ! -e "$target/backup.cfg" -a ! -e "$target/log.txt"
 check "the Readme has CR LF line ends" test "$(grep -c $'\r$' "$target/Readme.txt")" -eq "$(wc -l < "$target/Readme.txt")"
-check "the uninstaller is in the list of installed programs" \
-  $runner reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwell 1.0 Beta' /v UninstallString
+check "the Readme says what brimwell-cli.exe is for" grep -q "brimwell-cli.exe" "$target/Readme.txt"
+check "the uninstaller is in the list of installed programs" $runner reg query "$uninstall_key" /v UninstallString
 
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 99); do [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=":$n"; sleep 1
-fi
+# The portable archive: the installed layout without the uninstaller.
+archive="$work/Brimwell 1.0 Beta.zip"
+check "the portable archive is built beside the setup" test -s "$archive"
+mkdir -p "$work/unzipped" "$work/layout"
+(cd "$work/unzipped" && unzip -q "$archive")
+cp -r "$target/." "$work/layout/"; rm -f "$work/layout/Uninstall.exe"
+check "the archive holds the installed layout in one folder, without the uninstaller" \
+  diff -r "$work/layout" "$work/unzipped/Brimwell 1.0 Beta"
+
+if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
 check "the installed program shows its window with the shipped catalogue" \
   $runner "$driver" --catalogue 3 "$(win "$target/Brimwell 1.0 Beta.exe")" "$(win "$target")"
 
-# What the program makes while it runs, and a hat the player added.
-: > "$target/backup.cfg"; echo "a record" > "$target/log.txt"; echo "mine" > "$target/custom_hats/Mine.xom"
-$runner "$setup" /S "/D=$(win "$target")"
-check "installing again over an earlier installation works" test -f "$target/Brimwell 1.0 Beta.exe" -a -f "$target/custom_hats/Santa.xom"
-check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
+# Hats through the shipped command line, with the game found as a player's
+# would be (the game's registry key) and the program's folder as its own.
+$runner reg add "$game_key" /v InstallDir /t REG_SZ /d "$(win "$work/game")" /f /reg:32 >/dev/null 2>&1
+out=$($runner "$target/brimwell-cli.exe" install Santa.xom Pumpkin.xom 2>"$work/cli.err"); status=$?
+check "the shipped command line installs hats: $(cat "$work/cli.err")" test "$status" -eq 0
+check "... and says so" grep -q 'Installed "Pumpkin" (Pumpkin.xom) in slot 2' <<<"$out"
+check "... keeping its marker and log in the program's folder" test -f "$target/backup.cfg" -a -f "$target/log.txt"
+check "... and changes the game" bash -c "! diff -r -q '$work/game.original' '$work/game' >/dev/null"
+cp -r "$work/game" "$work/game.hats"
 
+# Installing again over it: a file the first install left is gone first.
+echo "mine" > "$target/custom_hats/Mine.xom"
+rm -f "$target/background.jpg" "$target/custom_hats/Santa.xom"
+$runner "$setup" /S "/D=$(win "$target")"; status=$?
+check "installing again over an earlier installation succeeds" test "$status" -eq 0
+check "... and puts back what was missing" test -f "$target/background.jpg" -a -f "$target/custom_hats/Santa.xom"
+check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
+check "... and leaves the game as it is" diff -r "$work/game.hats" "$work/game"
+
+# Uninstalling without /RESTORE: the game keeps Brimwell's hats.
 $runner "$target/Uninstall.exe" /S
 for _ in $(seq 1 100); do [ -e "$target/Uninstall.exe" ] || break; sleep 0.3; done
 for f in "${installed[@]}"; do check "uninstalled: $f" test ! -e "$target/$f"; done
 for f in backup.cfg log.txt custom_hats/Mine.xom; do check "left for the player: $f" test -f "$target/$f"; done
-check "the entry in the list of installed programs is gone" \
-  bash -c "! $runner reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwell 1.0 Beta' >/dev/null 2>&1"
+check "the entry in the list of installed programs is gone" uninstall_entry_gone
+check "uninstalling without /RESTORE leaves the game's files untouched" diff -r "$work/game.hats" "$work/game"
+
+# A restore that fails (the game's table is read-only): nothing is removed.
+$runner "$setup" /S "/D=$(win "$target")" || check "installing once more succeeds" false
+chmod a-w "$work/game/data/Tweak/WormAttachments.xml"
+uninstall_in_place /RESTORE; status=$?
+check "a failed restore fails the uninstall" test "$status" -ne 0
+for f in "${installed[@]}" backup.cfg log.txt; do check "a failed restore removes nothing: $f" test -f "$target/$f"; done
+check "... keeps the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+check "... and leaves the game and its backups as they were" diff -r "$work/game.hats" "$work/game"
+chmod u+w "$work/game/data/Tweak/WormAttachments.xml"
+
+# Uninstalling with /RESTORE: the game's own table and slot models are back.
+uninstall_in_place /RESTORE; status=$?
+check "uninstalling with /RESTORE succeeds" test "$status" -eq 0
+check "the game's table and slot models are the originals again" game_files_are "$work/game.original"
+for f in "${installed[@]}"; do
+  [ "$f" = Uninstall.exe ] || check "uninstalled after restoring: $f" test ! -e "$target/$f"
+done
+check "the log and the player's hats are left" test -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
+check "the entry is gone after restoring" uninstall_entry_gone
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

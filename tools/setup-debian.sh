@@ -31,7 +31,7 @@ SRC
 fi
 
 packages=(cmake ninja-build g++ libgtest-dev dpkg-dev
-          g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis
+          g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
           clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
