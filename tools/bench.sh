@@ -10,6 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+source tools/display.sh
+# A failing step says which it was and what to try.
+step="setting up the machine"
+trap 'echo "bench: FAILED while $step (line $LINENO: $BASH_COMMAND)." >&2
+      echo "  Wine'"'"'s output, if it got that far: build/bench-work/wine.log. Try: bash tools/setup-debian.sh, then run again." >&2' ERR
 bash tools/setup-debian.sh >/dev/null
 
 SUDO=""
@@ -19,6 +24,7 @@ if ! dpkg-query -W -f='${Status}' libxml2-dev 2>/dev/null | grep -q "install ok 
 fi
 
 echo "== building (build/bench-native, build/bench-windows)" >&2
+step="building the benchmarks"
 cmake -S . -B build/bench-native -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DBRIMWELL_BENCHMARKS=ON -DBRIMWELL_TESTS=OFF >/dev/null
 cmake --build build/bench-native -j 2 >/dev/null
@@ -32,6 +38,8 @@ rm -rf "$work"
 mkdir -p "$work/native" "$work/windows" "$work/slots-native" "$work/slots-windows"
 results="$work/results.tsv"
 : >"$results"
+wine_log="$work/wine.log"
+: >"$wine_log"
 native="$root/build/bench-native/bench"
 windows="$root/build/bench-windows/bench"
 
@@ -46,7 +54,9 @@ cleanup() {
 }
 trap cleanup EXIT
 echo "== Wine prefix (build/bench-wineprefix)" >&2
-run wineboot --init >/dev/null 2>&1 || true
+step="making the Wine prefix"
+run wineboot --init >>"$wine_log" 2>&1 || true
+timeout 300 wineserver -w >>"$wine_log" 2>&1 || true
 wineserver -p 2>/dev/null || true  # stays up between runs, so that every start is a warm one
 
 # Results go to $results as: build<TAB>what<TAB>size<TAB>value
@@ -60,6 +70,7 @@ for bytes in "${sizes[@]}"; do
 done
 
 echo "== native" >&2
+step="timing the native build"
 for bytes in "${sizes[@]}"; do
   table="$work/table-$bytes.xml"
   collect native "$native/brimwell-bench" table "$table" "$work/native" "$(runs_for "$bytes")"
@@ -72,6 +83,7 @@ done
 collect native "$native/brimwell-bench" slots "$work/slots-native" 5
 
 echo "== Windows build under Wine" >&2
+step="timing the Windows build under Wine"
 for bytes in "${sizes[@]}"; do
   table="$(win "$work/table-$bytes.xml")"
   collect windows run "$windows/brimwell-bench.exe" table "$table" "$(win "$work/windows")" "$(runs_for "$bytes")"
@@ -92,6 +104,7 @@ for bytes in "${sizes[@]}"; do
 done
 
 echo "== start-up under Wine on Xvfb" >&2
+step="timing the start-up under Wine on Xvfb"
 app="$work/app"
 mkdir -p "$app"
 cp "build/bench-windows/Brimwell 1.0 Beta.exe" "build/bench-windows/Worms 3D Font.ttf" "$app/"
@@ -100,21 +113,27 @@ run build/bench-windows/brimwell-make-demo.exe "$(win "$work/game")" "$(win "$ap
     --previews "$(win "$root/tools/demo_previews")" >/dev/null
 run reg add 'HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem' /v InstallDir /t REG_SZ \
     /d "$(win "$work/game")" /f /reg:32 >/dev/null 2>&1
-for n in $(seq 90 99); do [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-export DISPLAY=":$n"
-sleep 1
+wineserver -w >>"$wine_log" 2>&1 || true  # the session of the set-up steps had no display
+start_xvfb "$wine_log"
+xvfb="$xvfb_pid"
 
 # Milliseconds from starting the program to its window being shown.
 startup_ms() {
   local exe="$1" title="$2" t0 t1 pid
   t0=$(date +%s%N)
-  (cd "$app" && exec "$root/tools/wine-run.sh" "$app/$exe") & pid=$!
-  for _ in $(seq 1 1500); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+  (cd "$app" && exec "$root/tools/wine-run.sh" "$app/$exe" >>"$wine_log" 2>&1) & pid=$!
+  local shown=0
+  for _ in $(seq 1 3000); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && { shown=1; break; }
     sleep 0.01
   done
   t1=$(date +%s%N)
+  if [ "$shown" -eq 0 ]; then
+    kill "$pid" 2>/dev/null || true
+    echo "bench: FAILED: the window \"$title\" of $exe did not appear within a minute (Wine's output: $wine_log)." >&2
+    echo "  Try: run again; if it fails again, rm -rf build/bench-wineprefix first." >&2
+    exit 1
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   sleep 0.5

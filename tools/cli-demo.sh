@@ -4,12 +4,24 @@
 # installs four hats and shows what changed in the game's files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh native >/dev/null
+# A failing step says which it was and what to try.
+step="building brimwell-cli"
+trap 'echo "cli-demo: FAILED while $step (line $LINENO: $BASH_COMMAND)." >&2
+      echo "  Try: bash tools/setup-debian.sh, then bash tools/build.sh native, then run this again." >&2' ERR
+mkdir -p build
+bash tools/build.sh native >build/cli-demo-build.log 2>&1 || {
+  echo "cli-demo: FAILED: the native build did not finish; its output is in build/cli-demo-build.log:" >&2
+  tail -n 5 build/cli-demo-build.log >&2
+  echo "  Try: bash tools/setup-debian.sh, then bash tools/build.sh native" >&2
+  exit 1
+}
+step="making the demo game in build/cli-demo"
 demo=build/cli-demo
 rm -rf "$demo"
 build/native/brimwell-make-demo "$demo/game" "$demo/app"
 cli=(build/native/brimwell-cli --app-dir "$demo/app" --game-dir "$demo/game")
 
+step="running brimwell-cli"
 echo "== The catalogue (file name, hat name)"
 "${cli[@]}" list
 echo

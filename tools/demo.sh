@@ -21,6 +21,10 @@ fail() {
   exit 1
 }
 
+# Anything else that fails unexpectedly still says what it was.
+trap 'echo "demo: FAILED at line $LINENO: $BASH_COMMAND" >&2
+      echo "  Wine'"'"'s output, if it got that far: build/demo/wine.log. Try: bash tools/setup-debian.sh, then run again." >&2' ERR
+
 mkdir -p build
 step "building the Windows program (the first run installs Debian packages and takes some minutes)"
 bash tools/build.sh windows >build/demo-build.log 2>&1 ||
