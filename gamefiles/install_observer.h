@@ -1,7 +1,7 @@
 #pragma once
 // How a front end follows an install run: the status line's texts and the
-// progress of the file being copied. A window repaints and handles its
-// pending messages inside showProgress, so it stays alive during copies.
+// progress of the file being copied. Called on the thread that runs the
+// install; the window runs it on a worker thread and posts these to itself.
 
 #include <string_view>
 

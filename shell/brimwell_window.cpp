@@ -10,6 +10,7 @@
 #include "selection/install_request.h"
 #include "shell/close_command.h"
 #include "shell/control_ids.h"
+#include "shell/install_worker.h"
 #include "shell/maximize.h"
 
 namespace brimwell {
@@ -34,7 +35,7 @@ const ControlSpec kControls[] = {
     {BRIMWELL_FILE1, L"LISTBOX", L"", 320, 16, 281, 97,
      WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
     {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
     {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 57, 25, SS_LEFT | SS_NOPREFIX},
     {BRIMWELL_LIST1, L"LISTBOX", L"", 320, 208, 281, 108,
@@ -57,26 +58,6 @@ std::string_view resourceBytes(HINSTANCE instance, int id) {
   HGLOBAL loaded = LoadResource(instance, found);
   return {static_cast<const char*>(LockResource(loaded)), SizeofResource(instance, found)};
 }
-
-// Shows the run's status texts and progress, and keeps the window alive.
-class WindowObserver final : public InstallObserver {
- public:
-  WindowObserver(Brimwell& window, HWND status, HWND progress)
-      : window_(window), status_(status), progress_(progress) {}
-  void showStatus(std::string_view text) override {
-    SetWindowTextW(status_, widen(text).c_str());
-    window_.pumpMessages();
-  }
-  void showProgress(int percent) override {
-    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    window_.pumpMessages();
-  }
-
- private:
-  Brimwell& window_;
-  HWND status_;
-  HWND progress_;
-};
 
 }  // namespace
 
@@ -232,6 +213,9 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORLISTBOX: return onCtlColorListBox(reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM: onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, InstallWorker::takeStatus(lParam)); return 0;
+    case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
+    case kRunFinishedMessage: onRunFinished(lParam); return 0;
     case WM_CLOSE: onClose(); return 0;
     case WM_DESTROY: onDestroy(); return 0;
     default: return DefWindowProcW(window_, message, wParam, lParam);
@@ -297,20 +281,6 @@ void Brimwell::message(const std::wstring& text, const std::wstring& title, UINT
   MessageBoxW(window_, text.c_str(), title.c_str(), flags);
 }
 
-void Brimwell::pumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    if (!IsDialogMessageW(window_, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-}
-
 void Brimwell::onCatalogueClick() {
   LRESULT index = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
   if (index == LB_ERR || static_cast<std::size_t>(index) >= catalogue_.size()) return;
@@ -337,7 +307,7 @@ void Brimwell::onCatalogueDoubleClick() {
 }
 
 void Brimwell::onAddHats() {
-  if (running_) return;  // a second run never starts inside the first
+  if (worker_.running()) return;  // a second run never starts inside the first
   if (selection_.empty()) {
     message(widen(kNoHatsText), widen(kNoHatsTitle), MB_OK | MB_ICONINFORMATION);
     return;
@@ -345,43 +315,40 @@ void Brimwell::onAddHats() {
   if (MessageBoxW(window_, widen(confirmationText(selection_.entries())).c_str(), widen(kConfirmTitle).c_str(),
                   MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-
-  running_ = true;
-  enableControls(false);
-  const std::vector<std::string> entries = selection_.entries();  // hats added meanwhile wait for the next run
-  WindowObserver observer(*this, control(BRIMWELL_LABEL1), control(BRIMWELL_PROGRESSBAR1));
-  auto outcome = AddHat(platformFileSystem(), Locations{appDir_, gameDir_}, entries, observer);
-  running_ = false;
-  enableControls(true);
-
-  if (!outcome) {
-    message(widen(outcome.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
-  } else if (!outcome->failedCopies.empty()) {
-    std::wstring text = L"The hats are in the game's table, but these models could not be copied into their slots:\n";
-    for (const SlotCopyFailure& f : outcome->failedCopies)
-      text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
-    text += L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
-            L"or choose Backup > Restore Original.";
-    message(text, kTitle, MB_OK | MB_ICONEXCLAMATION);
+  enableControls(false);  // until the run's finished message
+  // Hats added meanwhile wait for the next run.
+  if (!worker_.start(window_, Locations{appDir_, gameDir_}, selection_.entries())) {
+    enableControls(true);
+    message(L"The install run could not be started: Windows refused a new thread. No file was changed.", kTitle,
+            MB_OK | MB_ICONEXCLAMATION);
   }
 }
 
+void Brimwell::onRunFinished(LPARAM finished) {
+  Result<InstallOutcome> outcome = worker_.finish(finished);
+  const std::wstring failure = runFailureText(outcome);
+  setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
+  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, failure.empty() ? 100 : 0, 0);
+  enableControls(true);
+  if (!failure.empty()) message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void Brimwell::onRestore() {
-  if (running_) return;
+  if (worker_.running()) return;
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
   if (restored) message(widen(kRestoredText), kTitle, MB_OK);
   else message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void Brimwell::onExit() {
-  if (running_) return;
+  if (worker_.running()) return;
   if (MessageBoxW(window_, L"Do you want to close Brimwell?", L"Close", MB_YESNO | MB_ICONQUESTION) == IDYES)
     DestroyWindow(window_);
 }
 
 void Brimwell::onClose() {
   // A close that reaches the window ends it, but never in the middle of a run.
-  if (!running_) DestroyWindow(window_);
+  if (!worker_.running()) DestroyWindow(window_);
 }
 
 void Brimwell::onDestroy() {

@@ -10,6 +10,7 @@
 #include "gamefiles/locations.h"
 #include "selection/catalogue.h"
 #include "selection/selection_list.h"
+#include "shell/install_worker.h"
 #include "shell/mod_font.h"
 #include "shell/picture.h"
 #include "shell/surface.h"
@@ -26,8 +27,6 @@ class Brimwell {
   // Creates the window and runs start-up; false if the program must end.
   bool create(HINSTANCE instance, int showCommand);
   HWND handle() const { return window_; }
-  // Lets pending window messages run; used while files are copied.
-  void pumpMessages();
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +53,7 @@ class Brimwell {
   void onCatalogueClick();
   void onCatalogueDoubleClick();
   void onAddHats();
+  void onRunFinished(LPARAM finished);
   void onRestore();
   void onExit();
 
@@ -74,7 +74,7 @@ class Brimwell {
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;
-  bool running_ = false;  // an install run is in progress
+  InstallWorker worker_;  // the install run, while one is going
 };
 
 }  // namespace brimwell

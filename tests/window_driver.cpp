@@ -4,6 +4,7 @@
 // Usage: window_driver EXE APP_DIR GAME_DIR   (Windows paths)
 // Scenarios live in window_scenarios_*.cpp and register themselves.
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/window_driver.h"
 
@@ -65,6 +66,10 @@ void startUpState() {
   waitFor([&] { return textOf(program.control(BRIMWELL_TEXT2)) == L"Pilot"; }, 5000);
   check(textOf(program.control(BRIMWELL_TEXT1)) == L"Pilot.new.xom", "Text1 shows the file name");
   check(textOf(program.control(BRIMWELL_TEXT2)) == L"Pilot", "Text2 shows the hat name");
+  PostMessageW(program.control(BRIMWELL_TEXT2), WM_CHAR, L'x', 0);
+  PostMessageW(program.control(BRIMWELL_TEXT2), WM_KEYDOWN, VK_DELETE, 0);
+  Sleep(300);
+  check(textOf(program.control(BRIMWELL_TEXT2)) == L"Pilot", "Text2 can't be typed into");
 
   // Before any install run there is nothing to restore, and it says so.
   program.command(BRIMWELL_RESTORE, 0);
@@ -215,7 +220,10 @@ int wmain(int argc, wchar_t** argv) {
   gameDir = argv[3];
   std::vector<ScenarioEntry> all = scenarios();
   std::sort(all.begin(), all.end(), [](const ScenarioEntry& a, const ScenarioEntry& b) { return a.key < b.key; });
+  // WINDOW_SCENARIO=40 runs only the scenarios whose key starts so.
+  const char* only = std::getenv("WINDOW_SCENARIO");
   for (const ScenarioEntry& s : all) {
+    if (only && s.key.rfind(only, 0) != 0) continue;
     std::printf("-- %s\n", s.key.c_str());
     std::fflush(stdout);
     s.run();

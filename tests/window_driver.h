@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ inline std::size_t count(const std::string& text, const std::string& part) {
 struct BoxSearch {
   DWORD process;
   HWND found;
+  const wchar_t* windowClass = L"#32770";  // a message box
 };
 
 inline BOOL CALLBACK findBox(HWND window, LPARAM param) {
@@ -74,7 +76,7 @@ inline BOOL CALLBACK findBox(HWND window, LPARAM param) {
   GetClassNameW(window, cls, 32);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (std::wstring(cls) == L"#32770" && pid == search->process && IsWindowVisible(window)) {
+  if (std::wstring(cls) == search->windowClass && pid == search->process && IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }
@@ -115,6 +117,13 @@ class Program {
       EnumWindows(&findBox, reinterpret_cast<LPARAM>(&search));
       return search.found != nullptr;
     });
+    return search.found;
+  }
+  // A visible top-level window of the program of this class now, without waiting
+  // ("#32770" a message box, "#32768" an open menu).
+  HWND shownNow(const wchar_t* windowClass = L"#32770") {
+    BoxSearch search{process_.dwProcessId, nullptr, windowClass};
+    EnumWindows(&findBox, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
   // Answers a message box and checks its title and text.
@@ -174,6 +183,26 @@ class Program {
   PROCESS_INFORMATION process_{};
   HWND main_ = nullptr;
 };
+
+// Every file of the game folder with its content, to compare with later.
+using GameCopy = std::map<fs::path, std::string>;
+inline GameCopy copyOfGame() {
+  GameCopy copy;
+  for (const auto& file : fs::recursive_directory_iterator(fs::path(gameDir)))
+    if (file.is_regular_file()) copy[fs::relative(file.path(), fs::path(gameDir))] = readFile(file.path());
+  return copy;
+}
+
+inline std::size_t logRecords() {
+  return count(readFile(fs::path(appDir) / "log.txt"), "has been added. -----");
+}
+
+// The confirmation text of a run of these catalogue entries.
+inline std::wstring confirmationOf(const std::vector<std::wstring>& entries) {
+  std::wstring text = L"The following hats will be installed inside Worms 4 Mayhem:\r\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? L" " : L"") + entries[i];
+  return text;
+}
 
 inline constexpr const wchar_t* kKey = L"SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem";
 

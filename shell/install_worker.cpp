@@ -1,0 +1,97 @@
+#include "shell/install_worker.h"
+
+#include <process.h>
+
+#include <exception>
+
+#include "platform/windows_text.h"
+
+namespace brimwell {
+namespace {
+
+// Follows the run on the worker thread by posting to the window.
+class PostingObserver final : public InstallObserver {
+ public:
+  explicit PostingObserver(HWND window) : window_(window) {}
+  void showStatus(std::string_view text) override {
+    auto* copy = new std::wstring(widen(text));
+    if (!PostMessageW(window_, kRunStatusMessage, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
+  }
+  void showProgress(int percent) override {
+    if (percent == lastPercent_) return;  // the bar would not move
+    lastPercent_ = percent;
+    PostMessageW(window_, kRunProgressMessage, static_cast<WPARAM>(percent), 0);
+  }
+
+ private:
+  HWND window_;
+  int lastPercent_ = -1;
+};
+
+struct Job {
+  HWND window;
+  Locations where;
+  std::vector<std::string> entries;
+};
+
+unsigned __stdcall runJob(void* parameter) {
+  std::unique_ptr<Job> job(static_cast<Job*>(parameter));
+  PostingObserver observer(job->window);
+  Result<InstallOutcome>* outcome = nullptr;
+  try {
+    outcome = new Result<InstallOutcome>(AddHat(platformFileSystem(), job->where, job->entries, observer));
+  } catch (const std::exception&) {
+    // Only memory can run out here; the run stopped where it was, every file whole.
+    outcome = new Result<InstallOutcome>(Status::failure("Brimwell ran out of memory during the run."));
+  }
+  if (!PostMessageW(job->window, kRunFinishedMessage, 0, reinterpret_cast<LPARAM>(outcome))) delete outcome;
+  return 0;
+}
+
+}  // namespace
+
+InstallWorker::~InstallWorker() {
+  if (!thread_) return;
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+}
+
+bool InstallWorker::start(HWND window, Locations where, std::vector<std::string> entries) {
+  if (thread_) return false;
+  auto* job = new Job{window, std::move(where), std::move(entries)};
+  uintptr_t thread = _beginthreadex(nullptr, 0, &runJob, job, 0, nullptr);
+  if (!thread) {
+    delete job;
+    return false;
+  }
+  thread_ = reinterpret_cast<HANDLE>(thread);
+  return true;
+}
+
+Result<InstallOutcome> InstallWorker::finish(LPARAM finished) {
+  std::unique_ptr<Result<InstallOutcome>> outcome(reinterpret_cast<Result<InstallOutcome>*>(finished));
+  if (thread_) {
+    WaitForSingleObject(thread_, INFINITE);  // it posted its last message and is ending
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return std::move(*outcome);
+}
+
+std::wstring InstallWorker::takeStatus(LPARAM status) {
+  std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(status));
+  return std::move(*text);
+}
+
+std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
+  if (!outcome) return widen(outcome.message());
+  if (outcome->failedCopies.empty()) return {};
+  std::wstring text = L"The hats are in the game's table, but these models could not be copied into their slots:\n";
+  for (const SlotCopyFailure& f : outcome->failedCopies)
+    text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
+  text += L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
+          L"or choose Backup > Restore Original.";
+  return text;
+}
+
+}  // namespace brimwell

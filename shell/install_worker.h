@@ -1,0 +1,48 @@
+#pragma once
+// The install run on a worker thread, so that the window stays live (menus,
+// moving, repainting) while files are backed up, saved and copied. The
+// worker never touches a control: it posts what there is to show to the
+// window, and the window shows it. Its last message is the run's outcome.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attachments/install_run.h"
+#include "gamefiles/locations.h"
+
+namespace brimwell {
+
+// Messages the worker posts to the window.
+constexpr UINT kRunStatusMessage = WM_APP + 1;    // lParam: std::wstring*, the receiver deletes it
+constexpr UINT kRunProgressMessage = WM_APP + 2;  // wParam: percentage of the file being copied
+constexpr UINT kRunFinishedMessage = WM_APP + 3;  // lParam: Result<InstallOutcome>*, for finish()
+
+class InstallWorker {
+ public:
+  InstallWorker() = default;
+  InstallWorker(const InstallWorker&) = delete;
+  InstallWorker& operator=(const InstallWorker&) = delete;
+  ~InstallWorker();  // waits for a run that is still going
+
+  // Starts a run of AddHat for `entries`; false if a run is already going
+  // or no thread could be started.
+  bool start(HWND window, Locations where, std::vector<std::string> entries);
+  // From start() until the window has handled the run's finished message.
+  bool running() const { return thread_ != nullptr; }
+  // Takes the outcome out of the finished message and ends the run.
+  Result<InstallOutcome> finish(LPARAM finished);
+
+  // The status text out of a status message (which it frees).
+  static std::wstring takeStatus(LPARAM status);
+
+ private:
+  HANDLE thread_ = nullptr;
+};
+
+// What the player is told of a run that did not install every hat; empty
+// when every hat is installed.
+std::wstring runFailureText(const Result<InstallOutcome>& outcome);
+
+}  // namespace brimwell
