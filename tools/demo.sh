@@ -27,7 +27,7 @@ trap 'echo "demo: FAILED at line $LINENO: $BASH_COMMAND" >&2
 
 mkdir -p build
 step "building the Windows program (the first run installs Debian packages and takes some minutes)"
-bash tools/build.sh windows >build/demo-build.log 2>&1 ||
+bash tools/build.sh windows brimwell brimwell-cli brimwell-make-demo >build/demo-build.log 2>&1 ||
   fail "the build did not finish; its output is in build/demo-build.log:" \
        "$(tail -n 5 build/demo-build.log)" \
        "Try: bash tools/setup-debian.sh (needs root or sudo), then bash tools/build.sh windows"
