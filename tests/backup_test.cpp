@@ -36,7 +36,7 @@ TEST(Restore, BeforeAnyInstallRunThereIsNothingToRestore) {
   auto restored = restoreOriginal(platformFileSystem(), game.where);
   ASSERT_FALSE(restored);
   EXPECT_NE(restored.message().find("no backup"), std::string::npos) << restored.message();
-  EXPECT_EQ(test::snapshot(game.scratch.path()), before);
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 
   game.where.gameDir.clear();
   restored = restoreOriginal(platformFileSystem(), game.where);

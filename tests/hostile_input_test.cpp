@@ -49,7 +49,7 @@ TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
     ASSERT_FALSE(outcome) << c.what;
     EXPECT_NE(outcome.message().find(c.expected), std::string::npos) << c.what << ": " << outcome.message();
     EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << c.what;
-    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
   }
 }
 
@@ -128,7 +128,7 @@ TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
     ASSERT_FALSE(outcome) << c.what;
     EXPECT_NE(outcome.message().find("read-only"), std::string::npos) << outcome.message();
     EXPECT_NE(outcome.message().find(std::string(fileNameOf(file))), std::string::npos) << outcome.message();
-    EXPECT_EQ(after, before) << c.what;
+    EXPECT_TRUE(test::sameFiles(before, after)) << c.what;
   }
 }
 

@@ -50,6 +50,19 @@ Snapshot snapshot(const std::string& dir) {
   return files;
 }
 
+testing::AssertionResult sameFiles(const Snapshot& expected, const Snapshot& actual) {
+  std::string differ;
+  for (const auto& [name, content] : expected) {
+    auto it = actual.find(name);
+    if (it == actual.end()) differ += " " + name + " (gone)";
+    else if (it->second != content) differ += " " + name + " (changed)";
+  }
+  for (const auto& [name, content] : actual)
+    if (!expected.count(name)) differ += " " + name + " (new)";
+  if (differ.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "files differ:" << differ;
+}
+
 LogTimestamp fixedTime() { return {"3/3/2009", "6:01:02 PM"}; }
 
 ScratchDir::ScratchDir() {

@@ -31,6 +31,9 @@ std::vector<std::string> filesBelow(const std::string& dir);
 // Every file below `dir` with its content.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::string& dir);
+// Success when both hold the same files with the same content; a failure
+// names the files that differ (printing the contents would take gigabytes).
+testing::AssertionResult sameFiles(const Snapshot& expected, const Snapshot& actual);
 
 // A fixed time for log records, so whole files can be compared.
 LogTimestamp fixedTime();
