@@ -100,7 +100,7 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
   afterSecond.erase("app/log.txt");
   test::Snapshot firstWithoutLog = afterFirst;
   firstWithoutLog.erase("app/log.txt");
-  EXPECT_EQ(test::snapshot(game.scratch.path()).size(), afterFirst.size());
+  EXPECT_TRUE(test::sameFiles(firstWithoutLog, afterSecond)) << "the same run again changes nothing but the log";
 
   // Santa alone now takes slot 1; Pilot's entries are gone from the table.
   ASSERT_TRUE(install(game.where, {"Santa.xom"}));
@@ -155,6 +155,9 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"not a readable XML file"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A name from a command line or a foreign file system that is not UTF-8.
+  all.push_back({"hat name that is not valid UTF-8", {"Caf\xE9.xom"}, [](Locations&) {},
+                 {"\"Caf\xE9.xom\"", "not valid UTF-8"}});
 #ifndef _WIN32  // Windows allows no control characters in file names at all
   all.push_back({"control character in a hat name",
                  {"Bad\tname.xom"},
@@ -170,7 +173,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
     for (const std::string& part : c.expected)
       EXPECT_NE(outcome.message().find(part), std::string::npos) << c.what << ": " << outcome.message();
-    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
   }
 }
 
@@ -184,7 +187,7 @@ TEST(InstallRun, AMarkerThatCannotBeLookedAtIsNotTakenForAbsent) {
   auto outcome = install(fs, game.where, {"Halo.xom"}, observer);
   ASSERT_FALSE(outcome);
   EXPECT_NE(outcome.message().find("backup.cfg"), std::string::npos) << outcome.message();
-  EXPECT_EQ(test::snapshot(game.scratch.path()), before);
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 }
 
 // What is written when a step fails, step by step.
@@ -196,15 +199,20 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
     bool backupWritten;
     bool markerWritten;
     std::size_t logRecords;
+    const char* message;  // what the player reads first
   };
+  const char* const kNotBackedUp = "The game's table could not be backed up, so nothing else was changed. ";
   int logOpens = 0;
   const Case cases[] = {
-      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false, 0},
-      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false, 0},
+      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false, 0,
+       kNotBackedUp},
+      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false, 0,
+       kNotBackedUp},
       {"second log record",
        [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; },
-       true, true, 1},
-      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true, 3},
+       true, true, 1, "The install log could not be written, so the game's files were not changed. "},
+      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true, 3,
+       "The game's table could not be saved; it is unchanged and no hat was installed. "},
   };
   for (const Case& c : cases) {
     DemoInstall game;
@@ -214,6 +222,7 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
     RecordingObserver observer;
     auto outcome = install(fs, game.where, selection, observer);
     ASSERT_FALSE(outcome) << c.step;
+    EXPECT_EQ(outcome.message().rfind(c.message, 0), 0u) << outcome.message();
     EXPECT_NE(outcome.message().find("injected failure"), std::string::npos) << outcome.message();
 
     test::Snapshot after = test::snapshot(game.scratch.path());
