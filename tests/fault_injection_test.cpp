@@ -124,8 +124,9 @@ TEST_P(FaultSweep, Restore) {
     const Snapshot after = test::snapshot(game.scratch.path());
     expectConsistent(before, after, original, original, originals, where);
     EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "", before.at("app/log.txt")) << where;
-    if (restored) {
+    if (restored) {  // a restore that reports success has put back every file of the game
       EXPECT_EQ(after.at(kLiveKey), original) << where;
+      for (const HatSlot& slot : hatSlots()) EXPECT_EQ(after.at(key(slot.modelFile)), demo::slotModel(slot)) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
 
