@@ -18,9 +18,9 @@ struct CliRun {
 GameFolderLookup noGame() { return {}; }
 
 CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
-           bool errIsTerminal = false) {
+           bool errIsTerminal = false, FileSystem& fs = platformFileSystem()) {
   std::ostringstream out, err;
-  CliEnvironment env{platformFileSystem(), defaultAppDir, &noGame, out, err, errIsTerminal};
+  CliEnvironment env{fs, defaultAppDir, &noGame, out, err, errIsTerminal};
   int status = runCli(args, env);
   return {status, out.str(), err.str()};
 }
@@ -86,6 +86,25 @@ TEST(Cli, RefusalsAndFailuresExitWithOne) {
     EXPECT_NE(c.run.err.find(c.expected), std::string::npos) << c.run.err;
   }
   EXPECT_FALSE(test::exists(game.where.installLog()));
+}
+
+TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
+  test::DemoInstall game;
+  test::FaultyFileSystem fs(platformFileSystem());
+  const std::string pumpkinSlot = game.where.slotModel(hatSlots()[1]);
+  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Replace && path == pumpkinSlot; });
+  CliRun run = cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom",
+                    "Pumpkin.xom", "Halo.xom"},
+                   "", false, fs);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("could not be copied"), std::string::npos) << run.err;
+  const std::string slotFile = std::string(hatSlots()[1].modelFile).substr(1);  // without its leading "\\"
+  EXPECT_NE(run.err.find("\n  Pumpkin.xom -> " + slotFile + " (slot 2): injected failure: " + fs.failedOperation()),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("(slot 1)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("(slot 3)"), std::string::npos) << run.err;
+  EXPECT_EQ(test::readFile(pumpkinSlot), demo::slotModel(hatSlots()[1]));
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
