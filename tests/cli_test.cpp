@@ -15,12 +15,10 @@ struct CliRun {
   std::string out, err;
 };
 
-GameFolderLookup noGame() { return {}; }
-
 CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
            bool errIsTerminal = false, FileSystem& fs = platformFileSystem()) {
   std::ostringstream out, err;
-  CliEnvironment env{fs, defaultAppDir, &noGame, out, err, errIsTerminal};
+  CliEnvironment env{fs, defaultAppDir, &test::noGame, out, err, errIsTerminal};
   int status = runCli(args, env);
   return {status, out.str(), err.str()};
 }

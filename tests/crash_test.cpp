@@ -25,8 +25,6 @@ namespace {
 using test::DemoInstall;
 using test::Snapshot;
 
-GameFolderLookup noGame() { return {}; }
-
 std::vector<std::string> installArgs(const Locations& where, const std::vector<std::string>& hats) {
   std::vector<std::string> args = {"--app-dir", where.appDir, "--game-dir", where.gameDir, "install"};
   args.insert(args.end(), hats.begin(), hats.end());
@@ -38,7 +36,7 @@ int runChild(FileSystem& fs, const std::vector<std::string>& args) {
   pid_t child = fork();
   if (child == 0) {
     std::ostringstream out, err;
-    CliEnvironment env{fs, "", &noGame, out, err};
+    CliEnvironment env{fs, "", &test::noGame, out, err};
     _exit(runCli(args, env));
   }
   int status = 0;
@@ -68,7 +66,7 @@ void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& 
       << where << ": part of a log record";
 
   std::ostringstream out, err;
-  CliEnvironment env{platformFileSystem(), "", &noGame, out, err};
+  CliEnvironment env{platformFileSystem(), "", &test::noGame, out, err};
   ASSERT_EQ(runCli(installArgs(game.where, hats), env), 0) << where << ": " << err.str();
   const Snapshot healed = test::snapshot(game.scratch.path());
   EXPECT_EQ(healed.at(test::kLiveKey), e.goal) << where;

@@ -1,17 +1,14 @@
-// Makes every single file operation of a complete install run of 17 hats,
-// and of a restore, fail in turn, on a first run (the backup still to be
-// taken) and on a later one, and checks after each failure that nothing is
-// half-written or lost and that a clean run then puts everything right.
+// Makes every single file operation of a complete install run (of 3 hats
+// and of 17), and of a restore, fail in turn, on a first run (the backup
+// still to be taken) and on a later one, and checks after each failure that
+// nothing is half-written or lost and that a clean run then puts everything
+// right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
 #include "attachments/install_run.h"
-#include "fileio/paths.h"
 #include "gamefiles/backup.h"
-#include "selection/hat_name.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
@@ -27,15 +24,10 @@ using test::firstHats;
 using test::hasTemporaryFiles;
 using test::kBackupKey;
 using test::kLiveKey;
+using test::logOf;
 using test::tableWith;
 
 std::string key(std::string_view backslashed) { return test::gameKey(backslashed); }
-
-std::string logOf(const std::vector<std::string>& selection, std::size_t records) {
-  std::string log;
-  for (std::size_t i = 0; i < records; ++i) log += formatLogRecord(Extract(selection[i]), test::fixedTime());
-  return log;
-}
 
 // The real file system without its fsyncs, for the runs around the failing one.
 FileSystem& quickFs() {
@@ -43,18 +35,29 @@ FileSystem& quickFs() {
   return fs;
 }
 
-class FaultSweep : public testing::TestWithParam<bool> {};
+struct InstallSweep {
+  bool firstRun;        // the backup still to be taken, or a run after another one
+  std::size_t hats;
+  long leastOperations;  // a run of that many hats makes at least this many
+};
 
-TEST_P(FaultSweep, InstallOfSeventeenHats) {
+void PrintTo(const InstallSweep& s, std::ostream* out) {
+  *out << (s.firstRun ? "first run of " : "later run of ") << s.hats << " hats";
+}
+
+class FaultSweep : public testing::TestWithParam<InstallSweep> {};
+
+TEST_P(FaultSweep, Install) {
+  const InstallSweep sweep = GetParam();
 #ifdef _WIN32
-  GTEST_SKIP() << "thousands of runs take too long under Wine; the three-hat sweep covers Windows";
+  if (sweep.hats > 3) GTEST_SKIP() << "thousands of runs take too long under Wine; the three-hat sweep covers Windows";
 #endif
-  const bool firstRun = GetParam();
   const std::vector<std::string> earlier = firstHats(5);
+  // Hats of the earlier run in other slots, and others.
   std::vector<std::string> selection = firstHats(18);
-  selection.erase(selection.begin() + 2);  // another order than the earlier run's
+  selection.erase(selection.begin() + 2);
   std::reverse(selection.begin(), selection.end());
-  selection.resize(17);
+  selection.erase(selection.begin(), selection.end() - static_cast<long>(sweep.hats));
   std::vector<std::string> goalSlots;
   for (const std::string& e : selection) goalSlots.push_back(demo::hatModel(e));
 
@@ -62,7 +65,7 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
   for (;; ++n) {
     DemoInstall game;
     const std::string original = test::readFile(game.where.liveTable());
-    if (!firstRun) {
+    if (!sweep.firstRun) {
       ASSERT_TRUE(test::installQuietly(game.where, earlier, quickFs()));
     }
     const Snapshot before = test::snapshot(game.scratch.path());
@@ -79,7 +82,8 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
     const std::string logBefore = before.count("app/log.txt") ? before.at("app/log.txt") : "";
     const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
     bool whole = false;
-    for (std::size_t k = 0; k <= selection.size() && !whole; ++k) whole = log == logBefore + logOf(selection, k);
+    for (std::size_t k = 0; k <= selection.size() && !whole; ++k)
+      whole = log == logBefore + logOf({selection.begin(), selection.begin() + static_cast<long>(k)});
     EXPECT_TRUE(whole) << where << ": the log holds part of a record";
     const bool reported = !outcome || !outcome->failedCopies.empty();
     if (!reported) {  // a failure the run could step over must leave the whole result
@@ -98,10 +102,20 @@ TEST_P(FaultSweep, InstallOfSeventeenHats) {
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
     if (HasFailure()) break;  // one broken invariant tells enough
   }
-  EXPECT_GT(n, 400) << "a run of 17 hats makes hundreds of file operations";
+  EXPECT_GT(n, sweep.leastOperations) << "every operation of the run should have had its turn";
 }
 
-TEST_P(FaultSweep, Restore) {
+INSTANTIATE_TEST_SUITE_P(ThreeAndSeventeenHats, FaultSweep,
+                         testing::Values(InstallSweep{true, 3, 80}, InstallSweep{false, 3, 80},
+                                         InstallSweep{true, 17, 400}, InstallSweep{false, 17, 400}),
+                         [](const testing::TestParamInfo<InstallSweep>& param) {
+                           return std::string(param.param.firstRun ? "FirstRunOf" : "LaterRunOf") +
+                                  std::to_string(param.param.hats) + "Hats";
+                         });
+
+class RestoreFaultSweep : public testing::TestWithParam<bool> {};
+
+TEST_P(RestoreFaultSweep, Restore) {
   const bool afterTwoRuns = !GetParam();  // "FirstRun": restore after the first install run only
   const std::vector<std::string> selection = firstHats(afterTwoRuns ? 4 : 2);
   long n = 1;
@@ -140,7 +154,7 @@ TEST_P(FaultSweep, Restore) {
   EXPECT_GT(n, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstAndLaterRuns, FaultSweep, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(FirstAndLaterRuns, RestoreFaultSweep, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param) {
                            return param.param ? std::string("FirstRun") : std::string("LaterRun");
                          });

@@ -4,6 +4,7 @@
 
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
+#include "attachments/install_log.h"
 #include "fileio/paths.h"
 #include "selection/hat_name.h"
 #include "tools/demo_game.h"
@@ -19,6 +20,12 @@ std::string gameKey(std::string_view backslashed) {
 std::vector<std::string> firstHats(std::size_t n) {
   const auto& all = demo::catalogueFiles();
   return {all.begin(), all.begin() + static_cast<long>(n)};
+}
+
+std::string logOf(const std::vector<std::string>& selection) {
+  std::string log;
+  for (const std::string& entry : selection) log += formatLogRecord(Extract(entry), fixedTime());
+  return log;
 }
 
 std::string tableWith(const std::string& pristine, const std::vector<std::string>& selection) {

@@ -19,6 +19,9 @@ std::string gameKey(std::string_view backslashed);
 // The demo catalogue's first n file names.
 std::vector<std::string> firstHats(std::size_t n);
 
+// The install log records of `selection`'s hats, logged at the fixed time.
+std::string logOf(const std::vector<std::string>& selection);
+
 // The table an install run of `selection` makes from `pristine`.
 std::string tableWith(const std::string& pristine, const std::vector<std::string>& selection);
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
 #include "attachments/install_run.h"
-#include "fileio/file_ops.h"
-#include "fileio/paths.h"
 #include "selection/hat_name.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
@@ -27,17 +27,8 @@ class RecordingObserver final : public InstallObserver {
 
 using test::firstHats;
 using test::hasTemporaryFiles;
-
-// What the table must be after a run: the pristine table plus each hat.
-std::string expectedTable(const std::string& pristine, const std::vector<std::string>& selection) {
-  return test::tableWith(pristine, selection);
-}
-
-std::string expectedLog(const std::vector<std::string>& selection) {
-  std::string log;
-  for (const std::string& entry : selection) log += formatLogRecord(Extract(entry), test::fixedTime());
-  return log;
-}
+using test::logOf;
+using test::tableWith;
 
 Result<InstallOutcome> install(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection,
                                RecordingObserver& observer) {
@@ -62,11 +53,11 @@ TEST(InstallRun, SeventeenHatsOnAFreshGame) {
   EXPECT_EQ(outcome->hats[16].slot.meshId, "D10_05");
 
   const std::string live = test::readFile(game.where.liveTable());
-  EXPECT_EQ(live, expectedTable(original, selection));
+  EXPECT_EQ(live, tableWith(original, selection));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   EXPECT_TRUE(test::exists(game.where.backupMarker()));
   EXPECT_EQ(test::readFile(game.where.backupMarker()), "");
-  EXPECT_EQ(test::readFile(game.where.installLog()), expectedLog(selection));
+  EXPECT_EQ(test::readFile(game.where.installLog()), logOf(selection));
 
   // 119 new entries: 34 references and 85 objects.
   auto table = AttachmentTable::load(live, "live");
@@ -96,7 +87,7 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
   const test::Snapshot afterFirst = test::snapshot(game.scratch.path());
   ASSERT_TRUE(install(game.where, {"Pilot.new.xom", "Santa.xom"}));
   test::Snapshot afterSecond = test::snapshot(game.scratch.path());
-  EXPECT_EQ(afterSecond.at("app/log.txt"), expectedLog({"Pilot.new.xom", "Santa.xom", "Pilot.new.xom", "Santa.xom"}));
+  EXPECT_EQ(afterSecond.at("app/log.txt"), logOf({"Pilot.new.xom", "Santa.xom", "Pilot.new.xom", "Santa.xom"}));
   afterSecond.erase("app/log.txt");
   test::Snapshot firstWithoutLog = afterFirst;
   firstWithoutLog.erase("app/log.txt");
@@ -104,7 +95,7 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
 
   // Santa alone now takes slot 1; Pilot's entries are gone from the table.
   ASSERT_TRUE(install(game.where, {"Santa.xom"}));
-  EXPECT_EQ(test::readFile(game.where.liveTable()), expectedTable(original, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(game.where.liveTable()), tableWith(original, {"Santa.xom"}));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   const HatSlot& first = hatSlots()[0];
   EXPECT_EQ(test::readFile(game.where.slotModel(first)), demo::hatModel("Santa.xom"));
@@ -229,7 +220,7 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
     EXPECT_EQ(after.count("game/data/Tweak/WormAttachmentsBACKUP.xml"), c.backupWritten ? 1u : 0u) << c.step;
     EXPECT_EQ(after.count("app/backup.cfg"), c.markerWritten ? 1u : 0u) << c.step;
     EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "",
-              expectedLog(std::vector<std::string>(selection.begin(), selection.begin() + static_cast<long>(c.logRecords))))
+              logOf(std::vector<std::string>(selection.begin(), selection.begin() + static_cast<long>(c.logRecords))))
         << c.step;
     for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << c.step << " " << name;
     EXPECT_FALSE(hasTemporaryFiles(after)) << c.step;
@@ -254,77 +245,6 @@ TEST(InstallRun, AFailedSlotCopyIsReportedAndTheOthersGoOn) {
             (std::vector<std::string>{"Starting to copy: ", "State: Finished", "State: (Error/Abort)", "State: Finished"}));
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::hatModel("Halo.xom"));
-}
-
-// Makes every single file operation of an install run fail in turn, on a
-// first run and on a later one, and checks that the game's files are always
-// either as they were or as they should become, and that a clean run then
-// succeeds.
-TEST(InstallRun, EveryFailingFileOperationLeavesAConsistentGame) {
-  const std::vector<std::string> earlier = {"Wizard.xom", "Santa.xom"};
-  const std::vector<std::string> selection = {"Santa.xom", "Pilot.new.xom", "Halo.xom"};
-  for (bool firstRun : {true, false}) {
-    long n = 1;
-    for (;; ++n) {
-      DemoInstall game;
-      const std::string original = test::readFile(game.where.liveTable());
-      if (!firstRun) {
-        ASSERT_TRUE(install(game.where, earlier));
-      }
-      const test::Snapshot before = test::snapshot(game.scratch.path());
-      const std::string expected = expectedTable(original, selection);
-
-      FaultyFileSystem fs(platformFileSystem());
-      fs.failAt(n);
-      RecordingObserver observer;
-      auto outcome = install(fs, game.where, selection, observer);
-      if (fs.operations() < n) break;  // every operation has had its turn
-      const std::string where = (firstRun ? "first run, " : "later run, ") + fs.failedOperation();
-
-      test::Snapshot after = test::snapshot(game.scratch.path());
-      const std::string live = after.at("game/data/Tweak/WormAttachments.xml");
-      EXPECT_TRUE(live == before.at("game/data/Tweak/WormAttachments.xml") || live == expected) << where;
-      if (after.count("app/backup.cfg")) {
-        EXPECT_EQ(after.count("game/data/Tweak/WormAttachmentsBACKUP.xml"), 1u) << where;
-      }
-      if (after.count("game/data/Tweak/WormAttachmentsBACKUP.xml")) {
-        EXPECT_EQ(after.at("game/data/Tweak/WormAttachmentsBACKUP.xml"), original) << where;
-      }
-      const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
-      const std::string logBefore = before.count("app/log.txt") ? before.at("app/log.txt") : "";
-      bool wholeRecords = false;
-      for (std::size_t k = 0; k <= selection.size(); ++k)
-        wholeRecords |= log == logBefore + expectedLog({selection.begin(), selection.begin() + static_cast<long>(k)});
-      EXPECT_TRUE(wholeRecords) << where << "\n" << log;
-      for (std::size_t i = 0; i < hatSlots().size(); ++i) {
-        const HatSlot& slot = hatSlots()[i];
-        std::string rel = "game" + std::string(slot.modelFile);
-        std::replace(rel.begin(), rel.end(), '\\', '/');
-        const std::string keptRel = backupPathFor(rel);
-        const std::string now = after.at(rel);
-        EXPECT_TRUE(now == before.at(rel) || (i < selection.size() && now == demo::hatModel(selection[i]))) << where << " " << rel;
-        if (after.count(keptRel)) {
-          EXPECT_EQ(after.at(keptRel), demo::slotModel(slot)) << where;
-        }
-        if (now != demo::slotModel(slot)) {
-          EXPECT_TRUE(after.count(keptRel)) << where << ": game model lost";
-        }
-      }
-      const bool complete = outcome && outcome->failedCopies.empty();
-      if (complete) {
-        EXPECT_EQ(live, expected) << where;
-        EXPECT_FALSE(hasTemporaryFiles(after)) << where;
-      }
-
-      // A clean run afterwards puts everything right.
-      ASSERT_TRUE(install(game.where, selection)) << where;
-      test::Snapshot healed = test::snapshot(game.scratch.path());
-      EXPECT_EQ(healed.at("game/data/Tweak/WormAttachments.xml"), expected) << where;
-      EXPECT_EQ(healed.at("game/data/Tweak/WormAttachmentsBACKUP.xml"), original) << where;
-      EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
-    }
-    EXPECT_GT(n, 80) << "a run of three hats makes far more file operations";
-  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "attachments/install_run.h"
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
+#include "platform/app_folder.h"
 #include "platform/log_text.h"
 
 namespace brimwell::test {
@@ -57,6 +58,9 @@ struct DemoInstall {
   Locations where;
   DemoInstall();
 };
+
+// The registry lookup of a machine without the game, for the command line.
+GameFolderLookup noGame();
 
 // An install run that reports nothing and logs at the fixed time.
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
