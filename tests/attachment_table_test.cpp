@@ -5,6 +5,7 @@
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
 #include "pugixml.hpp"
+#include "tests/broken_tables.h"
 
 namespace brimwell {
 namespace {
@@ -244,24 +245,11 @@ TEST(AttachmentTable, AnotherDeclaredEncodingGetsCharacterReferences) {
 }
 
 TEST(AttachmentTable, RefusesWhatItCannotEditWithAClearMessage) {
-  struct Case {
-    std::string content;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"", "not a readable XML file"},
-      {"this is not xml", "not a readable XML file"},
-      {kBackup.substr(0, kBackup.size() / 2), "not a readable XML file"},
-      {"<xomArchive><xomObjects/></xomArchive>", "no <XDataBank>"},
-      {"<xomArchive><Other><XDataBank/></Other></xomArchive>", "no <xomArchive>/<xomObjects>"},
-      {"<xomObjects><XDataBank/></xomObjects>", "no <xomArchive>/<xomObjects>"},
-      {std::string("\xFF\xFE<\0x\0", 6), "UTF-16"},
-  };
-  for (const Case& c : cases) {
-    auto table = AttachmentTable::load(c.content, "WormAttachmentsBACKUP.xml");
-    ASSERT_FALSE(table) << c.content;
+  for (const test::BrokenTable& broken : test::brokenTables()) {
+    auto table = AttachmentTable::load(broken.content, "WormAttachmentsBACKUP.xml");
+    ASSERT_FALSE(table) << broken.what;
     EXPECT_NE(table.message().find("WormAttachmentsBACKUP.xml"), std::string::npos) << table.message();
-    EXPECT_NE(table.message().find(c.expected), std::string::npos) << table.message();
+    EXPECT_NE(table.message().find(broken.expected), std::string::npos) << broken.what << ": " << table.message();
   }
 }
 
@@ -272,11 +260,7 @@ TEST(AttachmentTable, FindsIdsTheTableAlreadyHolds) {
 }
 
 TEST(AttachmentTable, DeepNestingIsNoProblem) {
-  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
-  for (int i = 0; i < 20000; ++i) deep += "<d>";
-  for (int i = 0; i < 20000; ++i) deep += "</d>";
-  deep += "</xomObjects></xomArchive>";
-  AttachmentTable table = load(deep);
+  AttachmentTable table = load(test::deepTable(20000, true));
   EXPECT_TRUE(table.existingIds({"x"}).empty());
   addHat(table, "Pilot", 0);
   EXPECT_NE(table.saved().find("<StringResources href=\"FETXT.Hat.Pilot\"/>"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "attachments/install_run.h"
 #include "gamefiles/backup.h"
 #include "fileio/paths.h"
+#include "tests/broken_tables.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
@@ -24,46 +25,27 @@ namespace {
 using test::DemoInstall;
 
 TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
-  const std::string good = demo::attachmentTable();
-  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
-  for (int i = 0; i < 100000; ++i) deep += "<a>";
-  struct Case {
-    const char* what;
-    std::string table;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"not XML", "Worms 4 Mayhem", "not a readable XML file"},
-      {"truncated", good.substr(0, good.size() / 3), "not a readable XML file"},
-      {"empty", "", "not a readable XML file"},
-      {"UTF-16", std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12), "UTF-16"},
-      {"unclosed deep nesting", deep, "not a readable XML file"},
-      {"no insertion points", "<?xml version=\"1.0\"?><xomArchive><Objects/></xomArchive>", "does not look like"},
-      {"binary junk", std::string("\x00\x01\x02\xFF\xFE\x80", 6) + good, "UTF-16"},
-  };
-  for (const Case& c : cases) {
+  for (const test::BrokenTable& broken : test::brokenTables()) {
     DemoInstall game;
-    test::writeFile(game.where.liveTable(), c.table);
+    test::writeFile(game.where.liveTable(), broken.content);
     const test::Snapshot before = test::snapshot(game.scratch.path());
     auto outcome = test::installQuietly(game.where, {"Santa.xom"});
-    ASSERT_FALSE(outcome) << c.what;
-    EXPECT_NE(outcome.message().find(c.expected), std::string::npos) << c.what << ": " << outcome.message();
-    EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << c.what;
-    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
+    ASSERT_FALSE(outcome) << broken.what;
+    EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
+    EXPECT_NE(outcome.message().find(broken.expected), std::string::npos) << broken.what << ": " << outcome.message();
+    EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << broken.what;
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << broken.what;
   }
 }
 
 TEST(HostileInput, LargeAndDeepTablesWork) {
-  std::string deep = "<xomArchive><xomObjects><XDataBank/>";
-  for (int i = 0; i < 100000; ++i) deep += "<a>";
-  for (int i = 0; i < 100000; ++i) deep += "</a>";
-  deep += "</xomObjects></xomArchive>";
-  for (const std::string& table : {deep, demo::attachmentTable(30 << 20)}) {
+  for (const std::string& table : {test::deepTable(100000, true), demo::attachmentTable(30 << 20)}) {
     DemoInstall game;
     test::writeFile(game.where.liveTable(), table);
     auto outcome = test::installQuietly(game.where, test::firstHats(17));
     ASSERT_TRUE(outcome) << outcome.message();
-    EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(table, test::firstHats(17)));
+    EXPECT_TRUE(test::readFile(game.where.liveTable()) == test::tableWith(table, test::firstHats(17)))
+        << "the saved table differs";  // printing 30 MB twice would take gigabytes
   }
 }
 

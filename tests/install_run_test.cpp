@@ -140,10 +140,6 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"Army.xom"},
        [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), "x"); },
        {"id \"FETXT.Hat.Army\""}},
-      {"table that is not XML",
-       {"Santa.xom"},
-       [](Locations& w) { test::writeFile(w.liveTable(), "<xomArchive><xomObjects>"); },
-       {"not a readable XML file"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A name from a command line or a foreign file system that is not UTF-8.
