@@ -100,6 +100,11 @@ TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
   EXPECT_NE(run.err.find("\n  Pumpkin.xom -> " + slotFile + " (slot 2): injected failure: " + fs.failedOperation()),
             std::string::npos)
       << run.err;
+  // Each copy's own line says how it ended.
+  EXPECT_NE(run.err.find("Pumpkin.xom -> " + slotFile + ": failed\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Halo.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail05.xom: done\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_EQ(run.err.find("(slot 1)"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("(slot 3)"), std::string::npos) << run.err;
   EXPECT_EQ(test::readFile(pumpkinSlot), demo::slotModel(hatSlots()[1]));
