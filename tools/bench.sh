@@ -55,6 +55,10 @@ cleanup() {
 trap cleanup EXIT
 echo "== Wine prefix (build/bench-wineprefix)" >&2
 step="making the Wine prefix"
+# Every Wine session has the display: the first program of a session starts
+# Wine's desktop process, and the window can only show if that had one.
+start_xvfb "$wine_log"
+xvfb="$xvfb_pid"
 run wineboot --init >>"$wine_log" 2>&1 || true
 timeout 300 wineserver -w >>"$wine_log" 2>&1 || true
 wineserver -p 2>/dev/null || true  # stays up between runs, so that every start is a warm one
@@ -113,9 +117,6 @@ run build/bench-windows/brimwell-make-demo.exe "$(win "$work/game")" "$(win "$ap
     --previews "$(win "$root/tools/demo_previews")" >/dev/null
 run reg add 'HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem' /v InstallDir /t REG_SZ \
     /d "$(win "$work/game")" /f /reg:32 >/dev/null 2>&1
-wineserver -w >>"$wine_log" 2>&1 || true  # the session of the set-up steps had no display
-start_xvfb "$wine_log"
-xvfb="$xvfb_pid"
 
 # Milliseconds from starting the program to its window being shown.
 startup_ms() {
