@@ -64,8 +64,9 @@ run reg add 'HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem' /v InstallDir /t REG_SZ /
        "Try: rm -rf build/wineprefix and run again"
 
 start_program() {
-  # Wine's session of the set-up steps had no display; let it end first, so
-  # the program starts a session of its own on the display.
+  # Without a display, Wine's session of the set-up steps started its desktop
+  # process with none; let that session end first, so that the program
+  # starts one of its own on the display.
   WINEPREFIX="$BRIMWELL_WINEPREFIX" timeout 60 wineserver -w >>"$log" 2>&1 || true
   (cd "$demo/app" && exec "$root/tools/wine-run.sh" "$demo/app/Brimwell 1.0 Beta.exe" >>"$log" 2>&1) &
   program=$!
