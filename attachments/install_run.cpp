@@ -8,6 +8,7 @@
 #include "attachments/xml_text.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/backup.h"
+#include "gamefiles/model_check.h"
 #include "selection/hat_name.h"
 
 namespace brimwell {
@@ -27,10 +28,8 @@ void checkModelReadable(FileSystem& fs, const Locations& where, const std::strin
     problems.push_back(kind.message());
   } else if (*kind != PathKind::File) {
     problems.push_back("The model file " + path + " of \"" + entry + "\" is missing.");
-  } else {
-    auto file = fs.open(path, OpenMode::Read);
-    if (!file) problems.push_back(file.message());
-    else (*file)->close();
+  } else if (Status model = checkModelFile(fs, path); !model) {
+    problems.push_back(model.message());
   }
 }
 

@@ -56,7 +56,7 @@ TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
   names.push_back("\"<quoted>\".xom");
 #endif
   DemoInstall game;
-  for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), "model");
+  for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), demo::modelContainer(name));
   const std::string original = test::readFile(game.where.liveTable());
   auto outcome = test::installQuietly(game.where, names);
   ASSERT_TRUE(outcome) << outcome.message();

@@ -105,13 +105,13 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
 TEST(InstallRun, HatNamesOutsideTheAnsiCodePageWork) {
   DemoInstall game;
   const std::string ninja = "\xE5\xBF\x8D\xE8\x80\x85";  // two CJK characters
-  test::writeFile(game.where.catalogueModel(ninja + ".xom"), "ninja model");
+  test::writeFile(game.where.catalogueModel(ninja + ".xom"), demo::modelContainer("ninja model"));
   ASSERT_TRUE(install(game.where, {ninja + ".xom", "Caf\xC3\xA9.xom"}).status().message().find("Caf") !=
               std::string::npos);  // the second one is missing: refused, and named
   auto outcome = install(game.where, {ninja + ".xom"});
   ASSERT_TRUE(outcome) << outcome.message();
   EXPECT_NE(test::readFile(game.where.liveTable()).find("<Value>" + ninja + "</Value>"), std::string::npos);
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), "ninja model");
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::modelContainer("ninja model"));
   EXPECT_EQ(test::readFile(game.where.installLog()), toLogEncoding(formatLogRecord(ninja, test::fixedTime())));
 }
 
@@ -134,12 +134,20 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"backup.cfg says", "WormAttachmentsBACKUP.xml is missing"}},
       {"missing model and two hats of one name",
        {"Pilot.new.xom", "Gone.xom", "Pilot.xom"},
-       [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), "x"); },
+       [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), demo::modelContainer("Pilot.xom")); },
        {"Gone.xom", "\"Pilot.new.xom\" and \"Pilot.xom\" both have the hat name \"Pilot\""}},
       {"id already in the game's table",
        {"Army.xom"},
-       [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), "x"); },
+       [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), demo::modelContainer("Army.xom")); },
        {"id \"FETXT.Hat.Army\""}},
+      {"files that are not models",
+       {"Santa.xom", "Pumpkin.xom"},
+       [](Locations& w) {
+         test::writeFile(w.catalogueModel("Santa.xom"), "");
+         test::writeFile(w.catalogueModel("Pumpkin.xom"), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(200, '\0'));
+       },
+       {"Santa.xom is not a model the game can load: it is empty",
+        "Pumpkin.xom is not a model the game can load: it does not start with MOIK"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A name from a command line or a foreign file system that is not UTF-8.
@@ -148,7 +156,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
 #ifndef _WIN32  // Windows allows no control characters in file names at all
   all.push_back({"control character in a hat name",
                  {"Bad\tname.xom"},
-                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), "x"); },
+                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), demo::modelContainer("Bad\tname.xom")); },
                  {"control character"}});
 #endif
   for (const Case& c : all) {

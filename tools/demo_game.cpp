@@ -1,5 +1,6 @@
 #include "tools/demo_game.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -125,20 +126,36 @@ std::string attachmentTable(std::size_t minimumBytes, std::string_view lineEnd) 
   }
 }
 
-std::string slotModel(const HatSlot& slot) {
-  std::string content = "XOM placeholder: the game's own model ";
-  content += slot.meshId;
-  content += "\n";
-  while (content.size() < 48 * 1024) content += content;
+std::string modelContainer(std::string_view payload, std::size_t minimumBytes) {
+  auto block = [](std::string_view tag, std::size_t size) {
+    std::string b(tag);
+    b.resize(size, '\0');
+    return b;
+  };
+  auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  std::string header = block(std::string_view("MOIK\0\0\0\x02", 8), 64);
+  put32(header, 24, 1);  // types
+  put32(header, 28, 1);  // containers
+  put32(header, 32, 1);  // the root container
+  std::string type = block("TYPE", 64);
+  put32(type, 8, 1);  // instances of this type
+  type.replace(32, 6, "XGroup");
+  std::string content = header + type + block("GUID", 16) + block("SCHM", 16) + block("STRS", 16);
+  content += payload;
+  content += '\n';
+  const std::string line = content.substr(64 * 2 + 16 * 3);
+  while (content.size() < minimumBytes) content += line;
   return content;
 }
 
+std::string slotModel(const HatSlot& slot) {
+  return modelContainer("placeholder: the game's own model " + std::string(slot.meshId), 48 * 1024);
+}
+
 std::string hatModel(std::string_view fileName) {
-  std::string content = "XOM placeholder: demo hat ";
-  content += fileName;
-  content += "\n";
-  while (content.size() < 96 * 1024) content += content;
-  return content;
+  return modelContainer("placeholder: demo hat " + std::string(fileName), 96 * 1024);
 }
 
 const std::vector<std::string>& catalogueFiles() {

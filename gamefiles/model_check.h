@@ -1,0 +1,44 @@
+#pragma once
+// Whether a file looks like a model container the game can load, checked
+// before a run copies it over one of the game's own slot models: a file that
+// is not a model (empty, a renamed picture, half a download) makes the game
+// fail when it loads that slot.
+//
+// A container starts with a 64-byte header: "MOIK", the mark 00 00 00 02
+// (00 00 00 01 from an older writer), and at offsets 24, 28 and 32 three
+// little-endian counts: types (1 to 4096), containers, and the root
+// container's 1-based index. One 64-byte record per type follows, each
+// starting "TYPE" with its instance count at offset 8; the instance counts
+// add up to the container count. Then come the tags "GUID", "SCHM" and
+// "STRS", each at the start of its own 16-byte block.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fileio/file_system.h"
+
+namespace brimwell {
+
+inline constexpr std::size_t kModelHeaderBytes = 64;
+inline constexpr std::size_t kModelTypeRecordBytes = 64;
+inline constexpr std::size_t kModelTagBlockBytes = 16;
+inline constexpr std::uint32_t kModelMaxTypes = 4096;
+
+// How many bytes from the start the check needs once the header is known:
+// the header, the type records and the three tag blocks (0 when `header`
+// is too short or its type count is out of range).
+std::size_t modelBytesNeeded(std::string_view header);
+
+// The first rule the bytes break, as words that follow "it ..." ("does not
+// start with MOIK"), or "" for a good model. `start` is the whole file or at
+// least its first modelBytesNeeded() bytes.
+std::string modelProblem(std::string_view start);
+
+// Reads only as much of the file as the check needs. Fails with the file's
+// name and the first rule it breaks ("Fez.xom is not a model the game can
+// load: it does not start with MOIK"), or with the file system's message.
+Status checkModelFile(FileSystem& fs, const std::string& path);
+
+}  // namespace brimwell
