@@ -31,16 +31,32 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
+// XML in UTF-16 or UTF-32 starts with a byte order mark, or else with "<" or
+// a blank written in one of them (a NUL byte beside it).
+bool looksUtf16Or32(std::string_view content) {
+  auto starts = [&](std::string_view prefix) { return content.substr(0, prefix.size()) == prefix; };
+  using namespace std::literals;
+  if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0\0\xFE\xFF"sv)) return true;
+  for (char c : {'<', ' ', '\t', '\r', '\n'}) {
+    const std::string first(1, c);
+    if (starts("\0"s + first) || starts(first + "\0"s)) return true;  // UTF-16 (and UTF-32 little-endian)
+    if (starts("\0\0\0"s + first)) return true;                        // UTF-32 big-endian
+  }
+  return false;
+}
+
 // The encoding the table declares decides how non-ASCII text is written.
 // Tables in UTF-16 or UTF-32 are refused: the splice works on 8-bit text.
 Result<Charset> detectCharset(std::string_view content, std::size_t bom, const std::string& name) {
-  auto starts = [&](std::string_view prefix) { return content.substr(0, prefix.size()) == prefix; };
-  using namespace std::string_view_literals;
-  if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0\0\xFE\xFF"sv) ||
-      (content.size() >= 2 && (content[0] == '\0' || content[1] == '\0')))
+  if (looksUtf16Or32(content))
     return Status::failure(name +
                            " is stored in UTF-16 or UTF-32; Brimwell can only add hats to a table "
                            "stored in UTF-8 or another 8-bit encoding.");
+  if (content.substr(0, 4).find('\0') != std::string_view::npos)
+    return Status::failure(name +
+                           " is not a text file: it starts with binary data, where the game's table is "
+                           "XML text. Restore it from a copy of the game, or delete backup.cfg so that "
+                           "the next run takes a new backup from the game's table.");
   std::string_view text = content.substr(bom);
   if (text.substr(0, 5) != "<?xml") return Charset::Utf8;
   std::string_view declaration = text.substr(0, text.find("?>"));
@@ -163,29 +179,36 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
   return point;
 }
 
+// How new elements are written so that they look like their neighbours.
+struct Style {
+  Charset charset;
+  std::string_view emptyTagEnd;  // "/>" or " />"
+  char quote;               // of attribute values
+};
+
 void serialise(const XmlElement& e, const std::string& indent, const std::string& step,
-               const std::string& lineEnd, Charset charset, const std::string& emptyTagEnd,
-               std::string& out) {
+               const std::string& lineEnd, const Style& style, std::string& out) {
   out += '<';
   out += e.name;
   for (const auto& [name, value] : e.attributes) {
     out += ' ';
     out += name;
-    out += "=\"";
-    out += escapeAttribute(value, charset);
-    out += '"';
+    out += '=';
+    out += style.quote;
+    out += escapeAttribute(value, style.charset, style.quote);
+    out += style.quote;
   }
   if (e.children.empty() && e.text.empty()) {
-    out += emptyTagEnd;
+    out += style.emptyTagEnd;
     return;
   }
   out += '>';
-  out += escapeText(e.text, charset);
+  out += escapeText(e.text, style.charset);
   if (!e.children.empty()) {
     for (const XmlElement& child : e.children) {
       out += lineEnd;
       if (!lineEnd.empty()) out += indent + step;
-      serialise(child, indent + step, step, lineEnd, charset, emptyTagEnd, out);
+      serialise(child, indent + step, step, lineEnd, style, out);
     }
     out += lineEnd;
     if (!lineEnd.empty()) out += indent;
@@ -193,6 +216,19 @@ void serialise(const XmlElement& e, const std::string& indent, const std::string
   out += "</";
   out += e.name;
   out += '>';
+}
+
+// The quote character of the first attribute in the data bank (that of its
+// entries, else its own), so that new entries are quoted like the existing ones;
+// '"' when there is none.
+char attributeQuote(std::string_view s, const pugi::xml_node& bank, std::size_t base) {
+  auto hasAttribute = [](const pugi::xml_node& n) { return n.type() == pugi::node_element && n.first_attribute(); };
+  pugi::xml_node first = bank.find_node(hasAttribute);
+  if (!first && hasAttribute(bank)) first = bank;
+  if (!first) return '"';
+  // Names hold no quotes, so the first one in the start tag opens its first value.
+  std::size_t quote = s.find_first_of("\"'", base + static_cast<std::size_t>(first.offset_debug()) - 1);
+  return quote == std::string_view::npos ? '"' : s[quote];
 }
 
 bool isElement(const pugi::xml_node& n, const char* name) {
@@ -272,6 +308,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
       if (!p->lineEnd.empty()) p->childIndent += step;
     }
   }
+  table.quote_ = attributeQuote(s, bank, bom);
   table.dataBank_ = std::make_unique<InsertionPoint>(std::move(*bankPoint));
   table.objectList_ = std::make_unique<InsertionPoint>(std::move(*objectPoint));
 
@@ -284,7 +321,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
 void AttachmentTable::append(InsertionPoint& point, const XmlElement& entry) {
   point.added += point.lineEnd;
   if (!point.lineEnd.empty()) point.added += point.childIndent;
-  serialise(entry, point.childIndent, point.step, point.lineEnd, charset_, emptyTagEnd_, point.added);
+  serialise(entry, point.childIndent, point.step, point.lineEnd, Style{charset_, emptyTagEnd_, quote_}, point.added);
 }
 
 void AttachmentTable::appendToDataBank(const XmlElement& entry) { append(*dataBank_, entry); }

@@ -2,8 +2,8 @@
 // The game's attachment table as the install run edits it. The backup is
 // parsed with pugixml to find the two insertion points with the game's own
 // queries; the saved table is the backup's bytes, untouched, with the new
-// entries spliced in before the closing tags of those two elements and
-// indented like their siblings. A diff of backup and live table therefore
+// entries spliced in before the closing tags of those two elements,
+// indented like their siblings and quoted like the data bank's entries. A diff of backup and live table therefore
 // shows only the added lines.
 
 #include <memory>
@@ -60,6 +60,7 @@ class AttachmentTable {
   std::unique_ptr<InsertionPoint> objectList_;
   Charset charset_ = Charset::Utf8;
   std::string emptyTagEnd_ = "/>";
+  char quote_ = '"';
 };
 
 }  // namespace brimwell

@@ -27,7 +27,8 @@ bool allowedInXml(std::uint32_t code) {
   return code != 0xFFFE && code != 0xFFFF;
 }
 
-std::string escape(std::string_view value, Charset charset, bool attribute) {
+// `quote` is the attribute's quote character, or 0 for element text.
+std::string escape(std::string_view value, Charset charset, char quote) {
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size();) {
@@ -37,7 +38,11 @@ std::string escape(std::string_view value, Charset charset, bool attribute) {
       case '<': out += "&lt;"; ++i; continue;
       case '>': out += "&gt;"; ++i; continue;
       case '"':
-        out += attribute ? "&quot;" : "\"";
+        out += quote == '"' ? "&quot;" : "\"";
+        ++i;
+        continue;
+      case '\'':
+        out += quote == '\'' ? "&apos;" : "'";
         ++i;
         continue;
       default: break;
@@ -65,11 +70,11 @@ std::string escape(std::string_view value, Charset charset, bool attribute) {
 }  // namespace
 
 std::string escapeText(std::string_view value, Charset charset) {
-  return escape(value, charset, false);
+  return escape(value, charset, 0);
 }
 
-std::string escapeAttribute(std::string_view value, Charset charset) {
-  return escape(value, charset, true);
+std::string escapeAttribute(std::string_view value, Charset charset, char quote) {
+  return escape(value, charset, quote);
 }
 
 std::string xmlTextProblem(std::string_view text) {

@@ -14,7 +14,8 @@ enum class Charset {
 };
 
 std::string escapeText(std::string_view value, Charset charset);
-std::string escapeAttribute(std::string_view value, Charset charset);
+// For a value written between `quote` characters (' or "), which it escapes.
+std::string escapeAttribute(std::string_view value, Charset charset, char quote = '"');
 
 // Empty when the text is valid UTF-8 without characters that XML 1.0
 // forbids; otherwise a short description of the first problem.

@@ -149,6 +149,54 @@ TEST(AttachmentTable, KeepsCrLfAndTabsAndOnlyAddsLines) {
   }
 }
 
+std::string replaced(std::string text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+  return text;
+}
+
+// The first attribute in the data bank decides how new values are quoted.
+TEST(AttachmentTable, QuotesNewEntriesLikeTheDataBank) {
+  const std::string single = replaced(kBackup, '"', '\'');
+  struct Case {
+    const char* what;
+    std::string backup;
+    char quote;
+  };
+  auto bankOf = [](const std::string& bank) {
+    return "<xomArchive>\n  <xomObjects>\n    " + bank + "\n    <Other id=\"o\"/>\n  </xomObjects>\n</xomArchive>\n";
+  };
+  const Case cases[] = {
+      {"double quotes", kBackup, '"'},
+      {"single quotes", single, '\''},
+      {"entries in single quotes, the bank in double",
+       bankOf("<XDataBank id=\"B\">\n      <StringResources href='FETXT.Hat.Army'/>\n    </XDataBank>"), '\''},
+      {"the first entry decides", bankOf("<XDataBank>\n      <A x=\"1\"/>\n      <B y='2'/>\n    </XDataBank>"), '"'},
+      {"an entry without attributes first",
+       bankOf("<XDataBank>\n      <A/>\n      <B y = '2'/>\n    </XDataBank>"), '\''},
+      {"no entries: the bank's own", bankOf("<XDataBank id='B'/>"), '\''},
+      {"no attribute at all", bankOf("<XDataBank>\n    </XDataBank>"), '"'},
+  };
+  for (const Case& c : cases) {
+    AttachmentTable pilot = load(c.backup);
+    addHat(pilot, "Pilot", 0);
+    std::string saved = pilot.saved();
+    const char other = c.quote == '"' ? '\'' : '"';
+    // Every new value is quoted in the bank's style: the other quote is no more frequent than before.
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), other), std::count(c.backup.begin(), c.backup.end(), other))
+        << c.what << "\n" << saved;
+    EXPECT_NE(saved.find("<StringResources href=" + std::string(1, c.quote) + "FETXT.Hat.Pilot" + c.quote),
+              std::string::npos) << c.what << "\n" << saved;
+
+    AttachmentTable quoted = load(c.backup);
+    addHat(quoted, "Salt&Pepper's \"best\"", 0);
+    saved = quoted.saved();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.c_str())) << c.what << "\n" << saved;
+    EXPECT_TRUE(doc.select_node("//ContainerResources[@href=concat('WXFE.A.Hat.Salt&Pepper', \"'s \", '\"best\"')]"))
+        << c.what << "\n" << saved;
+  }
+}
+
 // Everything the saved table says about the new entries, read back by a parser.
 TEST(AttachmentTable, SavedEntriesReadBackInOrderWithTheirValues) {
   AttachmentTable table = load(kBackup);
