@@ -35,14 +35,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // a blank written in one of them (a NUL byte beside it).
 bool looksUtf16Or32(std::string_view content) {
   auto starts = [&](std::string_view prefix) { return content.substr(0, prefix.size()) == prefix; };
-  using namespace std::literals;
+  using namespace std::string_view_literals;
   if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0\0\xFE\xFF"sv)) return true;
-  for (char c : {'<', ' ', '\t', '\r', '\n'}) {
-    const std::string first(1, c);
-    if (starts("\0"s + first) || starts(first + "\0"s)) return true;  // UTF-16 (and UTF-32 little-endian)
-    if (starts("\0\0\0"s + first)) return true;                        // UTF-32 big-endian
-  }
-  return false;
+  auto markup = [](char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const std::string_view c = content.substr(0, 4);
+  if (c.size() >= 2 && markup(c[0]) && c[1] == '\0') return true;  // UTF-16 or UTF-32, little-endian
+  if (c.size() >= 2 && c[0] == '\0' && markup(c[1])) return true;  // UTF-16, big-endian
+  return c.size() == 4 && c.substr(0, 3) == "\0\0\0"sv && markup(c[3]);  // UTF-32, big-endian
 }
 
 // The encoding the table declares decides how non-ASCII text is written.
