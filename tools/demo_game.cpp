@@ -150,12 +150,16 @@ std::string modelContainer(std::string_view payload, std::size_t minimumBytes) {
   return content;
 }
 
+// Models of at least 8 KB: larger than a write the system copies whole, so
+// that a test can cut one in half, and small enough for thousands of runs.
+constexpr std::size_t kModelBytes = 8 * 1024;
+
 std::string slotModel(const HatSlot& slot) {
-  return modelContainer("placeholder: the game's own model " + std::string(slot.meshId), 48 * 1024);
+  return modelContainer("placeholder: the game's own model " + std::string(slot.meshId), kModelBytes);
 }
 
 std::string hatModel(std::string_view fileName) {
-  return modelContainer("placeholder: demo hat " + std::string(fileName), 96 * 1024);
+  return modelContainer("placeholder: demo hat " + std::string(fileName), kModelBytes);
 }
 
 const std::vector<std::string>& catalogueFiles() {
