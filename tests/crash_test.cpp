@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <sstream>
@@ -128,12 +129,19 @@ TEST(CrashConsistency, TheRealProgramKilledAtMomentsSpreadOverItsRun) {
     demo::writeFixtureFile(game->where.liveTable(), demo::attachmentTable(4 << 20));
     return game;
   };
-  auto probe = timedGame();
-  auto start = std::chrono::steady_clock::now();
+  // The middle of three timings: one run slowed by other work on the machine
+  // would send most kills past the end of the runs.
   int status = 0;
-  waitpid(spawn(probe->where), &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto whole = std::chrono::steady_clock::now() - start;
+  std::vector<std::chrono::steady_clock::duration> timings;
+  for (int i = 0; i < 3; ++i) {
+    auto probe = timedGame();
+    auto start = std::chrono::steady_clock::now();
+    waitpid(spawn(probe->where), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    timings.push_back(std::chrono::steady_clock::now() - start);
+  }
+  std::sort(timings.begin(), timings.end());
+  const auto whole = timings[1];
 
   std::mt19937 random(20091203);
   int killedMidway = 0;
