@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A full disk: the game lies on a small RAM disk that fills up during the
 # run, at several levels of free space, so that the disk fills while the
-# table is backed up and also while the slot models are copied. Each run
-# must fail with a clear message, leave the game's table, its backup and the
-# game's own models whole, and leave no temporary file behind; with room
-# again the run succeeds.
+# table is backed up, while it is saved and while the slot models are
+# copied. Each run must fail with a clear message, leave the game's table,
+# its backup and the game's own models whole, and leave no temporary file
+# behind; with room again the run succeeds.
 # Usage: full_disk.sh CLI MAKE_DEMO
 # Exit 77 (skipped) where no RAM disk can be mounted (needs root), except
 # with BRIMWELL_CI=1, where that is a failure.
@@ -28,6 +28,12 @@ check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED
 
 # The game as it was, and the program's folder, kept outside the RAM disk.
 "$make_demo" "$work/before" "$work/app.clean" >/dev/null || exit 1
+# Hats of a quarter megabyte (a model may carry any bytes after its tags):
+# the slot copies then take most of the room a run needs, so that some
+# levels of free space run out during them whatever size the demo's models are.
+for hat in Santa Pumpkin Halo; do
+  head -c 262144 /dev/zero >> "$work/app.clean/custom_hats/$hat.xom" || exit 1
+done
 table="$disk/game/data/Tweak/WormAttachments.xml"
 original="$work/before/data/Tweak/WormAttachments.xml"
 fresh() {
@@ -46,7 +52,7 @@ need=$((room - $(free_kb)))
 cp "$table" "$work/new.xml"
 
 slot_phase=0
-for free in 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
+for free in 8 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
   fresh
   # Fill the disk until only $free kilobytes are free.
   dd if=/dev/zero of="$disk/filler" bs=1k count=$(( $(free_kb) - free )) 2>/dev/null
