@@ -9,6 +9,7 @@
 #include "fileio/file_ops.h"
 #include "gamefiles/backup.h"
 #include "gamefiles/model_check.h"
+#include "gamefiles/run_lock.h"
 #include "selection/hat_name.h"
 
 namespace brimwell {
@@ -100,6 +101,8 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
 Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
                               const std::vector<std::string>& selection, InstallObserver& observer,
                               const TimestampSource& clock) {
+  auto lock = lockRun(fs, where);  // held until the last copy
+  if (!lock) return lock.status();
   auto prepared = prepare(fs, where, selection);
   if (!prepared) return prepared.status();
 

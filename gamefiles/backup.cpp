@@ -1,6 +1,7 @@
 #include "gamefiles/backup.h"
 
 #include "fileio/file_ops.h"
+#include "gamefiles/run_lock.h"
 
 namespace brimwell {
 
@@ -48,6 +49,8 @@ Status checkBackup(FileSystem& fs, const Locations& where, bool pending, std::st
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
   if (where.gameDir.empty())
     return Status::failure("The game's folder is unknown, so there is nothing to restore.");
+  auto lock = lockRun(fs, where);  // held until the last slot model is back
+  if (!lock) return lock.status();
   const std::string backup = where.backupTable();
   auto kind = fs.query(backup);
   if (!kind) return kind.status();

@@ -1,0 +1,41 @@
+// The file lock on Windows: the lock file opened without sharing, deleted
+// when closed. The system closes it when the holder ends, also when killed.
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/file_lock.h"
+#include "platform/system_error.h"
+#include "platform/windows_text.h"
+
+namespace brimwell {
+namespace {
+
+class UnsharedFile final : public HeldFileLock {
+ public:
+  explicit UnsharedFile(HANDLE handle) : handle_(handle) {}
+  ~UnsharedFile() override { CloseHandle(handle_); }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<HeldFileLock>> tryLockFile(const std::string& path) {
+  const std::wstring wide = widen(path);
+  // A file its last holder has just closed can be in the middle of being
+  // deleted for a moment, which also reads as "access denied".
+  for (int attempt = 0;; ++attempt) {
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return std::unique_ptr<HeldFileLock>(new UnsharedFile(handle));
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) return std::unique_ptr<HeldFileLock>();
+    if (error != ERROR_ACCESS_DENIED || attempt == 3)
+      return Status::failure(describeFailure("create", path, describeWindowsError(error)));
+    Sleep(5);
+  }
+}
+
+}  // namespace brimwell
+#endif
