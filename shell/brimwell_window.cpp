@@ -11,6 +11,7 @@
 #include "shell/close_command.h"
 #include "shell/control_ids.h"
 #include "shell/install_worker.h"
+#include "shell/layout.h"
 #include "shell/maximize.h"
 
 namespace brimwell {
@@ -18,35 +19,7 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
 constexpr COLORREF kOrange = 0x000080FF;
-constexpr int kClientWidth = 616, kClientHeight = 417;
-
 std::wstring caption() { return L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^"; }
-
-struct ControlSpec {
-  int id;
-  const wchar_t* windowClass;
-  const wchar_t* text;
-  int left, top, width, height;
-  DWORD style;
-};
-
-// In tab order. Labels are static controls that take no focus.
-const ControlSpec kControls[] = {
-    {BRIMWELL_FILE1, L"LISTBOX", L"", 320, 16, 281, 97,
-     WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-    {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
-    {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
-    {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 57, 25, SS_LEFT | SS_NOPREFIX},
-    {BRIMWELL_LIST1, L"LISTBOX", L"", 320, 208, 281, 108,
-     WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-    {BRIMWELL_PROGRESSBAR1, PROGRESS_CLASSW, L"", 80, 304, 145, 25, 0},
-    {BRIMWELL_EXIT1, L"BUTTON", L"Exit", 464, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
-    {BRIMWELL_PREVIEW, L"STATIC", L"Hat preview", 16, 216, 281, 25, SS_CENTER | SS_NOPREFIX},
-    {BRIMWELL_LABEL2, L"STATIC", L"File Name", 296, 136, 113, 17, SS_CENTER | SS_NOPREFIX},
-    {BRIMWELL_LABEL3, L"STATIC", L"Hat Name", 296, 176, 113, 17, SS_CENTER | SS_NOPREFIX},
-    {BRIMWELL_IMAGE1, L"STATIC", L"", 16, 16, 281, 193, SS_OWNERDRAW},
-};
 
 bool isLabel(int id) {
   return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3;
@@ -115,7 +88,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
 }
 
 void Brimwell::createControls() {
-  for (const ControlSpec& c : kControls) {
+  for (const ControlSpec& c : controlSpecs()) {
     HWND h = CreateWindowExW(0, c.windowClass,
                              c.text, WS_CHILD | WS_VISIBLE | c.style, scale(c.left), scale(c.top), scale(c.width),
                              scale(c.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_,
@@ -168,12 +141,12 @@ void Brimwell::startUp() {
   setWindowStyle(window_, WS_MAXIMIZEBOX, false);
 
   // 8. The persistent surface, so that what is printed now stays.
-  surface_.create(window_, background_);
+  surface_.create(window_, background_, Scaling(dpi_));
 
   // 9. The game's folder.
   GameFolderLookup game = lookUpGameFolder();
   gameDir_ = game.gameDir;
-  if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
 }
 
 void Brimwell::applyFontsAndColours() {
@@ -188,7 +161,8 @@ void Brimwell::applyFontsAndColours() {
                           {BRIMWELL_LABEL2, 10}, {BRIMWELL_LABEL3, 10}};
   HFONT small = createControlFont(font_, 8, dpi_);
   HFONT large = createControlFont(font_, 10, dpi_);
-  fonts_ = {small, large};
+  surfaceFont_ = createControlFont(LoadedFont{}, 8, dpi_);  // start-up's lines, in the system's face
+  fonts_ = {small, large, surfaceFont_};
   for (const FontUse& use : uses)
     SendMessageW(control(use.id), WM_SETFONT, reinterpret_cast<WPARAM>(use.points == 8 ? small : large), TRUE);
 }
@@ -216,6 +190,7 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, InstallWorker::takeStatus(lParam)); return 0;
     case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
     case kRunFinishedMessage: onRunFinished(lParam); return 0;
+    case WM_SETFOCUS: SetFocus(control(BRIMWELL_FILE1)); return 0;  // at start-up and after every box
     case WM_CLOSE: onClose(); return 0;
     case WM_DESTROY: onDestroy(); return 0;
     default: return DefWindowProcW(window_, message, wParam, lParam);
@@ -225,6 +200,7 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void Brimwell::onCommand(int id, int code) {
   if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE) onCatalogueClick();
   else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK) onCatalogueDoubleClick();
+  else if (id == IDOK && GetFocus() == control(BRIMWELL_FILE1)) onCatalogueDoubleClick();  // Enter
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();

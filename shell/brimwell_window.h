@@ -11,6 +11,7 @@
 #include "selection/catalogue.h"
 #include "selection/selection_list.h"
 #include "shell/install_worker.h"
+#include "shell/layout.h"
 #include "shell/mod_font.h"
 #include "shell/picture.h"
 #include "shell/surface.h"
@@ -36,7 +37,7 @@ class Brimwell {
   void createTooltip();
   void startUp();
   void applyFontsAndColours();
-  int scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+  int scale(int pixels) const { return Scaling(dpi_)(pixels); }
   HWND control(int id) const { return GetDlgItem(window_, id); }
   void setLabel(int id, const std::wstring& text);
   void enableControls(bool enabled);
@@ -70,6 +71,7 @@ class Brimwell {
   Picture preview_;
   Surface surface_;
   std::vector<HFONT> fonts_;
+  HFONT surfaceFont_ = nullptr;
   HMENU menu_ = nullptr;
 
   std::vector<CatalogueEntry> catalogue_;

@@ -26,7 +26,7 @@ std::string disableCloseCommand(HWND window) {
 
   std::string data = closeItemText;  // followed by its zero
   item.fMask = kWriteMask;
-  item.fState = MFS_GRAYED;
+  item.fState = MF_GRAYED;  // greyed only: MFS_GRAYED (3) would also set the disabled bit
   item.dwItemData = SC_CLOSE;
   item.wID = kNewCloseId;
   item.fType = MFT_STRING;

@@ -51,10 +51,4 @@ void Picture::drawStretched(HDC dc, const RECT& target) const {
                    height, width, -height, nullptr);
 }
 
-void Picture::drawUnscaled(HDC dc) const {
-  SIZE size = pixelSize(dc);
-  RECT target{0, 0, size.cx, size.cy};
-  drawStretched(dc, target);
-}
-
 }  // namespace brimwell

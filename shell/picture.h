@@ -22,8 +22,6 @@ class Picture {
 
   // Draws the whole picture into `target`, stretched to fill it.
   void drawStretched(HDC dc, const RECT& target) const;
-  // Draws the picture unscaled with its top left corner at (0, 0).
-  void drawUnscaled(HDC dc) const;
 
  private:
   IPicture* picture_ = nullptr;

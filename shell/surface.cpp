@@ -11,7 +11,7 @@ Surface::~Surface() {
   if (bitmap_) DeleteObject(bitmap_);
 }
 
-void Surface::create(HWND window, const Picture& background) {
+void Surface::create(HWND window, const Picture& background, const Scaling& scale) {
   RECT client;
   GetClientRect(window, &client);
   HDC screen = GetDC(window);
@@ -20,14 +20,17 @@ void Surface::create(HWND window, const Picture& background) {
   ReleaseDC(window, screen);
   previous_ = SelectObject(dc_, bitmap_);
   FillRect(dc_, &client, GetSysColorBrush(COLOR_3DFACE));
-  background.drawUnscaled(dc_);
-  // Line1: across the full width at the top edge, in the default line colour.
-  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
-  HGDIOBJ oldPen = SelectObject(dc_, pen);
-  MoveToEx(dc_, 0, 0, nullptr);
-  LineTo(dc_, client.right, 0);
-  SelectObject(dc_, oldPen);
-  DeleteObject(pen);
+  const SIZE picture = background.pixelSize(dc_);
+  const SIZE size = scale.background(picture, {client.right, client.bottom});
+  if (size.cx != picture.cx || size.cy != picture.cy) {  // smooth where the picture grows
+    SetStretchBltMode(dc_, HALFTONE);
+    SetBrushOrgEx(dc_, 0, 0, nullptr);
+  }
+  background.drawStretched(dc_, RECT{0, 0, size.cx, size.cy});
+  // Line1: across the full width at the top edge, in the default line
+  // colour, as thick as the scaling makes a one-pixel line.
+  RECT line{0, 0, client.right, scale(1)};
+  FillRect(dc_, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
   refreshBrush();
 }
 

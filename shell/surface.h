@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shell/layout.h"
 #include "shell/picture.h"
 
 namespace brimwell {
@@ -17,7 +18,8 @@ class Surface {
   Surface& operator=(const Surface&) = delete;
   ~Surface();
 
-  void create(HWND window, const Picture& background);
+  // The background covers the client area at the display's scaling.
+  void create(HWND window, const Picture& background, const Scaling& scale);
   // Prints a line at the print position (top left, then downwards).
   void print(const std::wstring& text, HFONT font);
   void paint(HDC target, const RECT& area) const;

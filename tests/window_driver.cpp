@@ -6,11 +6,33 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/close_command.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
 
 namespace {
+
+// The system menu's Close item as the program writes it. Another process
+// can't read a window's menus under Wine, so the driver makes a window of its
+// own and has the program's code change that window's menu.
+void closeCommand() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"close command", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  const std::string text = brimwell::disableCloseCommand(window);
+  HMENU menu = GetSystemMenu(window, FALSE);
+  check(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) == static_cast<UINT>(-1), "no Close command under SC_CLOSE");
+  char read[50] = {};
+  MENUITEMINFOA item{};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_STATE | MIIM_ID | MIIM_DATA | MIIM_STRING;
+  item.dwTypeData = read;
+  item.cch = sizeof read;
+  check(GetMenuItemInfoA(menu, static_cast<UINT>(-10), FALSE, &item) && item.fState == MF_GRAYED,
+        "the Close command is greyed (state 1, not " + std::to_string(item.fState) + ") under identifier -10");
+  check(item.dwItemData == SC_CLOSE && !text.empty() && text == read, "... with its text and SC_CLOSE as its data");
+  DestroyWindow(window);
+}
 
 void startUpState() {
   registerGame(true);
@@ -22,13 +44,11 @@ void startUpState() {
   check(textOf(main) == L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^", "caption with 108 spaces");
   RECT client;
   GetClientRect(main, &client);
-  check(client.right == 616 && client.bottom == 417,
-        "client area 616 x 417, not " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+  check(client.right == scaled(616) && client.bottom == scaled(417),
+        "client area 616 x 417 at 96 DPI, scaled: not " + std::to_string(client.right) + " x " +
+            std::to_string(client.bottom));
   check((GetWindowLongW(main, GWL_STYLE) & WS_MAXIMIZEBOX) == 0, "no maximize box");
-  HMENU systemMenu = GetSystemMenu(main, FALSE);
-  check(GetMenuState(systemMenu, SC_CLOSE, MF_BYCOMMAND) == static_cast<UINT>(-1), "no Close command under SC_CLOSE");
-  check((GetMenuState(systemMenu, static_cast<UINT>(-10), MF_BYCOMMAND) & MF_GRAYED) != 0,
-        "the Close command is greyed under identifier -10");
+  closeCommand();
 
   struct Place {
     int id;
@@ -38,7 +58,7 @@ void startUpState() {
   const Place places[] = {
       {BRIMWELL_FILE1, L"", 320, 16, 281, 97},          {BRIMWELL_TEXT1, L"", 400, 128, 201, 25},
       {BRIMWELL_TEXT2, L"", 400, 168, 201, 25},         {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
-      {BRIMWELL_LABEL1, L" ", 128, 336, 57, 25},        {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
+      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 25},        {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
       {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},   {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},
       {BRIMWELL_PREVIEW, L"Hat preview", 16, 216, 281, 25}, {BRIMWELL_LABEL2, L"File Name", 296, 136, 113, 17},
       {BRIMWELL_LABEL3, L"Hat Name", 296, 176, 113, 17}, {BRIMWELL_IMAGE1, L"", 16, 16, 281, 193},
@@ -49,8 +69,9 @@ void startUpState() {
     GetWindowRect(c, &r);
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
     const std::string name = "control " + std::to_string(p.id);
-    check(c && r.left == p.left && r.top == p.top && r.right - r.left == p.width && r.bottom - r.top == p.height,
-          name + " at its place");
+    check(c && r.left == scaled(p.left) && r.top == scaled(p.top) && r.right - r.left == scaled(p.width) &&
+              r.bottom - r.top == scaled(p.height),
+          name + " at its place, scaled");
     if (p.id != BRIMWELL_FILE1 && p.id != BRIMWELL_LIST1)
       check(textOf(c) == p.text, name + " shows \"" + narrow(p.text) + "\", not \"" + narrow(textOf(c)) + "\"");
   }
@@ -218,6 +239,11 @@ int wmain(int argc, wchar_t** argv) {
   exePath = argv[1];
   appDir = argv[2];
   gameDir = argv[3];
+  SetProcessDPIAware();  // measure in the display's own pixels, as the program does
+  HDC screen = GetDC(nullptr);
+  dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  std::printf("at %d DPI\n", dpi);
   std::vector<ScenarioEntry> all = scenarios();
   std::sort(all.begin(), all.end(), [](const ScenarioEntry& a, const ScenarioEntry& b) { return a.key < b.key; });
   // WINDOW_SCENARIO=40 runs only the scenarios whose key starts so.

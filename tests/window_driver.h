@@ -20,6 +20,10 @@ namespace driver {
 namespace fs = std::filesystem;
 inline int passed = 0, failed = 0;
 inline std::wstring exePath, appDir, gameDir;
+inline int dpi = 96;  // the display's scaling the driver runs at
+
+// A length of the window's design (at 96 DPI) at the display's scaling.
+inline int scaled(int designPixels) { return MulDiv(designPixels, dpi, 96); }
 
 inline void check(bool ok, const std::string& what) {
   if (ok) {
@@ -81,6 +85,52 @@ inline BOOL CALLBACK findBox(HWND window, LPARAM param) {
     return FALSE;
   }
   return TRUE;
+}
+
+// What a window shows: 32-bit pixels, rows from the top.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> bgra;
+  COLORREF at(int x, int y) const {
+    const unsigned char* p = &bgra[4 * (static_cast<std::size_t>(y) * width + x)];
+    return RGB(p[2], p[1], p[0]);
+  }
+  // Writes a plain 32-bit bitmap file.
+  bool save(const fs::path& path) const {
+    BITMAPINFOHEADER info{sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof file + sizeof info + bgra.size()), 0, 0,
+                          sizeof file + sizeof info};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
+    return static_cast<bool>(out);
+  }
+};
+
+// Copies `area` of a window's client area, or of the whole window (its
+// frame and menu bar too) when `wholeWindow`.
+inline Capture capture(HWND window, RECT area, bool wholeWindow = false) {
+  Capture c;
+  c.width = area.right - area.left;
+  c.height = area.bottom - area.top;
+  HDC source = wholeWindow ? GetWindowDC(window) : GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, -c.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, c.width, c.height, source, area.left, area.top, SRCCOPY);
+  GdiFlush();
+  auto* pixels = static_cast<const unsigned char*>(bits);
+  c.bgra.assign(pixels, pixels + 4 * static_cast<std::size_t>(c.width) * c.height);
+  for (std::size_t i = 3; i < c.bgra.size(); i += 4) c.bgra[i] = 0xFF;  // opaque, for picture viewers
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  return c;
 }
 
 // One running copy of the program.
@@ -160,23 +210,21 @@ class Program {
 
   // Dark pixels of the top left strip of the client area, under the top line.
   int darkPixelsTopLeft() {
-    HDC source = GetDC(main_);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 220, -14, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, 220, 14, source, 0, 2, SRCCOPY);
+    const Capture strip = capture(main_, RECT{0, scaled(2), scaled(220), scaled(16)});
     int dark = 0;
-    auto* pixels = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < 220 * 14; ++i)
-      if (pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2] < 200) ++dark;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(main_, source);
+    for (int y = 0; y < strip.height; ++y)
+      for (int x = 0; x < strip.width; ++x) {
+        COLORREF c = strip.at(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
+      }
     return dark;
+  }
+  // The control that has the keyboard focus in the program.
+  HWND focus() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(main_, nullptr), &info);
+    return info.hwndFocus;
   }
 
  private:

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
 # Lays out the program beside its font and the demo catalogue, a demo game,
 # and runs the window driver against them under Wine, on Xvfb when there is
-# no display.
+# no display: at 96 DPI and again at 144 DPI (the display scaling, which Wine
+# reads from HKCU\Control Panel\Desktop\LogPixels), each time on a fresh
+# game and application folder. A screenshot of the window at each scaling is
+# kept in window-screenshots/ beside the program.
 # Usage: window_end_to_end.sh DRIVER PROGRAM MAKE_DEMO RUNNER
 set -u
 driver="$1"; program="$2"; make_demo="$3"; runner="$4"
 here="$(cd "$(dirname "$0")/.." && pwd)"
-work=$(mktemp -d); trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
-mkdir -p "$work/app"
-cp "$program" "$(dirname "$program")/Worms 3D Font.ttf" "$work/app/"
+shots="$(dirname "$program")/window-screenshots"
+mkdir -p "$shots"
 win() { winepath -w "$1" 2>/dev/null; }
-$runner "$make_demo" "$(win "$work/game")" "$(win "$work/app")" --previews "$(win "$here/tools/demo_previews")" || exit 1
+set_dpi() { $runner reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+work=$(mktemp -d)
+trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 99); do [ -e "/tmp/.X$n-lock" ] || break; done
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
   export DISPLAY=":$n"
   sleep 1
 fi
-$runner "$driver" "$(win "$work/app/$(basename "$program")")" "$(win "$work/app")" "$(win "$work/game")"
+status=0
+for dpi in 96 144; do
+  rm -rf "$work/app" "$work/game" && mkdir -p "$work/app"
+  cp "$program" "$(dirname "$program")/Worms 3D Font.ttf" "$work/app/"
+  $runner "$make_demo" "$(win "$work/game")" "$(win "$work/app")" --previews "$(win "$here/tools/demo_previews")" || exit 1
+  set_dpi "$dpi" || { echo "could not set the display scaling to $dpi DPI"; exit 1; }
+  rm -f "$shots/window-${dpi}dpi".*
+  WINDOW_SCREENSHOTS="$(win "$shots")" \
+    $runner "$driver" "$(win "$work/app/$(basename "$program")")" "$(win "$work/app")" "$(win "$work/game")" || status=1
+  if [ -f "$shots/window-${dpi}dpi.bmp" ] && command -v convert >/dev/null; then
+    convert "$shots/window-${dpi}dpi.bmp" -alpha off "$shots/window-${dpi}dpi.png" && rm "$shots/window-${dpi}dpi.bmp"
+  fi
+done
+exit $status

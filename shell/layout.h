@@ -1,0 +1,38 @@
+#pragma once
+// Where the window's controls stand, in the design's pixels (at 96 DPI), and
+// how the design follows the display's scaling (96, 120, 144, 192 DPI...):
+// places, sizes, fonts, the surface's lines, the preview and the background
+// all grow by DPI / 96, so the window looks the same at every scaling.
+#include <windows.h>
+
+#include <span>
+
+namespace brimwell {
+
+inline constexpr int kClientWidth = 616, kClientHeight = 417;
+
+struct ControlSpec {
+  int id;
+  const wchar_t* windowClass;
+  const wchar_t* text;
+  int left, top, width, height;
+  DWORD style;
+};
+
+// Every control, in tab order.
+std::span<const ControlSpec> controlSpecs();
+
+class Scaling {
+ public:
+  explicit Scaling(int dpi) : dpi_(dpi) {}
+  int dpi() const { return dpi_; }
+  int operator()(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+  // The size to draw a background picture of `picture` pixels at: scaled
+  // like the controls, and never smaller than the client area.
+  SIZE background(SIZE picture, SIZE client) const;
+
+ private:
+  int dpi_;
+};
+
+}  // namespace brimwell

@@ -1,0 +1,130 @@
+// The window at the display's scaling the driver runs at (the end-to-end
+// script runs it at 96 and 144 DPI): the background covers the client area,
+// the status line fits its longest text, and a screenshot is kept for the
+// eye. Then the keyboard: where the focus is, Enter on the catalogue, Tab.
+#include <cstdlib>
+
+#include "shell/mod_font.h"
+#include "tests/window_driver.h"
+
+using namespace driver;
+
+namespace {
+
+// Columns (or rows) along an edge that show mostly the plain 3-D face
+// colour, which is what shows where the background does not reach.
+int faceStrips(const Capture& c, bool columns) {
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  const int lines = columns ? c.width : c.height, length = columns ? c.height : c.width;
+  int strips = 0;
+  for (int line = 0; line < lines; ++line) {
+    int plain = 0;
+    for (int i = 0; i < length; ++i) plain += (columns ? c.at(line, i) : c.at(i, line)) == face;
+    if (plain * 2 > length) ++strips;
+  }
+  return strips;
+}
+
+void displayScaling() {
+  registerGame(true);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  if (!main) return check(false, "the window for the scaling checks");
+  // Once a message gets through, start-up (and its first painting) is over.
+  SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, nullptr);
+  RECT client;
+  GetClientRect(main, &client);
+  const int edge = scaled(8);
+  const Capture right = capture(main, RECT{client.right - edge, 0, client.right, client.bottom});
+  const Capture bottom = capture(main, RECT{0, client.bottom - edge, client.right, client.bottom});
+  check(faceStrips(right, true) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the right edge");
+  check(faceStrips(bottom, false) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the bottom edge");
+
+  // The status line's longest text, in the label's font, fits the label.
+  const std::wstring fontFile = appDir + L"\\Worms 3D Font.ttf";
+  const brimwell::LoadedFont font = brimwell::loadFont(fontFile);
+  check(!font.face.empty(), "the shipped font loads");
+  HFONT labelFont = brimwell::createControlFont(font, 8, dpi);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, labelFont);
+  const std::wstring longest = L"State: (Error/Abort)";
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(labelFont);
+  brimwell::unloadFont(fontFile);
+  RECT label;
+  GetClientRect(program.control(BRIMWELL_LABEL1), &label);
+  check(extent.cx <= label.right && extent.cy <= label.bottom,
+        "\"State: (Error/Abort)\" (" + std::to_string(extent.cx) + " x " + std::to_string(extent.cy) +
+            ") fits Label1 (" + std::to_string(label.right) + " x " + std::to_string(label.bottom) + ")");
+
+  // A screenshot for the eye: three hats selected, one of them shown.
+  for (int i : {0, 2, 4}) program.doubleClickCatalogue(i);
+  waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; });
+  program.selectCatalogue(4);
+  waitFor([&] { return !textOf(program.control(BRIMWELL_TEXT2)).empty(); });
+  Sleep(500);  // the preview's repaint
+  if (const char* folder = std::getenv("WINDOW_SCREENSHOTS")) {
+    RECT whole;
+    GetWindowRect(main, &whole);
+    const Capture shot = capture(main, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top}, true);
+    const fs::path file = fs::path(folder) / ("window-" + std::to_string(dpi) + "dpi.bmp");
+    check(shot.save(file), "the screenshot is written to " + file.string());
+  }
+  exitWithYes(program, "exit after the scaling checks");
+}
+
+// The program's keyboard focus, by control id (0 for none or another window).
+int focusedId(Program& program) {
+  HWND focus = program.focus();
+  return focus && GetParent(focus) == program.window() ? GetDlgCtrlID(focus) : 0;
+}
+
+void pressKey(HWND target, WPARAM key) {
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+void focusAndKeys() {
+  registerGame(true);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  if (!main) return check(false, "the window for the keyboard checks");
+  check(waitFor([&] { return focusedId(program) == BRIMWELL_FILE1; }, 5000),
+        "File1 has the focus at start-up, not control " + std::to_string(focusedId(program)));
+
+  // Tab goes round the controls in their order; labels and the bar take no focus.
+  const int order[] = {BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FINISH, BRIMWELL_LIST1, BRIMWELL_EXIT1, BRIMWELL_FILE1};
+  for (int expected : order) {
+    pressKey(program.focus(), VK_TAB);
+    check(waitFor([&] { return focusedId(program) == expected; }, 3000),
+          "Tab moves to control " + std::to_string(expected) + ", not " + std::to_string(focusedId(program)));
+  }
+
+  // Enter on an entry adds it as a double-click does.
+  const std::wstring entry = program.listItem(BRIMWELL_FILE1, 3);
+  program.selectCatalogue(3);
+  pressKey(program.control(BRIMWELL_FILE1), VK_RETURN);
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 1; }, 5000) &&
+            program.listItem(BRIMWELL_LIST1, 0) == entry,
+        "Enter on File1 adds " + narrow(entry));
+
+  // After a refusal box the focus is back on File1, wherever it was before.
+  pressKey(program.focus(), VK_TAB);
+  check(waitFor([&] { return focusedId(program) == BRIMWELL_TEXT1; }, 3000), "Tab leaves File1");
+  program.doubleClickCatalogue(3);
+  program.answer(L"Brimwell 1.0 Beta", L"This hat is already selected", IDOK, "a selected hat again");
+  check(waitFor([&] { return focusedId(program) == BRIMWELL_FILE1; }, 5000),
+        "File1 has the focus after the refusal box, not control " + std::to_string(focusedId(program)));
+  check(program.listCount(BRIMWELL_LIST1) == 1, "the refused hat is not added");
+  exitWithYes(program, "exit after the keyboard checks");
+}
+
+RegisterScenario scaling("15 display scaling", &displayScaling);
+RegisterScenario keyboard("16 focus and keys", &focusAndKeys);
+
+}  // namespace
