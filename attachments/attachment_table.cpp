@@ -281,9 +281,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
       s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata, pugi::encoding_utf8);
   if (!parsed)
     return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() +
-                           " at byte " + std::to_string(parsed.offset + static_cast<long>(bom)) +
-                           "). Restore it from a copy of the game, or delete backup.cfg so that "
-                           "the next run takes a new backup from the game's table.");
+                           " at byte " + std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
 
   pugi::xml_node objects = firstObjectList(*table.document_);
   pugi::xml_node bank = firstDataBank(*table.document_);

@@ -27,7 +27,8 @@ inline constexpr const char* kDataBankQuery = "//xomArchive/xomObjects/XDataBank
 class AttachmentTable {
  public:
   // `sourceName` names the file in messages. Fails when the content is not
-  // XML this program can edit, or lacks either insertion point.
+  // XML this program can edit, or lacks either insertion point; the message
+  // says what is wrong, and the caller, who knows the file's role, the remedy.
   static Result<AttachmentTable> load(std::string content, const std::string& sourceName);
 
   AttachmentTable(AttachmentTable&&) noexcept;

@@ -1,7 +1,9 @@
 #include "attachments/install_run.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
@@ -10,7 +12,9 @@
 #include "gamefiles/backup.h"
 #include "gamefiles/model_check.h"
 #include "gamefiles/run_lock.h"
+#include "selection/entry_name.h"
 #include "selection/hat_name.h"
+#include "selection/install_request.h"
 
 namespace brimwell {
 namespace {
@@ -34,10 +38,63 @@ void checkModelReadable(FileSystem& fs, const Locations& where, const std::strin
   }
 }
 
+// New hats whose object ids meet ("Foo" and "Foo-1" both make
+// "WXFE.A.Hat.Foo-1"): one problem per pair of hats.
+void checkNewIdsApart(const std::vector<InstalledHat>& hats, std::vector<std::string>& problems) {
+  for (std::size_t i = 0; i < hats.size(); ++i)
+    for (std::size_t j = i + 1; j < hats.size(); ++j) {
+      if (hats[i].hatName == hats[j].hatName) continue;  // reported as one hat name twice
+      const std::vector<std::string> first = objectIds(hatIds(hats[i].hatName));
+      for (const std::string& id : objectIds(hatIds(hats[j].hatName)))
+        if (std::find(first.begin(), first.end(), id) != first.end()) {
+          problems.push_back("\"" + hats[i].entry + "\" and \"" + hats[j].entry +
+                             "\" would both put an object with the id \"" + id +
+                             "\" into the game's table. Leave one out or rename one of them.");
+          break;
+        }
+    }
+}
+
+// Hats whose ids the game's table already holds: one problem per hat. One
+// walk over the table answers for every hat.
+void checkIdsNotInTable(const AttachmentTable& table, const std::vector<InstalledHat>& hats,
+                        std::vector<std::string>& problems) {
+  std::vector<std::string> all;
+  for (const InstalledHat& hat : hats)
+    for (std::string& id : objectIds(hatIds(hat.hatName))) all.push_back(std::move(id));
+  const std::vector<std::string> found = table.existingIds(all);
+  const std::set<std::string> taken(found.begin(), found.end());
+  for (const InstalledHat& hat : hats) {
+    const HatIds ids = hatIds(hat.hatName);
+    if (taken.count(ids.text) || taken.count(ids.container)) {
+      problems.push_back("The game already has a hat named " + hat.hatName + "; rename " + hat.entry);
+      continue;
+    }
+    for (const std::string& id : objectIds(ids))
+      if (taken.count(id)) {
+        problems.push_back("The game's table already holds an object with the id \"" + id +
+                           "\", which the hat " + hat.hatName + " needs; rename " + hat.entry);
+        break;
+      }
+  }
+}
+
+// What the player can do about a table the run can't build on.
+std::string brokenTableRemedy(const PristineTable& pristine) {
+  if (pristine.backupPending)
+    return "This is the game's own table, which Brimwell keeps as its backup before it adds hats: "
+           "repair the game's installation so that the file is whole again, and try again.";
+  return "Every install run starts from this backup of the game's table: put the game's original "
+         "WormAttachments.xml in its place (for example from a fresh installation of the game), "
+         "and try again.";
+}
+
 // Everything that can be known before a file is written. Collects every
 // problem so the player can fix them all at once.
 Result<Prepared> prepare(FileSystem& fs, const Locations& where,
                          const std::vector<std::string>& selection) {
+  if (selection.empty())
+    return Status::failure(std::string(kNoHatsTitle) + ", so nothing was installed.");
   std::vector<std::string> problems;
   Prepared prepared;
 
@@ -48,6 +105,10 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
   std::map<std::string, std::string> entryOfHat;
   for (std::size_t i = 0; i < selection.size() && i < static_cast<std::size_t>(kSlotCount); ++i) {
     const std::string& entry = selection[i];
+    if (std::string why = entryNameProblem(entry); !why.empty()) {
+      problems.push_back(why);
+      continue;
+    }
     std::string hat = Extract(entry);
     if (std::string why = xmlTextProblem(hat); !why.empty())
       problems.push_back("The hat name of \"" + entry + "\" can't be written into the game's table: " + why + ". Rename the file.");
@@ -58,6 +119,7 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     checkModelReadable(fs, where, entry, problems);
     prepared.hats.push_back({entry, std::move(hat), *slotForPosition(static_cast<int>(i))});
   }
+  checkNewIdsApart(prepared.hats, problems);
 
   if (where.gameDir.empty()) {
     problems.push_back("The game's folder is unknown, so Brimwell can't find the game's files. Is Worms 4 Mayhem installed?");
@@ -67,14 +129,9 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     prepared.pristine = std::move(*pristine);
     auto table = AttachmentTable::load(std::move(prepared.pristine.content), prepared.pristine.path);
     if (!table) {
-      problems.push_back(table.message());
+      problems.push_back(table.message() + " " + brokenTableRemedy(prepared.pristine));
     } else {
-      std::vector<std::string> ids;
-      for (const InstalledHat& hat : prepared.hats)
-        for (std::string& id : objectIds(hatIds(hat.hatName))) ids.push_back(std::move(id));
-      for (const std::string& id : table->existingIds(ids))
-        problems.push_back("The game's table already holds an object with the id \"" + id +
-                           "\", so a hat of that name can't be added. Rename the hat's files.");
+      checkIdsNotInTable(*table, prepared.hats, problems);
       prepared.table = std::move(*table);
     }
   }
@@ -103,11 +160,15 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
                               const TimestampSource& clock) {
   auto lock = lockRun(fs, where);  // held until the last copy
   if (!lock) return lock.status();
-  auto prepared = prepare(fs, where, selection);
+  // Empty names are no hats, as in the selection list.
+  std::vector<std::string> named;
+  for (const std::string& entry : selection)
+    if (!entry.empty()) named.push_back(entry);
+  auto prepared = prepare(fs, where, named);
   if (!prepared) return prepared.status();
 
   AttachmentTable& table = *prepared->table;
-  Status backedUp = checkBackup(fs, where, prepared->pristine.backupPending, table.original());
+  Status backedUp = checkBackup(fs, where, prepared->pristine, table.original());
   if (!backedUp)
     return Status::failure("The game's table could not be backed up, so nothing else was changed. " +
                            backedUp.message());
@@ -116,10 +177,6 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
     HatEntries entries = hatEntries(hat.hatName, hat.slot);
     for (const XmlElement& e : entries.dataBank) table.appendToDataBank(e);
     for (const XmlElement& e : entries.objectList) table.appendToObjectList(e);
-    Status logged = appendLogRecord(fs, where.installLog(), hat.hatName, clock);
-    if (!logged)
-      return Status::failure("The install log could not be written, so the game's files were not "
-                             "changed. " + logged.message());
   }
 
   Status saved = writeFileSafely(fs, where.liveTable(), table.savedPieces());
@@ -127,9 +184,26 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
     return Status::failure("The game's table could not be saved; it is unchanged and no hat was "
                            "installed. " + saved.message());
 
+  // The log records what the saved table holds, so it is written only now.
+  // The table lists the hats whatever the log says: their models are copied
+  // in any case, and a failed record is reported at the end.
+  Status logged = Status::success();
+  for (const InstalledHat& hat : prepared->hats) {
+    logged = appendLogRecord(fs, where.installLog(), hat.hatName, clock);
+    if (!logged) break;
+  }
+
   InstallOutcome outcome;
-  outcome.failedCopies = copyXom(fs, where, selection, observer);
+  outcome.failedCopies = copyXom(fs, where, named, observer);
   outcome.hats = std::move(prepared->hats);
+  if (!logged) {
+    std::string message = "The hats are in the game's table, but the install log could not be "
+                          "written. " + logged.message();
+    for (const SlotCopyFailure& f : outcome.failedCopies)
+      message += "\nThe model of " + f.entry + " (slot " + std::to_string(f.slot) +
+                 ") could not be copied into its slot: " + f.message;
+    return Status::failure(message);
+  }
   return outcome;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The install run: back up the game's table once, rebuild the table from
-// that backup with seven entries per selected hat, log each hat, save the
-// table over the game's file, then copy the hats' models into their slots.
+// that backup with seven entries per selected hat, save the table over the
+// game's file, log each hat, then copy the hats' models into their slots.
 
 #include <string>
 #include <vector>

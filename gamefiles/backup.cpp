@@ -1,5 +1,6 @@
 #include "gamefiles/backup.h"
 
+#include "attachments/attachment_table.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/run_lock.h"
 
@@ -17,8 +18,11 @@ Result<bool> backupPending(FileSystem& fs, const Locations& where) {
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) {
   auto pending = backupPending(fs, where);
   if (!pending) return pending.status();
+  auto backup = fs.query(where.backupTable());
+  if (!backup) return backup.status();
   PristineTable table;
-  table.backupPending = *pending;
+  table.markerPending = *pending;
+  table.backupPending = *pending && *backup == PathKind::Missing;
   table.path = table.backupPending ? where.liveTable() : where.backupTable();
 
   auto kind = fs.query(table.path);
@@ -28,6 +32,9 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) 
       return Status::failure(table.path +
                              " does not exist, so there is no attachment table to back up. Check "
                              "that the game folder is right, or repair the game's installation.");
+    if (table.markerPending)
+      return Status::failure(table.path + " is not a file, so it can't hold the backup of the game's "
+                             "table. Move it out of the way and try again.");
     return Status::failure(where.backupMarker() + " says the game's table was backed up, but " +
                            table.path +
                            " is missing. Put the game's original WormAttachments.xml back (for "
@@ -39,12 +46,35 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) 
   return table;
 }
 
-Status checkBackup(FileSystem& fs, const Locations& where, bool pending, std::string_view pristine) {
-  if (!pending) return Status::success();
-  Status written = writeFileSafely(fs, where.backupTable(), {pristine});
-  if (!written) return written;
+Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
+                   std::string_view pristine) {
+  if (table.backupPending) {
+    auto backup = fs.query(where.backupTable());
+    if (!backup) return backup.status();
+    if (*backup != PathKind::Missing)
+      return Status::failure("Another Brimwell run backed up the game's table meanwhile, from a table "
+                             "that may already hold its hats. Try again.");
+    Status written = writeFileSafely(fs, where.backupTable(), {pristine});
+    if (!written) return written;
+  }
+  if (!table.markerPending) return Status::success();
   return createEmptyFile(fs, where.backupMarker());
 }
+
+namespace {
+
+// Whether an install run has been made: the marker or a kept slot model exists.
+bool hatsWereInstalled(FileSystem& fs, const Locations& where) {
+  auto marker = fs.query(where.backupMarker());
+  if (marker && *marker == PathKind::File) return true;
+  for (const HatSlot& slot : hatSlots()) {
+    auto kept = fs.query(where.slotModelBackup(slot));
+    if (kept && *kept == PathKind::File) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
   if (where.gameDir.empty())
@@ -54,13 +84,27 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
   const std::string backup = where.backupTable();
   auto kind = fs.query(backup);
   if (!kind) return kind.status();
-  if (*kind != PathKind::File)
+  if (*kind != PathKind::File) {
+    if (hatsWereInstalled(fs, where))
+      return Status::failure("The backup of the game's table (" + backup +
+                             ") is missing, so Brimwell can't put the game's original table back, "
+                             "and nothing was changed. Repair the game's installation (or reinstall "
+                             "the game) to get its original files back.");
     return Status::failure("There is no backup of the game's table yet (" + backup +
                            "). Brimwell takes it at the first install run, so the game's files "
                            "are still the originals.");
+  }
+  // The backup goes over the live table only if the game could start with it.
+  auto content = readWholeFile(fs, backup);
+  if (!content) return content.status();
+  auto table = AttachmentTable::load(std::move(*content), backup);
+  if (!table)
+    return Status::failure("Nothing was restored: " + table.message() +
+                           " Put back, the game could not start with it. Repair the game's "
+                           "installation (or reinstall the game) to get its original files back.");
   if (Status s = checkNotReadOnly(fs, where.liveTable()); !s) return s;
-  Status table = copyFileSafely(fs, backup, where.liveTable());
-  if (!table) return table;
+  Status restoredTable = writeFileSafely(fs, where.liveTable(), {table->original()});
+  if (!restoredTable) return restoredTable;
 
   RestoreOutcome outcome;
   std::string problems;

@@ -11,9 +11,12 @@
 namespace brimwell {
 
 // The table every install run starts from: the backup once it has been
-// taken, or else the live table that is about to become the backup.
+// taken, or else the live table that is about to become the backup. A backup
+// that exists is always used and never overwritten, whatever the marker says:
+// another copy of Brimwell (another program folder) may have taken it.
 struct PristineTable {
-  bool backupPending = false;  // the marker does not exist
+  bool backupPending = false;  // neither the backup nor the marker exists
+  bool markerPending = false;  // the marker does not exist
   std::string path;            // where `content` was read from
   std::string content;
 };
@@ -25,9 +28,10 @@ Result<bool> backupPending(FileSystem& fs, const Locations& where);
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
 
 // When the backup is pending, writes `pristine` (the live table as read) to
-// the backup and then creates the marker; the marker never exists without a
-// complete backup.
-Status checkBackup(FileSystem& fs, const Locations& where, bool pending, std::string_view pristine);
+// the backup, unless a backup has appeared meanwhile; then creates the
+// marker if it is pending. The marker never exists without a complete backup.
+Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
+                   std::string_view pristine);
 
 struct RestoreOutcome {
   int slotModelsRestored = 0;
@@ -35,6 +39,8 @@ struct RestoreOutcome {
 
 // Copies the backup over the live table, then every kept slot model over its
 // slot. Goes on after a failed slot and reports every failure in one message.
+// Refuses, changing nothing, when the backup is missing or is not an
+// attachment table the game (and an install run) could use.
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);
 
 inline constexpr const char* kRestoredText = "Your original file(s) were restored.";

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "attachments/install_run.h"
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
+#include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -57,20 +61,56 @@ TEST(Restore, ASlotThatCannotBeRestoredIsReportedAfterTheOthers) {
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
 }
 
-TEST(Backup, IsTakenOnceUnlessTheMarkerIsDeletedByHand) {
+// A second copy of Brimwell (another program folder, so no marker) finds
+// the backup the first one took and builds on it instead of overwriting it.
+TEST(Backup, AnExistingBackupIsUsedWhateverTheMarkerSays) {
   DemoInstall game;
-  const std::string original = test::readFile(game.where.liveTable());
-  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
-  const std::string withSanta = test::readFile(game.where.liveTable());
-  ASSERT_TRUE(test::installQuietly(game.where, {"Halo.xom"}));
-  EXPECT_EQ(test::readFile(game.where.backupTable()), original);
+  const std::string gameDir = game.scratch.path() + kPathSeparator + "game";
+  const test::Snapshot original = test::snapshot(gameDir);
+  const std::string originalTable = test::readFile(game.where.liveTable());
+  Locations second = game.where;
+  second.appDir = game.scratch / "app2";
+  std::filesystem::copy(test::pathOf(game.where.appDir), test::pathOf(second.appDir),
+                        std::filesystem::copy_options::recursive);
 
-  // Without the marker the next run backs up the live table as it is then.
-  const std::string withHalo = test::readFile(game.where.liveTable());
-  std::filesystem::remove(test::pathOf(game.where.backupMarker()));
-  ASSERT_TRUE(test::installQuietly(game.where, {"Fez.xom"}));
-  EXPECT_EQ(test::readFile(game.where.backupTable()), withHalo);
-  EXPECT_NE(withSanta, withHalo);
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Fez.xom"}));
+  auto outcome = test::installQuietly(second, {"Wizard.xom"});
+  ASSERT_TRUE(outcome) << outcome.message();
+  EXPECT_EQ(test::readFile(game.where.backupTable()), originalTable);
+  EXPECT_EQ(test::readFile(game.where.liveTable()), test::tableWith(originalTable, {"Wizard.xom"}));
+  EXPECT_TRUE(test::exists(second.backupMarker()));
+
+  auto restored = restoreOriginal(platformFileSystem(), game.where);
+  ASSERT_TRUE(restored) << restored.message();
+  const test::Snapshot now = test::snapshot(gameDir);
+  for (const auto& [name, content] : original) EXPECT_EQ(now.at(name), content) << name;
+}
+
+TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> backup;  // none: deleted
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"empty", "", "WormAttachmentsBACKUP.xml is not a readable XML file"},
+      {"not XML", "Worms 4 Mayhem", "WormAttachmentsBACKUP.xml is not a readable XML file"},
+      {"no insertion points", "<?xml version=\"1.0\"?><xomArchive><Objects/></xomArchive>",
+       "WormAttachmentsBACKUP.xml does not look like the game's attachment table"},
+      {"missing after an install run", std::nullopt, "WormAttachmentsBACKUP.xml) is missing"},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
+    if (c.backup) test::writeFile(game.where.backupTable(), *c.backup);
+    else std::filesystem::remove(test::pathOf(game.where.backupTable()));
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto restored = restoreOriginal(platformFileSystem(), game.where);
+    ASSERT_FALSE(restored) << c.what;
+    EXPECT_NE(restored.message().find(c.expected), std::string::npos) << c.what << ": " << restored.message();
+    EXPECT_EQ(restored.message().find("still the originals"), std::string::npos) << restored.message();
+    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
+  }
 }
 
 }  // namespace

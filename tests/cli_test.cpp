@@ -76,6 +76,8 @@ TEST(Cli, RefusalsAndFailuresExitWithOne) {
       {with(eighteen), "You cant add more than 17 hats"},
       {with({"install", "Santa.xom", "Santa.xom"}), "This hat is already selected"},
       {with({"install", "Nowhere.xom"}), "Nowhere.xom"},
+      {with({"install", ""}), "No hats were selected"},
+      {with({"install", "", ""}), "No hats were selected"},
       {with({"restore"}), "no backup"},
       {cli({"--app-dir", game.where.appDir, "install", "Santa.xom"}), "--game-dir"},
   };
@@ -84,6 +86,8 @@ TEST(Cli, RefusalsAndFailuresExitWithOne) {
     EXPECT_NE(c.run.err.find(c.expected), std::string::npos) << c.run.err;
   }
   EXPECT_FALSE(test::exists(game.where.installLog()));
+  EXPECT_FALSE(test::exists(game.where.backupMarker()));
+  EXPECT_FALSE(test::exists(game.where.backupTable()));
 }
 
 TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {

@@ -63,8 +63,12 @@ void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& 
                      const std::vector<std::string>& hats, const std::string& where) {
   const Snapshot after = test::snapshot(game.scratch.path());
   test::expectConsistent(before, after, e.original, e.goal, e.slots, where);
-  EXPECT_TRUE(test::logHoldsWholeRecords(after.count("app/log.txt") ? after.at("app/log.txt") : ""))
-      << where << ": part of a log record";
+  const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
+  EXPECT_TRUE(test::logHoldsWholeRecords(log)) << where << ": part of a log record";
+  if (after.at(test::kLiveKey) != e.goal) {
+    EXPECT_EQ(log, before.count("app/log.txt") ? before.at("app/log.txt") : "")
+        << where << ": log records for a table that was not saved";
+  }
 
   std::ostringstream out, err;
   CliEnvironment env{platformFileSystem(), "", &test::noGame, out, err};

@@ -85,6 +85,9 @@ TEST_P(FaultSweep, Install) {
     for (std::size_t k = 0; k <= selection.size() && !whole; ++k)
       whole = log == logBefore + logOf({selection.begin(), selection.begin() + static_cast<long>(k)});
     EXPECT_TRUE(whole) << where << ": the log holds part of a record";
+    if (after.at(kLiveKey) != goal) {
+      EXPECT_EQ(log, logBefore) << where << ": log records for a table that was not saved";
+    }
     const bool reported = !outcome || !outcome->failedCopies.empty();
     if (!reported) {  // a failure the run could step over must leave the whole result
       EXPECT_EQ(after.at(kLiveKey), goal) << where;

@@ -34,6 +34,7 @@ TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
     EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
     EXPECT_NE(outcome.message().find(broken.expected), std::string::npos) << broken.what << ": " << outcome.message();
     EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << broken.what;
+    EXPECT_EQ(outcome.message().find("backup.cfg"), std::string::npos) << broken.what << ": there is none yet";
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << broken.what;
   }
 }
@@ -93,7 +94,6 @@ TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
       {"live table", [](const Locations& w) { return w.liveTable(); }, false},
       {"slot model", [](const Locations& w) { return w.slotModel(hatSlots()[1]); }, false},
       {"install log", [](const Locations& w) { return w.installLog(); }, true},
-      {"backup to be taken again", [](const Locations& w) { return w.backupTable(); }, true},
   };
   for (const Case& c : cases) {
     DemoInstall game;

@@ -121,6 +121,12 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     std::vector<std::string> selection;
     std::function<void(Locations&)> arrange;
     std::vector<std::string> expected;
+    std::size_t problems = 1;  // lines in the message
+  };
+  auto catalogueHas = [](std::vector<std::string> names) {
+    return [names](Locations& w) {
+      for (const std::string& n : names) test::writeFile(w.catalogueModel(n), demo::modelContainer(n));
+    };
   };
   const Case cases[] = {
       {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"game's folder is unknown"}},
@@ -135,11 +141,8 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
       {"missing model and two hats of one name",
        {"Pilot.new.xom", "Gone.xom", "Pilot.xom"},
        [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), demo::modelContainer("Pilot.xom")); },
-       {"Gone.xom", "\"Pilot.new.xom\" and \"Pilot.xom\" both have the hat name \"Pilot\""}},
-      {"id already in the game's table",
-       {"Army.xom"},
-       [](Locations& w) { test::writeFile(w.catalogueModel("Army.xom"), demo::modelContainer("Army.xom")); },
-       {"id \"FETXT.Hat.Army\""}},
+       {"Gone.xom", "\"Pilot.new.xom\" and \"Pilot.xom\" both have the hat name \"Pilot\""},
+       2},
       {"files that are not models",
        {"Santa.xom", "Pumpkin.xom"},
        [](Locations& w) {
@@ -147,7 +150,41 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
          test::writeFile(w.catalogueModel("Pumpkin.xom"), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(200, '\0'));
        },
        {"Santa.xom is not a model the game can load: it is empty",
-        "Pumpkin.xom is not a model the game can load: it does not start with MOIK"}},
+        "Pumpkin.xom is not a model the game can load: it does not start with MOIK"},
+       2},
+      {"a hat the game already has, once per hat",
+       {"Army.xom", "Santa.xom"},
+       catalogueHas({"Army.xom"}),
+       {"\n- The game already has a hat named Army; rename Army.xom"}},
+      {"new hats whose ids meet, once per pair",
+       {"Foo.xom", "Foo-1.xom", "Foo-2.xom", "Foo-1-0.xom"},
+       catalogueHas({"Foo.xom", "Foo-1.xom", "Foo-2.xom", "Foo-1-0.xom"}),
+       {"\"Foo.xom\" and \"Foo-1.xom\" would both put an object with the id \"WXFE.A.Hat.Foo-1\"",
+        "\"Foo.xom\" and \"Foo-2.xom\" would both put an object with the id \"WXFE.A.Hat.Foo-2\"",
+        "\"Foo-1.xom\" and \"Foo-1-0.xom\" would both put an object with the id \"WXFE.A.Hat.Foo-1-0\""},
+       3},
+      {"entries that are not catalogue file names",
+       {"./Santa.xom", "../Outside.xom", "custom_hats/Santa.xom", "sub\\Santa.xom", ".", "..", ".hidden.xom", ".xom"},
+       [](Locations& w) {
+         test::writeFile(w.appDir + kPathSeparator + "Outside.xom", demo::modelContainer("Outside.xom"));
+         test::writeFile(w.catalogueModel(".hidden.xom"), demo::modelContainer(".hidden.xom"));
+         test::writeFile(w.catalogueModel(".xom"), demo::modelContainer(".xom"));
+       },
+       {"\"./Santa.xom\" is not the name of a file in the catalogue folder", "\"../Outside.xom\" is not",
+        "\"sub\\Santa.xom\" is not", "\"..\" is not", "\".hidden.xom\" has no hat name: its file name starts with a dot",
+        "\".xom\" has no hat name: its file name starts with a dot"},
+       8},
+      {"table that is not XML, before the backup",
+       {"Santa.xom"},
+       [](Locations& w) { test::writeFile(w.liveTable(), "<xomArchive><xomObjects>"); },
+       {"WormAttachments.xml is not a readable XML file", "repair the game's installation"}},
+      {"backup that is not XML",
+       {"Santa.xom"},
+       [](Locations& w) {
+         test::writeFile(w.backupTable(), "<xomArchive><xomObjects>");
+         test::writeFile(w.backupMarker(), "");
+       },
+       {"WormAttachmentsBACKUP.xml is not a readable XML file", "put the game's original WormAttachments.xml in its place"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A name from a command line or a foreign file system that is not UTF-8.
@@ -168,6 +205,9 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
     for (const std::string& part : c.expected)
       EXPECT_NE(outcome.message().find(part), std::string::npos) << c.what << ": " << outcome.message();
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = outcome.message().find("\n- ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, c.problems) << c.what << ": " << outcome.message();
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
   }
 }
@@ -185,7 +225,8 @@ TEST(InstallRun, AMarkerThatCannotBeLookedAtIsNotTakenForAbsent) {
   EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 }
 
-// What is written when a step fails, step by step.
+// What is written when a step fails, step by step. The log records come
+// only once the table is saved.
 TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
   const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom", "Halo.xom"};
   struct Case {
@@ -193,24 +234,26 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
     std::function<bool(Op, const std::string&)> rule;
     bool backupWritten;
     bool markerWritten;
+    bool tableSaved;
     std::size_t logRecords;
     const char* message;  // what the player reads first
   };
   const char* const kNotBackedUp = "The game's table could not be backed up, so nothing else was changed. ";
   int logOpens = 0;
   const Case cases[] = {
-      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false, 0,
-       kNotBackedUp},
-      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false, 0,
-       kNotBackedUp},
+      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false,
+       false, 0, kNotBackedUp},
+      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false,
+       false, 0, kNotBackedUp},
+      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true,
+       false, 0, "The game's table could not be saved; it is unchanged and no hat was installed. "},
       {"second log record",
        [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; },
-       true, true, 1, "The install log could not be written, so the game's files were not changed. "},
-      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true, 3,
-       "The game's table could not be saved; it is unchanged and no hat was installed. "},
+       true, true, true, 1, "The hats are in the game's table, but the install log could not be written. "},
   };
   for (const Case& c : cases) {
     DemoInstall game;
+    const std::string original = test::readFile(game.where.liveTable());
     const test::Snapshot before = test::snapshot(game.scratch.path());
     FaultyFileSystem fs(platformFileSystem());
     fs.failWhen(c.rule);
@@ -226,9 +269,16 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
     EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "",
               logOf(std::vector<std::string>(selection.begin(), selection.begin() + static_cast<long>(c.logRecords))))
         << c.step;
-    for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << c.step << " " << name;
+    if (c.tableSaved) {  // a run whose table is saved copies every model, whatever the log
+      EXPECT_NE(outcome.message().find("install log could not be written"), std::string::npos) << outcome.message();
+      EXPECT_EQ(after.at(test::kLiveKey), expectedTable(original, selection)) << c.step;
+      for (std::size_t i = 0; i < selection.size(); ++i)
+        EXPECT_EQ(after.at(test::gameKey(hatSlots()[i].modelFile)), demo::hatModel(selection[i])) << c.step;
+    } else {
+      for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << c.step << " " << name;
+      EXPECT_TRUE(observer.statuses.empty()) << c.step;
+    }
     EXPECT_FALSE(hasTemporaryFiles(after)) << c.step;
-    EXPECT_TRUE(observer.statuses.empty()) << c.step;
   }
 }
 
