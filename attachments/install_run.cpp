@@ -9,6 +9,7 @@
 #include "attachments/hat_entries.h"
 #include "attachments/xml_text.h"
 #include "fileio/file_ops.h"
+#include "fileio/paths.h"
 #include "gamefiles/backup.h"
 #include "gamefiles/model_check.h"
 #include "gamefiles/run_lock.h"
@@ -89,6 +90,27 @@ std::string brokenTableRemedy(const PristineTable& pristine) {
          "and try again.";
 }
 
+// The folders the run writes in must exist and take new files: otherwise
+// the table would list hats whose models never reach their slots.
+void checkFoldersWritable(FileSystem& fs, const Locations& where, const std::vector<InstalledHat>& hats,
+                          std::vector<std::string>& problems) {
+  std::vector<std::pair<std::string, std::string>> folders;  // folder, what goes there
+  auto need = [&](std::string_view folder, const std::string& what) {
+    for (auto& [known, purposes] : folders)
+      if (known == folder) {
+        purposes += ", " + what;
+        return;
+      }
+    folders.emplace_back(std::string(folder), what);
+  };
+  if (!where.appDir.empty()) need(where.appDir, "the install log");
+  need(folderOf(where.liveTable()), "the game's table");
+  for (const InstalledHat& hat : hats)
+    need(folderOf(where.slotModel(hat.slot)), "the model of hat slot " + std::to_string(hat.slot.number));
+  for (const auto& [folder, purposes] : folders)
+    if (Status s = checkCanWriteIn(fs, folder); !s) problems.push_back("For " + purposes + ": " + s.message());
+}
+
 // Everything that can be known before a file is written. Collects every
 // problem so the player can fix them all at once.
 Result<Prepared> prepare(FileSystem& fs, const Locations& where,
@@ -136,8 +158,9 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     }
   }
 
-  // Files the run will write must not be marked read-only.
+  // Folders and files the run will write must take the writes.
   if (!where.gameDir.empty()) {
+    checkFoldersWritable(fs, where, prepared.hats, problems);
     std::vector<std::string> targets = {where.liveTable(), where.installLog()};
     if (prepared.pristine.backupPending) targets.push_back(where.backupTable());
     for (const InstalledHat& hat : prepared.hats) targets.push_back(where.slotModel(hat.slot));
@@ -167,6 +190,7 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
   auto prepared = prepare(fs, where, named);
   if (!prepared) return prepared.status();
 
+  for (const std::string& folder : where.foldersWritten()) removeLeftoverTemporaries(fs, folder);
   AttachmentTable& table = *prepared->table;
   Status backedUp = checkBackup(fs, where, prepared->pristine, table.original());
   if (!backedUp)

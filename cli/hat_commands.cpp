@@ -33,9 +33,15 @@ int installHats(const CommandContext& c) {
   CopyReport report(c.env.err, style, selection.entries());
   auto outcome = AddHat(c.env.fs, c.where, selection.entries(), report);
   if (!outcome) return c.fail(outcome.message());
+  auto copyFailed = [&](const InstalledHat& hat) {
+    for (const SlotCopyFailure& f : outcome->failedCopies)
+      if (f.slot == hat.slot.number) return true;
+    return false;
+  };
   for (const InstalledHat& hat : outcome->hats)
-    c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " +
-             std::to_string(hat.slot.number) + ", mesh " + std::string(hat.slot.meshId));
+    if (!copyFailed(hat))  // installed only once its model is in its slot
+      c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " +
+               std::to_string(hat.slot.number) + ", mesh " + std::string(hat.slot.meshId));
   if (!outcome->failedCopies.empty()) {
     std::string message =
         "the game's table now lists these hats, but their models could not be copied into their "

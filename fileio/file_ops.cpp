@@ -1,7 +1,12 @@
 #include "fileio/file_ops.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
+
+#include "fileio/paths.h"
+#include "platform/process.h"
 
 namespace brimwell {
 namespace {
@@ -19,22 +24,65 @@ char* chunkBuffer() {
   return buffer.get();
 }
 
+// A failure of the temporary file, told as one of the file it stands in
+// for: the player knows the target, and a missing folder is named as such.
+Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string& temp,
+                       const std::string& target) {
+  const std::string folder(folderOf(target));
+  if (!folder.empty()) {
+    auto kind = fs.query(folder);
+    if (kind && *kind == PathKind::Missing)
+      return Status::failure("Can't write " + target + ": the folder " + folder + " does not exist");
+  }
+  std::string message = failure.message();
+  for (std::size_t at = 0; (at = message.find(temp, at)) != std::string::npos; at += target.size())
+    message.replace(at, temp.size(), target);
+  return Status::failure(message);
+}
+
 // Writes everything to a temporary file beside `target`, flushes it and
 // moves it over `target`. On any failure the temporary file is removed and
 // the target is left as it was.
+enum class Existing { Replace, Keep };
+
 template <class WriteBody>
-Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body) {
+Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body,
+                               Existing existing = Existing::Replace) {
   const std::string temp = temporaryPathFor(target);
   auto file = fs.open(temp, OpenMode::Truncate);
-  if (!file) return file.status();
+  if (!file) return failureOfTarget(fs, file.status(), temp, target);
 
   Status written = body(**file);
   if (written) written = (*file)->flush();
   Status closed = (*file)->close();
   if (written) written = closed;
+  if (written && existing == Existing::Keep) {
+    auto kind = fs.query(target);
+    if (!kind) written = kind.status();
+    else if (*kind != PathKind::Missing) {
+      fs.remove(temp);
+      return Status::success();
+    }
+  }
   if (written) written = fs.replace(temp, target);
-  if (!written) fs.remove(temp);  // best effort: the first error is the one to report
-  return written;
+  if (written) return written;
+  fs.remove(temp);  // best effort: the first error is the one to report
+  return failureOfTarget(fs, written, temp, target);
+}
+
+// The process id in a temporary file's name; none for a name without one
+// (written by an older version of the program).
+std::optional<unsigned long> writerOf(std::string_view name) {
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string_view stamp = name.substr(dot + 1);
+  const std::size_t dash = stamp.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == stamp.size()) return std::nullopt;
+  if (stamp.find_first_not_of("0123456789-") != std::string_view::npos) return std::nullopt;
+  unsigned long id = 0;
+  for (char c : stamp.substr(0, dash)) id = id * 10 + static_cast<unsigned long>(c - '0');
+  return id;
 }
 
 }  // namespace
@@ -48,7 +96,43 @@ Status checkNotReadOnly(FileSystem& fs, const std::string& path) {
   return Status::success();
 }
 
-std::string temporaryPathFor(const std::string& target) { return target + ".brimwell-tmp"; }
+std::string temporaryPathFor(const std::string& target) {
+  static std::atomic<unsigned long> calls{0};
+  return target + "." + std::to_string(currentProcessId()) + "-" + std::to_string(++calls) +
+         std::string(kTemporarySuffix);
+}
+
+void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
+  auto listed = fs.list(folder);
+  if (!listed) return;
+  const unsigned long self = currentProcessId();
+  for (const DirEntry& e : *listed) {
+    if (!e.isFile || !std::string_view(e.name).ends_with(kTemporarySuffix)) continue;
+    const std::optional<unsigned long> writer = writerOf(e.name);
+    if (writer && *writer != self && processIsRunning(*writer)) continue;  // another run's, in use
+    fs.remove(folder + kPathSeparator + e.name);
+  }
+}
+
+Status checkCanWriteIn(FileSystem& fs, const std::string& folder) {
+  auto kind = fs.query(folder);
+  if (!kind) return kind.status();
+  if (*kind == PathKind::Missing)
+    return Status::failure("The folder " + folder + " does not exist. Check that the game's folder is "
+                           "right, or repair the game's installation.");
+  if (*kind != PathKind::Directory) return Status::failure(folder + " is not a folder.");
+  auto readOnly = fs.isReadOnly(folder);
+  if (!readOnly) return readOnly.status();
+  if (*readOnly)
+    return Status::failure("The folder " + folder + " is read-only, so Brimwell can't write there. "
+                           "Clear its read-only setting and try again.");
+  const std::string probe = temporaryPathFor(folder + kPathSeparator + "write-test");
+  auto file = fs.open(probe, OpenMode::Truncate);
+  if (!file) return failureOfTarget(fs, file.status(), probe, folder);
+  (*file)->close();
+  fs.remove(probe);  // a probe left behind is removed as a leftover by the next run
+  return Status::success();
+}
 
 int copyPercent(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 100;
@@ -90,8 +174,10 @@ Status writeFileSafely(FileSystem& fs, const std::string& target,
   });
 }
 
-Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
-                      const CopyProgress& progress) {
+namespace {
+
+Status copyThroughTemporary(FileSystem& fs, const std::string& source, const std::string& target,
+                            const CopyProgress& progress, Existing existing) {
   auto in = fs.open(source, OpenMode::Read);
   if (!in) return in.status();
   auto total = (*in)->size();
@@ -114,9 +200,20 @@ Status copyFileSafely(FileSystem& fs, const std::string& source, const std::stri
       if (progress) progress(copyPercent(done, *total));
     }
     return Status::success();
-  });
+  }, existing);
   Status closed = (*in)->close();
   return copied ? closed : copied;
+}
+
+}  // namespace
+
+Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
+                      const CopyProgress& progress) {
+  return copyThroughTemporary(fs, source, target, progress, Existing::Replace);
+}
+
+Status copyFileIfMissing(FileSystem& fs, const std::string& source, const std::string& target) {
+  return copyThroughTemporary(fs, source, target, {}, Existing::Keep);
 }
 
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data) {

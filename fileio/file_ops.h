@@ -13,8 +13,22 @@
 
 namespace brimwell {
 
-// The temporary file that stands beside `target` while it is rewritten.
+// How every temporary file of the program ends, so that a leftover is known.
+inline constexpr std::string_view kTemporarySuffix = ".brimwell-tmp";
+
+// A temporary file to stand beside `target` while it is rewritten, named
+// for this process and this call ("….xml.4711-3.brimwell-tmp"), so that no
+// other process or call writes through the same file at the same moment.
 std::string temporaryPathFor(const std::string& target);
+
+// Removes the temporary files in `folder` that runs of this program left
+// behind: those of this process (its own runs are over) and of processes
+// that no longer run. Best effort: a file that stays is only a leftover.
+void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder);
+
+// Fails, naming the folder, when `folder` does not exist, is marked
+// read-only, or refuses a new file (a probe is created and deleted again).
+Status checkCanWriteIn(FileSystem& fs, const std::string& folder);
 
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path);
 
@@ -28,6 +42,10 @@ using CopyProgress = std::function<void(int percent)>;
 // Copies `source` over `target` in chunks, reporting progress after each.
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
                       const CopyProgress& progress = {});
+
+// Copies `source` to `target` unless `target` exists by the time the copy is
+// complete (another run kept it first): an existing target is never replaced.
+Status copyFileIfMissing(FileSystem& fs, const std::string& source, const std::string& target);
 
 // Fails with a message naming the file when it is marked read-only.
 Status checkNotReadOnly(FileSystem& fs, const std::string& path);

@@ -50,7 +50,8 @@ class FileSystem {
   virtual Result<PathKind> query(const std::string& path) = 0;
   // Whether the file is marked read-only (a missing file is not). The
   // program respects the mark everywhere, also where the system would let
-  // a replacement through it.
+  // a replacement through it. A folder's mark counts where the system
+  // honours it (POSIX permissions), not on Windows, which ignores it.
   virtual Result<bool> isReadOnly(const std::string& path) = 0;
   virtual Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) = 0;
   // Moves `from` over `to`, replacing it in one step.

@@ -27,6 +27,11 @@ std::string_view fileNameOf(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+std::string_view folderOf(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
 std::string backupPathFor(std::string_view path) {
   std::size_t nameStart = path.size() - fileNameOf(path).size();
   std::size_t dot = path.rfind('.');

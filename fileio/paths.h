@@ -29,4 +29,7 @@ std::string backupPathFor(std::string_view path);
 // The last component of a path, after the last "\" or "/".
 std::string_view fileNameOf(std::string_view path);
 
+// Everything before the last "\" or "/" (empty if there is none).
+std::string_view folderOf(std::string_view path);
+
 }  // namespace brimwell

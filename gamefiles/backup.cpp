@@ -103,6 +103,7 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
                            " Put back, the game could not start with it. Repair the game's "
                            "installation (or reinstall the game) to get its original files back.");
   if (Status s = checkNotReadOnly(fs, where.liveTable()); !s) return s;
+  for (const std::string& folder : where.foldersWritten()) removeLeftoverTemporaries(fs, folder);
   Status restoredTable = writeFileSafely(fs, where.liveTable(), {table->original()});
   if (!restoredTable) return restoredTable;
 

@@ -1,5 +1,7 @@
 #include "gamefiles/locations.h"
 
+#include <algorithm>
+
 #include "fileio/paths.h"
 
 namespace brimwell {
@@ -28,6 +30,19 @@ std::string Locations::slotModel(const HatSlot& slot) const {
 
 std::string Locations::slotModelBackup(const HatSlot& slot) const {
   return backupPathFor(slotModel(slot));
+}
+
+std::vector<std::string> Locations::foldersWritten() const {
+  std::vector<std::string> folders;
+  auto add = [&](std::string_view folder) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.emplace_back(folder);
+  };
+  add(appDir);
+  if (gameDir.empty()) return folders;
+  add(folderOf(liveTable()));
+  for (const HatSlot& slot : hatSlots()) add(folderOf(slotModel(slot)));
+  return folders;
 }
 
 }  // namespace brimwell

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamefiles/hat_slot.h"
 
@@ -25,6 +26,9 @@ struct Locations {
   std::string slotModel(const HatSlot& slot) const;
   // The game's own model of the slot, kept before it is first overwritten.
   std::string slotModelBackup(const HatSlot& slot) const;
+  // Every folder the program writes files in (the table's, its own, each
+  // slot's), once each; the game's folders only when the game is known.
+  std::vector<std::string> foldersWritten() const;
 };
 
 }  // namespace brimwell

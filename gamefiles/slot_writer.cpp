@@ -15,7 +15,9 @@ Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& e
     auto targetKind = fs.query(target);
     if (!targetKind) return targetKind.status();
     if (*targetKind == PathKind::File) {
-      Status s = copyFileSafely(fs, target, kept);
+      // Checked again once the copy is complete: another run that kept the
+      // game's model meanwhile may already have put its hat in the slot.
+      Status s = copyFileIfMissing(fs, target, kept);
       if (!s) return s;
     }
   }

@@ -92,7 +92,9 @@ class WindowsFileSystem final : public FileSystem {
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
       return fail("look at", path, error);
     }
-    return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    // Windows ignores the mark on folders (Explorer sets it on customised
+    // ones), so only a file's mark counts.
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -112,6 +113,35 @@ TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
   EXPECT_EQ(run.err.find("(slot 1)"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("(slot 3)"), std::string::npos) << run.err;
   EXPECT_EQ(test::readFile(pumpkinSlot), demo::slotModel(hatSlots()[1]));
+}
+
+// A folder that disappears during the copies (the checks before found it):
+// the message names it, not a temporary file, and only hats whose model
+// reached its slot are listed as installed.
+TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
+  test::DemoInstall game;
+  const std::string bank07 = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07");
+  test::FaultyFileSystem fs(platformFileSystem());
+  bool gone = false;
+  fs.failWhen([&](test::Op op, const std::string& path) {
+    if (!gone && op == test::Op::Open && path.starts_with(bank07) && path.ends_with(".brimwell-tmp") &&
+        path.find("write-test") == std::string::npos) {
+      std::filesystem::remove_all(test::pathOf(bank07));
+      gone = true;
+    }
+    return false;
+  });
+  CliRun run = cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom",
+                    "Pumpkin.xom", "Halo.xom", "Fez.xom"},
+                   "", false, fs);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n"
+            "Installed \"Fez\" (Fez.xom) in slot 4, mesh D08_01\n");
+  EXPECT_NE(run.err.find("Pumpkin.xom (slot 2)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the folder " + bank07 + " does not exist"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(".brimwell-tmp"), std::string::npos) << run.err;
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {

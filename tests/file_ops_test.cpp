@@ -2,7 +2,13 @@
 
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
+#include "platform/process.h"
 #include "tests/test_support.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace brimwell {
 namespace {
@@ -58,6 +64,34 @@ TEST(SafeWrite, AnyFailingStepLeavesTheOldFileWhole) {
     }
   }
 }
+
+TEST(SafeWrite, EachCallHasATemporaryNameOfItsOwn) {
+  const std::string first = temporaryPathFor("t.xml"), second = temporaryPathFor("t.xml");
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_TRUE(name.starts_with("t.xml." + std::to_string(currentProcessId()) + "-")) << name;
+    EXPECT_TRUE(name.ends_with(".brimwell-tmp")) << name;
+  }
+}
+
+#ifndef _WIN32
+// Leftovers of this process and of processes that ended go; a file another
+// running process is writing stays, and so does everything else.
+TEST(SafeWrite, LeftoverTemporariesOfEndedRunsAreRemoved) {
+  ScratchDir dir;
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string mine = "t.xml." + std::to_string(currentProcessId()) + "-7.brimwell-tmp";
+  const std::string dead = "t.xml." + std::to_string(ended) + "-1.brimwell-tmp";
+  const std::string older = "t.xml.brimwell-tmp";
+  const std::string running = "t.xml." + std::to_string(getppid()) + "-2.brimwell-tmp";
+  for (const std::string& name : {mine, dead, older, running, std::string("t.xml"), std::string("notes.brimwell-tmp.txt")})
+    test::writeFile(dir / name, "x");
+  removeLeftoverTemporaries(platformFileSystem(), dir.path());
+  EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{"notes.brimwell-tmp.txt", "t.xml", running}));
+}
+#endif
 
 TEST(SafeCopy, ReportsProgressUpToOneHundred) {
   ScratchDir dir;

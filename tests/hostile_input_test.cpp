@@ -65,21 +65,41 @@ TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
   EXPECT_TRUE(test::logHoldsWholeRecords(test::readFile(game.where.installLog())));
 }
 
-TEST(HostileInput, AMissingBankFolderFailsThatCopyOnly) {
-  DemoInstall game;
-  std::filesystem::remove_all(test::pathOf(game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07")));
-  auto outcome = test::installQuietly(game.where, test::firstHats(4));
-  ASSERT_TRUE(outcome) << outcome.message();
-  ASSERT_EQ(outcome->failedCopies.size(), 2u);  // slots 2 and 3 lie in Bank07
-  EXPECT_EQ(outcome->failedCopies[0].slot, 2);
-  EXPECT_NE(outcome->failedCopies[0].message.find("Bank07"), std::string::npos) << outcome->failedCopies[0].message;
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[3])), demo::hatModel(test::firstHats(4)[3]));
-}
-
 void setReadOnly(const std::string& path, bool readOnly) {
   namespace fs = std::filesystem;
   fs::permissions(test::pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+// A slot folder the run could not write in is found before anything is
+// written, so a run installs every hat or changes nothing.
+TEST(HostileInput, AMissingOrReadOnlySlotFolderIsRefusedBeforeAnyChange) {
+  struct Case {
+    const char* what;
+    const char* folder;
+    bool remove;
+    const char* expected;
+  };
+  std::vector<Case> cases = {{"missing", "Bank07", true, "does not exist"}};
+#ifndef _WIN32  // Windows ignores the read-only mark of a folder
+  cases.push_back({"read-only", "Bank08", false, "is read-only"});
+#endif
+  for (const Case& c : cases) {
+    DemoInstall game;
+    const std::string folder = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\") + c.folder;
+    if (c.remove) std::filesystem::remove_all(test::pathOf(folder));
+    else setReadOnly(folder, true);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = test::installQuietly(game.where, test::firstHats(5));
+    const test::Snapshot after = test::snapshot(game.scratch.path());
+    if (!c.remove) setReadOnly(folder, false);
+    ASSERT_FALSE(outcome) << c.what;
+    EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
+    EXPECT_NE(outcome.message().find(folder + " " + c.expected), std::string::npos) << outcome.message();
+    EXPECT_NE(outcome.message().find(c.remove ? "hat slot 2, the model of hat slot 3" : "hat slot 4, the model of hat slot 5"),
+              std::string::npos) << outcome.message();
+    EXPECT_EQ(after, before) << c.what;
+  }
 }
 
 // A file marked read-only is respected even where the system would let a
