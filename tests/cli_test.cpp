@@ -139,7 +139,8 @@ TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
   EXPECT_EQ(run.out,
             "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n"
             "Installed \"Fez\" (Fez.xom) in slot 4, mesh D08_01\n");
-  EXPECT_NE(run.err.find("Pumpkin.xom (slot 2)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Pumpkin.xom -> "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(slot 2): "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the folder " + bank07 + " does not exist"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(".brimwell-tmp"), std::string::npos) << run.err;
 }
