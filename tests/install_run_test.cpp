@@ -5,6 +5,7 @@
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
 #include "attachments/install_run.h"
+#include "fileio/paths.h"
 #include "selection/hat_name.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
@@ -189,7 +190,8 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A name from a command line or a foreign file system that is not UTF-8.
   all.push_back({"hat name that is not valid UTF-8", {"Caf\xE9.xom"}, [](Locations&) {},
-                 {"\"Caf\xE9.xom\"", "not valid UTF-8"}});
+                 {"\"Caf\xE9.xom\"", "not valid UTF-8"},
+                 2});  // and its model is missing
 #ifndef _WIN32  // Windows allows no control characters in file names at all
   all.push_back({"control character in a hat name",
                  {"Bad\tname.xom"},
@@ -271,7 +273,7 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
         << c.step;
     if (c.tableSaved) {  // a run whose table is saved copies every model, whatever the log
       EXPECT_NE(outcome.message().find("install log could not be written"), std::string::npos) << outcome.message();
-      EXPECT_EQ(after.at(test::kLiveKey), expectedTable(original, selection)) << c.step;
+      EXPECT_EQ(after.at(test::kLiveKey), tableWith(original, selection)) << c.step;
       for (std::size_t i = 0; i < selection.size(); ++i)
         EXPECT_EQ(after.at(test::gameKey(hatSlots()[i].modelFile)), demo::hatModel(selection[i])) << c.step;
     } else {
