@@ -6,6 +6,7 @@
 #include "attachments/install_run.h"
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
+#include "tests/broken_tables.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
@@ -92,13 +93,8 @@ TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
     std::optional<std::string> backup;  // none: deleted
     const char* expected;
   };
-  const Case cases[] = {
-      {"empty", "", "WormAttachmentsBACKUP.xml is not a readable XML file"},
-      {"not XML", "Worms 4 Mayhem", "WormAttachmentsBACKUP.xml is not a readable XML file"},
-      {"no insertion points", "<?xml version=\"1.0\"?><xomArchive><Objects/></xomArchive>",
-       "WormAttachmentsBACKUP.xml does not look like the game's attachment table"},
-      {"missing after an install run", std::nullopt, "WormAttachmentsBACKUP.xml) is missing"},
-  };
+  std::vector<Case> cases = {{"missing after an install run", std::nullopt, "WormAttachmentsBACKUP.xml) is missing"}};
+  for (const test::BrokenTable& broken : test::brokenTables()) cases.push_back({broken.what, broken.content, broken.expected});
   for (const Case& c : cases) {
     DemoInstall game;
     ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
@@ -108,6 +104,7 @@ TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
     auto restored = restoreOriginal(platformFileSystem(), game.where);
     ASSERT_FALSE(restored) << c.what;
     EXPECT_NE(restored.message().find(c.expected), std::string::npos) << c.what << ": " << restored.message();
+    EXPECT_NE(restored.message().find("WormAttachmentsBACKUP.xml"), std::string::npos) << restored.message();
     EXPECT_EQ(restored.message().find("still the originals"), std::string::npos) << restored.message();
     EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what;
   }
