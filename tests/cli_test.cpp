@@ -121,11 +121,13 @@ TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
 TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
   test::DemoInstall game;
   const std::string bank07 = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07");
+  const std::string kept = game.where.slotModelBackup(hatSlots()[1]);
   test::FaultyFileSystem fs(platformFileSystem());
   bool gone = false;
+  // The copy into slot 2 first asks whether the game's model is kept; no
+  // file of the folder is open then (Windows removes no folder with one).
   fs.failWhen([&](test::Op op, const std::string& path) {
-    if (!gone && op == test::Op::Open && path.starts_with(bank07) && path.ends_with(".brimwell-tmp") &&
-        path.find("write-test") == std::string::npos) {
+    if (!gone && op == test::Op::Query && path == kept) {
       std::filesystem::remove_all(test::pathOf(bank07));
       gone = true;
     }
