@@ -54,8 +54,7 @@ Result<Charset> detectCharset(std::string_view content, std::size_t bom, const s
   if (content.substr(0, 4).find('\0') != std::string_view::npos)
     return Status::failure(name +
                            " is not a text file: it starts with binary data, where the game's table is "
-                           "XML text. Restore it from a copy of the game, or delete backup.cfg so that "
-                           "the next run takes a new backup from the game's table.");
+                           "XML text.");
   std::string_view text = content.substr(bom);
   if (text.substr(0, 5) != "<?xml") return Charset::Utf8;
   std::string_view declaration = text.substr(0, text.find("?>"));
