@@ -123,6 +123,7 @@ void selectionInstallAndRestore() {
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the install run");
+  const GameCopy before = copyOfGame();  // what the game held before any run
 
   program.command(BRIMWELL_FINISH);
   program.answer(L"No hats were selected", L"You didnt select any hat. Please add new ones by double clicking them",
@@ -131,19 +132,25 @@ void selectionInstallAndRestore() {
   program.doubleClickCatalogue(0);
   program.doubleClickCatalogue(0);
   program.answer(L"Brimwell 1.0 Beta", L"This hat is already selected", IDOK, "duplicate");
-  for (int i = 1; i < 17; ++i) program.doubleClickCatalogue(i);
+  std::vector<std::wstring> clicked = {program.listItem(BRIMWELL_FILE1, 0)};  // what the player double-clicked
+  for (int i = 1; i < 17; ++i) {
+    clicked.push_back(program.listItem(BRIMWELL_FILE1, i));
+    program.doubleClickCatalogue(i);
+  }
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 17; }), "17 hats selected");
+  for (int i = 0; i < 17; ++i)
+    check(program.listItem(BRIMWELL_LIST1, i) == clicked[static_cast<std::size_t>(i)],
+          "entry " + std::to_string(i + 1) + " is the hat double-clicked, " + narrow(clicked[static_cast<std::size_t>(i)]));
   program.doubleClickCatalogue(17);
   program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "eighteenth hat");
   program.doubleClickCatalogue(3);
   program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "17-test before duplicate test");
   check(program.listCount(BRIMWELL_LIST1) == 17, "still 17 hats");
 
-  std::wstring confirmation = L"The following hats will be installed inside Worms 4 Mayhem:\r\n";
-  for (int i = 0; i < 17; ++i) confirmation += (i ? L" " : L"") + program.listItem(BRIMWELL_LIST1, i);
+  const std::wstring confirmation = confirmationOf(clicked);
   program.command(BRIMWELL_FINISH);
   program.answer(L"Are you sure?", confirmation, IDNO, "confirmation answered No");
-  check(readFile(game / "data" / "Tweak" / "WormAttachments.xml") == original, "No changes nothing");
+  check(copyOfGame() == before, "No changes nothing");
 
   program.command(BRIMWELL_FINISH);
   program.answer(L"Are you sure?", confirmation, IDYES, "confirmation answered Yes");
@@ -162,17 +169,24 @@ void selectionInstallAndRestore() {
   check(readFile(game / "data" / "Tweak" / "WormAttachmentsBACKUP.xml") == original, "the backup is the original");
   check(fs::exists(app / "backup.cfg"), "the marker exists");
   check(count(readFile(app / "log.txt"), "has been added. -----") == 17, "17 log records");
-  const std::string lastHat = narrow(program.listItem(BRIMWELL_LIST1, 16));
+  const std::string lastHat = narrow(clicked[16]);
   const fs::path lastSlot = game / "data" / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";
   check(readFile(lastSlot) == readFile(app / "custom_hats" / lastHat), "slot 17 holds the 17th hat");
-  check(fs::exists(game / "data" / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05BACKUP.xom"),
-        "slot 17's own model is kept");
+  // Every model file of the game is a slot's: each is kept beside itself as it was.
+  int kept = 0;
+  for (const auto& [path, content] : before) {
+    if (path.extension() != ".xom") continue;
+    fs::path backup = path;
+    backup.replace_filename(path.stem().string() + "BACKUP.xom");
+    kept += readFile(game / backup) == content;
+  }
+  check(kept == 17, "the 17 slots' own models are kept as they were before the run, not " + std::to_string(kept));
 
   program.command(BRIMWELL_RESTORE, 0);
   program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore");
-  check(readFile(game / "data" / "Tweak" / "WormAttachments.xml") == original, "restore puts the table back");
-  check(readFile(lastSlot) == readFile(game / "data" / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05BACKUP.xom"),
-        "restore puts the slot model back");
+  const GameCopy restored = copyOfGame();
+  for (const auto& [path, content] : before)
+    check(restored.count(path) && restored.at(path) == content, "restore gives back " + path.string() + " as it was");
 
   // A run that is refused tells the player why, and the window returns to idle.
   fs::rename(app / "custom_hats" / lastHat, app / "custom_hats" / (lastHat + ".away"));
