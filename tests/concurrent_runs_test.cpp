@@ -3,7 +3,6 @@
 // backup stays the game's original.
 #ifndef _WIN32
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,29 +10,12 @@
 
 #include "attachments/attachment_table.h"
 #include "tests/game_invariants.h"
+#include "tests/real_program.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
 namespace brimwell {
 namespace {
-
-pid_t startInstall(const Locations& where, const std::vector<std::string>& hats) {
-  pid_t child = fork();
-  if (child == 0) {
-    const std::string cli = BRIMWELL_CLI_PATH;
-    std::vector<std::string> args = {cli, "--app-dir", where.appDir, "--game-dir", where.gameDir, "install"};
-    args.insert(args.end(), hats.begin(), hats.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execv(cli.c_str(), argv.data());
-    _exit(127);
-  }
-  return child;
-}
 
 int exitStatusOf(pid_t child) {
   int status = 0;
@@ -54,7 +36,7 @@ TEST(ConcurrentRuns, TwoProgramsOnOneGameNeverLeaveATableTheGameCannotRead) {
       ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
     }
 
-    const pid_t a = startInstall(game.where, first), b = startInstall(game.where, second);
+    const pid_t a = test::startRealCli(test::installArgs(game.where, first)), b = test::startRealCli(test::installArgs(game.where, second));
     const int statusA = exitStatusOf(a), statusB = exitStatusOf(b);
     const std::string where = "round " + std::to_string(round);
     EXPECT_TRUE(statusA == 0 || statusB == 0) << where;

@@ -5,7 +5,6 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "cli/cli.h"
 #include "fileio/paths.h"
 #include "tests/game_invariants.h"
+#include "tests/real_program.h"
 #include "tools/demo_game.h"
 
 namespace brimwell {
@@ -26,11 +26,7 @@ namespace {
 using test::DemoInstall;
 using test::Snapshot;
 
-std::vector<std::string> installArgs(const Locations& where, const std::vector<std::string>& hats) {
-  std::vector<std::string> args = {"--app-dir", where.appDir, "--game-dir", where.gameDir, "install"};
-  args.insert(args.end(), hats.begin(), hats.end());
-  return args;
-}
+using test::installArgs;
 
 // Runs the command line in a child process; returns its wait status.
 int runChild(FileSystem& fs, const std::vector<std::string>& args) {
@@ -109,23 +105,8 @@ TEST(CrashConsistency, KilledAtEveryFileOperation) {
 }
 
 TEST(CrashConsistency, TheRealProgramKilledAtMomentsSpreadOverItsRun) {
-  const std::string cli = BRIMWELL_CLI_PATH;
   const std::vector<std::string> hats = test::firstHats(17);
-  auto spawn = [&](const Locations& where) {
-    pid_t child = fork();
-    if (child == 0) {
-      std::vector<std::string> args = installArgs(where, hats);
-      std::vector<char*> argv = {const_cast<char*>(cli.c_str())};
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      int devnull = ::open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execv(cli.c_str(), argv.data());
-      _exit(127);
-    }
-    return child;
-  };
+  auto spawn = [&](const Locations& where) { return test::startRealCli(installArgs(where, hats)); };
 
   // How long a whole run takes, with a table of a few megabytes.
   auto timedGame = [] {
