@@ -16,6 +16,7 @@
 #include "selection/entry_name.h"
 #include "selection/hat_name.h"
 #include "selection/install_request.h"
+#include "selection/installed_set.h"
 
 namespace brimwell {
 namespace {
@@ -218,7 +219,11 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
   }
 
   InstallOutcome outcome;
+  if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
+    outcome.recordProblem = "Brimwell could not note which hats the game now has, so it will not show "
+                            "them at its next start. " + recorded.message();
   outcome.failedCopies = copyXom(fs, where, named, observer);
+  outcome.failedGiveBacks = giveBackFreedSlots(fs, where, static_cast<int>(named.size()) + 1);
   outcome.hats = std::move(prepared->hats);
   if (!logged) {
     std::string message = "The hats are in the game's table, but the install log could not be "

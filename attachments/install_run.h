@@ -1,7 +1,9 @@
 #pragma once
 // The install run: back up the game's table once, rebuild the table from
 // that backup with seven entries per selected hat, save the table over the
-// game's file, log each hat, then copy the hats' models into their slots.
+// game's file, log each hat, record the installed set, copy the hats' models
+// into their slots, and give every slot no hat uses any more its game model
+// back.
 
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ struct InstallOutcome {
   std::vector<InstalledHat> hats;
   // Hats whose entries are in the table but whose model was not copied.
   std::vector<SlotCopyFailure> failedCopies;
+  // Slots the run before used and this one does not, whose kept original
+  // could not be put back (entry: the kept original's file name).
+  std::vector<SlotCopyFailure> failedGiveBacks;
+  // Why the installed set could not be recorded; empty when it was.
+  std::string recordProblem;
 };
 
 // Fails without writing anything when a check made in advance finds a

@@ -163,6 +163,19 @@ Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   return content;
 }
 
+Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
+  for (const std::string* path : {&a, &b}) {
+    auto kind = fs.query(*path);
+    if (!kind) return kind.status();
+    if (*kind != PathKind::File) return false;
+  }
+  auto first = readWholeFile(fs, a);
+  if (!first) return first.status();
+  auto second = readWholeFile(fs, b);
+  if (!second) return second.status();
+  return *first == *second;
+}
+
 Status writeFileSafely(FileSystem& fs, const std::string& target,
                        const std::vector<std::string_view>& pieces) {
   return replaceThroughTemporary(fs, target, [&](OpenFile& out) {

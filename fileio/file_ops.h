@@ -47,6 +47,9 @@ Status copyFileSafely(FileSystem& fs, const std::string& source, const std::stri
 // complete (another run kept it first): an existing target is never replaced.
 Status copyFileIfMissing(FileSystem& fs, const std::string& source, const std::string& target);
 
+// Whether the two files hold the same bytes (a missing one differs).
+Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b);
+
 // Fails with a message naming the file when it is marked read-only.
 Status checkNotReadOnly(FileSystem& fs, const std::string& path);
 

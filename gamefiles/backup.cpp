@@ -3,6 +3,7 @@
 #include "attachments/attachment_table.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/run_lock.h"
+#include "selection/installed_set.h"
 
 namespace brimwell {
 
@@ -120,6 +121,9 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
     }
     if (!restored) problems += "\n" + restored.message();
   }
+  // The table carries no hat of Brimwell's any more. Best effort: a record
+  // whose hats the table does not carry is never shown anyway.
+  clearInstalledSet(fs, where);
   if (!problems.empty())
     return Status::failure("The attachment table was restored, but some of the game's model "
                            "files were not:" + problems);

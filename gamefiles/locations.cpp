@@ -12,6 +12,9 @@ std::string Locations::liveTable() const {
 std::string Locations::backupTable() const {
   return joinPath(gameDir, "\\data\\Tweak\\WormAttachmentsBACKUP.xml");
 }
+std::string Locations::installedSet() const {
+  return joinPath(gameDir, "\\data\\Tweak\\BrimwellInstalledHats.txt");
+}
 std::string Locations::backupMarker() const { return joinPath(appDir, "\\backup.cfg"); }
 std::string Locations::installLog() const { return joinPath(appDir, "\\log.txt"); }
 std::string Locations::catalogueDir() const { return joinPath(appDir, "\\custom_hats"); }

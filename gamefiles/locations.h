@@ -18,6 +18,9 @@ struct Locations {
   std::string backupTable() const;  // the pristine copy every run starts from
   std::string backupMarker() const;
   std::string installLog() const;
+  // Which catalogue entries the game's table carries, in slot order. It lies
+  // beside the table it describes, so each game folder has its own.
+  std::string installedSet() const;
   std::string catalogueDir() const;
   // Source of a selection entry: spaces trimmed at the two ends only.
   std::string catalogueModel(std::string_view entry) const;

@@ -1,6 +1,7 @@
 #include "gamefiles/slot_writer.h"
 
 #include "fileio/file_ops.h"
+#include "fileio/paths.h"
 
 namespace brimwell {
 
@@ -22,6 +23,26 @@ Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& e
     }
   }
   return copyFileSafely(fs, where.catalogueModel(entry), target, progress);
+}
+
+std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations& where, int firstFreeSlot) {
+  std::vector<SlotCopyFailure> failures;
+  for (const HatSlot& slot : hatSlots()) {
+    if (slot.number < firstFreeSlot) continue;
+    const std::string kept = where.slotModelBackup(slot);
+    auto keptKind = fs.query(kept);
+    if (keptKind && *keptKind != PathKind::File) continue;  // the slot never carried a hat
+    Status given = keptKind ? Status::success() : keptKind.status();
+    if (given) {
+      auto same = filesHaveSameBytes(fs, kept, where.slotModel(slot));
+      if (!same) given = same.status();
+      else if (*same) continue;
+    }
+    if (given) given = checkNotReadOnly(fs, where.slotModel(slot));
+    if (given) given = copyFileSafely(fs, kept, where.slotModel(slot));
+    if (!given) failures.push_back({std::string(fileNameOf(kept)), slot.number, given.message()});
+  }
+  return failures;
 }
 
 std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,

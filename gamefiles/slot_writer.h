@@ -26,6 +26,12 @@ std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
                                      const std::vector<std::string>& entries,
                                      InstallObserver& observer);
 
+// Puts the kept original ("...BACKUP.xom") back over every slot from
+// `firstFreeSlot` (1..17) on whose model file differs from it: those slots
+// carry no hat any more, so the game's own objects come back. Goes on after a
+// failed slot and returns every failure (the entry names the kept original).
+std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations& where, int firstFreeSlot);
+
 // One slot: keep the game's model if not yet kept, then copy the hat over it.
 Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry,
                     const HatSlot& slot, const std::function<void(int)>& progress);

@@ -1,0 +1,146 @@
+#include "selection/catalogue_import.h"
+
+#include <algorithm>
+
+#include "fileio/file_ops.h"
+#include "fileio/paths.h"
+#include "selection/catalogue.h"
+#include "selection/hat_name.h"
+
+namespace brimwell {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() && equalIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
+
+// The preview beside a model: "<folder><hat name>.jpg".
+std::string previewBeside(const std::string& model) { return folderOf(model) + Extract(fileNameOf(model)) + ".jpg"; }
+
+struct Planner {
+  FileSystem& fs;
+  const Locations& where;
+  std::vector<CatalogueEntry> catalogue;
+  ImportPlan plan;
+  std::vector<std::string> otherFiles;  // not models: refused unless they are a model's preview
+
+  void addModel(const std::string& path) {
+    const std::string name(fileNameOf(path));
+    auto taken = std::find_if(plan.models.begin(), plan.models.end(),
+                              [&](const ImportCandidate& c) { return equalIgnoringCase(c.fileName, name); });
+    if (taken != plan.models.end()) {
+      if (taken->source != path)
+        plan.problems.push_back(path + " has the same name as " + taken->source + "; only the first was taken.");
+      return;
+    }
+    ImportCandidate candidate{path, {}, name, ImportState::New};
+    auto known = std::find_if(catalogue.begin(), catalogue.end(),
+                              [&](const CatalogueEntry& e) { return equalIgnoringCase(e.fileName, name); });
+    if (known != catalogue.end()) {
+      candidate.fileName = known->fileName;
+      auto same = filesHaveSameBytes(fs, path, where.catalogueModel(known->fileName));
+      if (!same) {
+        plan.problems.push_back(same.message());
+        return;
+      }
+      candidate.state = *same ? ImportState::SameBytes : ImportState::OtherBytes;
+    }
+    const std::string preview = previewBeside(path);
+    if (auto kind = fs.query(preview); kind && *kind == PathKind::File) candidate.sourcePreview = preview;
+    plan.models.push_back(std::move(candidate));
+  }
+
+  void addFolder(const std::string& folder) {
+    auto listed = fs.list(folder);
+    if (!listed) {
+      plan.problems.push_back(listed.message());
+      return;
+    }
+    std::vector<std::string> names;
+    for (const DirEntry& e : *listed)
+      if (e.isFile && endsWithIgnoringCase(e.name, ".xom")) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += kPathSeparator;
+    for (const std::string& name : names) addModel(base + name);
+  }
+
+  void add(const std::string& path) {
+    auto kind = fs.query(path);
+    if (!kind) plan.problems.push_back(kind.message());
+    else if (*kind == PathKind::Directory) addFolder(path);
+    else if (*kind != PathKind::File) plan.problems.push_back(path + " does not exist.");
+    else if (endsWithIgnoringCase(path, ".xom")) addModel(path);
+    else otherFiles.push_back(path);
+  }
+};
+
+Status importOne(FileSystem& fs, const Locations& where, const ImportCandidate& c) {
+  // The preview first, so that a model never stands in the catalogue
+  // without the picture it came with.
+  if (!c.sourcePreview.empty()) {
+    const std::string target = where.cataloguePreview(Extract(c.fileName));
+    if (Status s = checkNotReadOnly(fs, target); !s) return s;
+    if (Status s = copyFileSafely(fs, c.sourcePreview, target); !s) return s;
+  }
+  const std::string target = where.catalogueModel(c.fileName);
+  if (Status s = checkNotReadOnly(fs, target); !s) return s;
+  return copyFileSafely(fs, c.source, target);
+}
+
+}  // namespace
+
+ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths) {
+  Planner planner{fs, where, {}, {}, {}};
+  if (auto catalogue = loadCatalogue(fs, where)) planner.catalogue = std::move(*catalogue);
+  else planner.plan.problems.push_back(catalogue.message());
+  if (!planner.plan.problems.empty()) return std::move(planner.plan);
+  for (const std::string& path : paths) planner.add(path);
+  // A picture given together with its model is the model's preview.
+  for (const std::string& other : planner.otherFiles) {
+    const bool preview = std::any_of(planner.plan.models.begin(), planner.plan.models.end(),
+                                     [&](const ImportCandidate& c) { return c.sourcePreview == other; });
+    if (!preview) planner.plan.refused.push_back(other);
+  }
+  return std::move(planner.plan);
+}
+
+ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
+                        const ReplaceQuestion& replace) {
+  ImportOutcome outcome;
+  for (const ImportCandidate& c : plan.models) {
+    if (c.state == ImportState::OtherBytes && !(replace && replace(c))) {
+      outcome.declined.push_back(c.fileName);
+      continue;
+    }
+    if (c.state != ImportState::SameBytes) {
+      if (Status s = importOne(fs, where, c); !s) {
+        outcome.failures.push_back(c.source + " could not be added: " + s.message());
+        continue;
+      }
+    }
+    outcome.ready.push_back(c.fileName);
+  }
+  return outcome;
+}
+
+std::string refusedFilesText(const std::vector<std::string>& refused) {
+  std::string text = "These files are not hat models (.xom), so they were not added:";
+  for (const std::string& path : refused) text += "\n- " + path;
+  return text;
+}
+
+std::string replaceQuestionText(const ImportCandidate& candidate) {
+  return "The catalogue already has a different \"" + candidate.fileName + "\".\n\nReplace it with " +
+         candidate.source + "?";
+}
+
+}  // namespace brimwell

@@ -1,0 +1,163 @@
+// Importing hat files into the catalogue: model and preview pairing, files
+// the catalogue has already (same bytes, other bytes), folders, files that
+// are not models, and failures at any step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fileio/paths.h"
+#include "selection/catalogue_import.h"
+#include "tests/test_support.h"
+#include "tools/demo_game.h"
+
+namespace brimwell {
+namespace {
+
+using test::DemoInstall;
+using test::FaultyFileSystem;
+using test::Snapshot;
+
+std::string in(const std::string& folder, const std::string& name) { return folder + kPathSeparator + name; }
+
+struct Drop {
+  DemoInstall game;
+  std::string dir = game.scratch / "drop";
+  std::string catalogue = game.where.catalogueDir();
+  Drop() {
+    test::writeFile(in(dir, "Viking.xom"), demo::hatModel("Viking.xom"));
+    test::writeFile(in(dir, "Viking.jpg"), "viking picture");
+    test::writeFile(in(dir, "Santa.xom"), demo::hatModel("Santa.xom"));      // as the catalogue has it
+    test::writeFile(in(dir, "halo.xom"), demo::hatModel("Halo, remade"));    // other bytes, other case
+    test::writeFile(in(dir, "halo.jpg"), "new halo picture");  // named after the dropped file
+    test::writeFile(in(dir, "readme.txt"), "text");
+    test::writeFile(in(dir, "Stray.jpg"), "a picture without a model");
+    test::writeFile(in(dir + kPathSeparator + "pack", "Bolt.xom"), demo::hatModel("Bolt.xom"));
+    test::writeFile(in(dir + kPathSeparator + "pack", "Bolt.jpg"), "bolt picture");
+    test::writeFile(in(dir + kPathSeparator + "pack", "notes.txt"), "ignored inside a folder");
+  }
+  std::vector<std::string> everything() const {
+    return {in(dir, "Viking.xom"), in(dir, "Viking.jpg"), in(dir, "Santa.xom"), in(dir, "halo.xom"),
+            in(dir, "readme.txt"), in(dir, "Stray.jpg"),  in(dir, "pack"),      in(dir, "Missing.xom")};
+  }
+};
+
+TEST(CatalogueImport, PlansEachKindOfDroppedFile) {
+  Drop drop;
+  const Snapshot before = test::snapshot(drop.game.scratch.path());
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, drop.everything());
+  EXPECT_EQ(test::snapshot(drop.game.scratch.path()), before) << "planning writes nothing";
+
+  struct Expected {
+    std::string fileName;
+    ImportState state;
+    bool preview;
+  };
+  const std::vector<Expected> expected = {{"Viking.xom", ImportState::New, true},
+                                          {"Santa.xom", ImportState::SameBytes, false},
+                                          {"Halo.xom", ImportState::OtherBytes, true},
+                                          {"Bolt.xom", ImportState::New, true}};
+  ASSERT_EQ(plan.models.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(plan.models[i].fileName, expected[i].fileName);
+    EXPECT_EQ(plan.models[i].state, expected[i].state) << expected[i].fileName;
+    EXPECT_EQ(plan.models[i].sourcePreview.empty(), !expected[i].preview) << expected[i].fileName;
+  }
+  // The picture dropped with its model is its preview; the others are refused.
+  EXPECT_EQ(plan.refused, (std::vector<std::string>{in(drop.dir, "readme.txt"), in(drop.dir, "Stray.jpg")}));
+  ASSERT_EQ(plan.problems.size(), 1u);
+  EXPECT_NE(plan.problems[0].find("Missing.xom"), std::string::npos);
+  const std::string refusal = refusedFilesText(plan.refused);
+  EXPECT_NE(refusal.find("readme.txt"), std::string::npos);
+  EXPECT_NE(refusal.find("Stray.jpg"), std::string::npos);
+}
+
+TEST(CatalogueImport, CopiesModelsWithPreviewsAndReplacesOnlyWhenAsked) {
+  for (bool replace : {false, true}) {
+    Drop drop;
+    ImportPlan plan = planImport(platformFileSystem(), drop.game.where, drop.everything());
+    std::vector<std::string> asked;
+    ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, [&](const ImportCandidate& c) {
+      asked.push_back(c.fileName);
+      return replace;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{"Halo.xom"});
+    EXPECT_TRUE(outcome.failures.empty());
+    if (replace) {
+      EXPECT_EQ(outcome.ready, (std::vector<std::string>{"Viking.xom", "Santa.xom", "Halo.xom", "Bolt.xom"}));
+      EXPECT_EQ(test::readFile(in(drop.catalogue, "Halo.xom")), demo::hatModel("Halo, remade"));
+      EXPECT_EQ(test::readFile(in(drop.catalogue, "Halo.jpg")), "new halo picture");
+    } else {
+      EXPECT_EQ(outcome.ready, (std::vector<std::string>{"Viking.xom", "Santa.xom", "Bolt.xom"}));
+      EXPECT_EQ(outcome.declined, std::vector<std::string>{"Halo.xom"});
+      EXPECT_EQ(test::readFile(in(drop.catalogue, "Halo.xom")), demo::hatModel("Halo.xom"));
+      EXPECT_FALSE(test::exists(in(drop.catalogue, "Halo.jpg")) &&
+                   test::readFile(in(drop.catalogue, "Halo.jpg")) == "new halo picture");
+    }
+    EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
+    EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.jpg")), "viking picture");
+    EXPECT_EQ(test::readFile(in(drop.catalogue, "Bolt.jpg")), "bolt picture");
+    EXPECT_FALSE(test::exists(in(drop.catalogue, "readme.txt")));
+    EXPECT_FALSE(test::exists(in(drop.catalogue, "Stray.jpg")));
+    EXPECT_FALSE(test::exists(in(drop.catalogue, "notes.txt")));
+  }
+}
+
+TEST(CatalogueImport, NamesOutsideTheAnsiCodePageAndTheSameNameTwice) {
+  Drop drop;
+  const std::string name = "\xC3\x89t\xC3\xA9 \xE5\xB8\xBD.xom";  // "Été 帽.xom"
+  test::writeFile(in(drop.dir, name), "model");
+  test::writeFile(in(drop.dir + kPathSeparator + "pack", "Viking.xom"), "another viking");
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where,
+                               {in(drop.dir, name), in(drop.dir, "Viking.xom"), in(drop.dir, "pack")});
+  ASSERT_EQ(plan.models.size(), 3u);  // the folder's Viking.xom is left out, with a word
+  ASSERT_EQ(plan.problems.size(), 1u);
+  ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
+  EXPECT_EQ(outcome.ready, (std::vector<std::string>{name, "Viking.xom", "Bolt.xom"}));
+  EXPECT_EQ(test::readFile(in(drop.catalogue, name)), "model");
+  EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
+}
+
+// Every file operation of an import fails in turn: each catalogue file is
+// the old one or the new one, and nothing else appears.
+TEST(CatalogueImport, AFailureAtAnyStepLeavesEveryCatalogueFileOldOrNew) {
+  long n = 1;
+  for (;; ++n) {
+    Drop drop;
+    const Snapshot before = test::snapshot(drop.catalogue);
+    ImportPlan plan = planImport(platformFileSystem(), drop.game.where, drop.everything());
+    FaultyFileSystem fs(platformFileSystem());
+    fs.failAt(n);
+    ImportOutcome outcome = runImport(fs, drop.game.where, plan, [](const ImportCandidate&) { return true; });
+    if (fs.operations() < n) break;
+    const std::string where = fs.failedOperation();
+    const Snapshot after = test::snapshot(drop.catalogue);
+    const Snapshot goal = [&] {
+      Snapshot s = before;
+      s["Viking.xom"] = demo::hatModel("Viking.xom");
+      s["Viking.jpg"] = "viking picture";
+      s["Halo.xom"] = demo::hatModel("Halo, remade");
+      s["Halo.jpg"] = "new halo picture";
+      s["Bolt.xom"] = demo::hatModel("Bolt.xom");
+      s["Bolt.jpg"] = "bolt picture";
+      return s;
+    }();
+    for (const auto& [name, content] : after) {
+      ASSERT_TRUE(goal.count(name)) << where << ": stray file " << name;
+      const bool old = before.count(name) && before.at(name) == content;
+      EXPECT_TRUE(old || goal.at(name) == content) << where << ": " << name;
+    }
+    for (const auto& [name, content] : before) EXPECT_TRUE(after.count(name)) << where << ": lost " << name;
+    // A model is only there with the picture it came with.
+    if (after.count("Bolt.xom")) {
+      EXPECT_EQ(after.at("Bolt.jpg"), "bolt picture") << where;
+    }
+    if (outcome.failures.empty()) {
+      EXPECT_EQ(after, goal) << where << ": a failure went unreported";
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(n, 20);
+}
+
+}  // namespace
+}  // namespace brimwell
