@@ -5,6 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/hat_commands.h"
+#include "cli/installed_set_commands.h"
 
 namespace brimwell {
 namespace {
@@ -20,6 +21,18 @@ constexpr Command kCommands[] = {
      &installHats},
     {"restore", Arguments::None, NeedsGame::Yes, "restore",
      "put the game's original attachment table and slot model\nfiles back", &restoreOriginals},
+    {"installed", Arguments::None, NeedsGame::Yes, "installed",
+     "print the hats the game has from Brimwell: slot, hat name,\ncatalogue file and mesh per line",
+     &printInstalledSet},
+    {"add", Arguments::Files, NeedsGame::Yes, "add FILE...",
+     "install the hats the game has followed by these catalogue\nfiles", &addToInstalledSet},
+    {"remove", Arguments::Files, NeedsGame::Yes, "remove FILE...",
+     "install the hats the game has without these; removing the\nlast one restores the originals",
+     &removeFromInstalledSet},
+    {"import", Arguments::Paths, NeedsGame::No, "import PATH...",
+     "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
+     ".xom files) into the\ncatalogue; a file of the same name and other bytes is kept\nunless --replace is given",
+     &importHatFiles},
 };
 
 constexpr const char* kOptionsHelp =
@@ -32,6 +45,7 @@ constexpr const char* kOptionsHelp =
     "                    elsewhere it must be given, for example the game's\n"
     "                    folder inside a Wine prefix)\n"
     "  --quiet           print nothing but errors (list still prints the catalogue)\n"
+    "  --replace         import: replace catalogue files that differ\n"
     "  --help            show this text\n"
     "\n"
     "Results go to standard output; progress and errors to standard error.\n"
@@ -68,6 +82,7 @@ struct Options {
   std::optional<std::string> appDir;
   std::optional<std::string> gameDir;
   bool quiet = false;
+  bool replace = false;
   bool help = false;
   const Command* command = nullptr;
   std::vector<std::string> arguments;
@@ -95,6 +110,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         (name == "--app-dir" ? o.appDir : o.gameDir) = attached ? *attached : args[++i];
       } else if ((name == "--quiet" || name == "-q") && !attached) {
         o.quiet = true;
+      } else if (name == "--replace" && !attached) {
+        o.replace = true;
       } else if ((name == "--help" || name == "-h") && !attached) {
         o.help = true;
       } else {
@@ -124,6 +141,14 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     err << "brimwell-cli: " << o.command->name << " needs at least one catalogue file\n";
     return std::nullopt;
   }
+  if (o.command->arguments == Arguments::Paths && o.arguments.empty()) {
+    err << "brimwell-cli: " << o.command->name << " needs at least one file or folder\n";
+    return std::nullopt;
+  }
+  if (o.replace && o.command->name != "import") {
+    err << "brimwell-cli: --replace goes only with import\n";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -151,7 +176,7 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     env.out << usage();
     return 0;
   }
-  CommandContext context{env, {}, std::move(options->arguments), options->quiet};
+  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace};
   context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
   std::string& appDir = context.where.appDir;

@@ -18,6 +18,7 @@ struct CommandContext {
   Locations where;                     // gameDir is set when the command needs the game
   std::vector<std::string> arguments;  // what followed the command, options taken out
   bool quiet = false;                  // --quiet: nothing on stderr but errors
+  bool replace = false;                // --replace (import): replace catalogue files with other bytes
 
   // The data a command is asked for (list's catalogue): always printed.
   std::ostream& out() const { return env.out; }
@@ -36,7 +37,7 @@ struct CommandContext {
   }
 };
 
-enum class Arguments { None, Files };
+enum class Arguments { None, Files, Paths };
 enum class NeedsGame { No, Yes };
 
 struct Command {

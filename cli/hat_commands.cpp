@@ -27,11 +27,15 @@ int installHats(const CommandContext& c) {
     if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected)
       return c.fail(std::string(refusalText(added)) + " (" + file + ")");
   }
+  return installSelection(c, selection.entries());
+}
+
+int installSelection(const CommandContext& c, const std::vector<std::string>& entries) {
   CopyReport::Style style = c.quiet                ? CopyReport::Style::Quiet
                             : c.env.errIsTerminal ? CopyReport::Style::Redrawn
                                                   : CopyReport::Style::Lines;
-  CopyReport report(c.env.err, style, selection.entries());
-  auto outcome = AddHat(c.env.fs, c.where, selection.entries(), report);
+  CopyReport report(c.env.err, style, entries);
+  auto outcome = AddHat(c.env.fs, c.where, entries, report);
   if (!outcome) return c.fail(outcome.message());
   auto copyFailed = [&](const InstalledHat& hat) {
     for (const SlotCopyFailure& f : outcome->failedCopies)
@@ -51,8 +55,16 @@ int installHats(const CommandContext& c) {
       message += "\n  " + copyLine(f.entry, f.slot) + " (slot " + std::to_string(f.slot) + "): " + f.message;
     return c.fail(message);
   }
+  if (!outcome->failedGiveBacks.empty()) {
+    std::string message = "these slots carry no hat any more, but the game's own model could not be put back:";
+    for (const SlotCopyFailure& f : outcome->failedGiveBacks)
+      message += "\n  " + f.entry + " (slot " + std::to_string(f.slot) + "): " + f.message;
+    return c.fail(message + "\nFix the problem and run the install again, or run \"restore\".");
+  }
+  if (!outcome->recordProblem.empty()) return c.fail(outcome->recordProblem);
   return 0;
 }
+
 
 int restoreOriginals(const CommandContext& c) {
   auto outcome = restoreOriginal(c.env.fs, c.where);

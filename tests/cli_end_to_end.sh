@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real brimwell-cli on a generated demo game, as a player or a
-# script would: list, install 17 hats, refusals, restore.
+# script would: list, install 17 hats, refusals, restore; the installed set
+# (installed, add, remove) and import.
 # Usage: cli_end_to_end.sh CLI MAKE_DEMO [RUNNER]   (RUNNER: e.g. the Wine wrapper)
 set -u
 cli="$1"; make_demo="$2"; runner="${3:-}"
@@ -20,6 +21,7 @@ table="$work/game/data/Tweak/WormAttachments.xml"
 backup="$work/game/data/Tweak/WormAttachmentsBACKUP.xml"
 cp "$table" "$work/original.xml"
 cp -r "$work/game" "$work/before"  # the game's own files, to compare with after the runs
+cp "$work/app/custom_hats/Halo.xom" "$work/before-halo.xom"
 
 listing=$(run list | tr -d '\r')
 check "list shows the 20 demo hats" test "$(printf '%s\n' "$listing" | wc -l)" -eq 20
@@ -71,6 +73,64 @@ for slot in "${slots[@]}"; do
   check "restore puts the game's own model back: $slot" \
     cmp -s "$work/game/data/Themes/Custom/$slot.xom" "$work/before/data/Themes/Custom/$slot.xom"
 done
+
+
+# The installed set: what the game has, kept from run to run.
+installed() { run installed 2>"$work/err" | tr -d '\r'; }
+check "nothing is installed after a restore" test -z "$(installed)"
+run install Santa.xom Halo.xom Fez.xom >/dev/null 2>&1
+check "installed lists slot, hat, file and mesh" \
+  test "$(installed)" = "$(printf '1\tSanta\tSanta.xom\tD06_05\n2\tHalo\tHalo.xom\tD07_01\n3\tFez\tFez.xom\tD07_05')"
+out=$(run add Bunny.xom Pilot.new.xom 2>"$work/err"); status=$?
+check "add succeeds" test "$status" -eq 0
+check "add keeps the three and adds two" \
+  test "$(installed | cut -f3 | tr '\n' ' ')" = "Santa.xom Halo.xom Fez.xom Bunny.xom Pilot.new.xom "
+check "... and the table carries all five" test "$(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$table")" -eq "$(($(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$work/original.xml") + 5))"
+run add Halo.xom >/dev/null 2>"$work/err"; status=$?
+check "adding an installed hat is refused" test "$status" -eq 1
+check "... and says why" grep -q "This hat is already selected (Halo.xom)" "$work/err"
+out=$(run remove Halo.xom Fez.xom 2>"$work/err"); status=$?
+check "remove succeeds" test "$status" -eq 0
+check "remove keeps the others in order" \
+  test "$(installed | cut -f1,3 | tr '\t\n' ': ')" = "1:Santa.xom 2:Bunny.xom 3:Pilot.new.xom "
+for slot in "${slots[@]:3:2}"; do
+  check "the freed slot holds the game's own model again: $slot" \
+    cmp -s "$work/game/data/Themes/Custom/$slot.xom" "$work/before/data/Themes/Custom/$slot.xom"
+done
+run remove Tiara.xom >/dev/null 2>"$work/err"; status=$?
+check "removing a hat that is not installed is refused" test "$status" -eq 1
+check "... and says so" grep -q '"Tiara.xom" is not installed' "$work/err"
+
+# import: models with their previews into the catalogue.
+mkdir -p "$work/drop/pack"
+cp "$work/app/custom_hats/Tiara.xom" "$work/drop/Crown2.xom"; echo picture >"$work/drop/Crown2.jpg"
+echo notes >"$work/drop/notes.txt"
+cp "$work/app/custom_hats/Santa.xom" "$work/drop/Santa.xom"       # the same bytes as the catalogue's
+cp "$work/app/custom_hats/Jester.xom" "$work/drop/pack/Halo.xom"  # other bytes than the catalogue's
+cp "$work/app/custom_hats/Party.xom" "$work/drop/pack/Visor.xom"
+out=$(run import "$(native "$work/drop/Crown2.xom")" "$(native "$work/drop/Crown2.jpg")" \
+  "$(native "$work/drop/notes.txt")" "$(native "$work/drop/Santa.xom")" 2>"$work/err"); status=$?
+check "import refuses what is not a model, with status 1" test "$status" -eq 1
+check "... naming it" grep -q "notes.txt" "$work/err"
+check "... and not the preview given with its model" bash -c "! grep -q 'Crown2.jpg' '$work/err'"
+check "import copies the model" cmp -s "$work/drop/Crown2.xom" "$work/app/custom_hats/Crown2.xom"
+check "... and its preview" cmp -s "$work/drop/Crown2.jpg" "$work/app/custom_hats/Crown2.jpg"
+check "... and nothing else" test ! -e "$work/app/custom_hats/notes.txt"
+check "a model already there is reported" grep -q "Already in the catalogue: Santa.xom" <<<"$out"
+run import "$(native "$work/drop/pack")" >/dev/null 2>"$work/err"; status=$?
+check "other bytes under a known name are kept without --replace" test "$status" -eq 1 -a -n "$(grep -- --replace "$work/err")"
+check "... the catalogue's file stays" cmp -s "$work/app/custom_hats/Halo.xom" "$work/before-halo.xom"
+check "... the folder's other model is imported" cmp -s "$work/drop/pack/Visor.xom" "$work/app/custom_hats/Visor.xom"
+run import --replace "$(native "$work/drop/pack")" >/dev/null 2>&1; status=$?
+check "import --replace replaces it" test "$status" -eq 0
+check "... with the new bytes" cmp -s "$work/drop/pack/Halo.xom" "$work/app/custom_hats/Halo.xom"
+run add Crown2.xom >/dev/null 2>&1
+check "an imported hat can be added" test "$(installed | tail -n 1 | cut -f3)" = "Crown2.xom"
+
+out=$(run remove Santa.xom Bunny.xom Pilot.new.xom Crown2.xom 2>"$work/err"); status=$?
+check "removing the last hats restores the originals" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
+check "... the table" cmp -s "$table" "$work/original.xml"
+check "... and nothing is installed" test -z "$(installed)"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -244,3 +244,33 @@ TEST(Cli, LetterCaseOfCatalogueNamesFollowsTheFileSystem) {
 
 }  // namespace
 }  // namespace brimwell
+
+namespace brimwell {
+namespace {
+
+TEST(Cli, InstalledSetCommandsReportWhatTheyLeaveOutAndCheckTheirUsage) {
+  test::DemoInstall game;
+  const std::vector<std::string> where = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), where.begin(), where.end());
+    return cli(args);
+  };
+  ASSERT_EQ(with({"install", "Santa.xom", "Halo.xom"}).status, 0);
+  std::filesystem::remove(test::pathOf(game.where.catalogueModel("Halo.xom")));
+  CliRun run = with({"installed"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "1\tSanta\tSanta.xom\tD06_05\n");
+  EXPECT_TRUE(has(run.err, "Halo.xom")) << run.err;
+  EXPECT_EQ(with({"--quiet", "installed"}).err, "");
+  // Removing a hat whose file is gone is no error: the run drops it anyway.
+  run = with({"remove", "Halo.xom"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(with({"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n");
+
+  for (const std::vector<std::string>& usage :
+       std::vector<std::vector<std::string>>{{"install", "--replace", "Santa.xom"}, {"import"}, {"add"}, {"installed", "x"}})
+    EXPECT_EQ(with(usage).status, 2) << usage[0];
+}
+
+}  // namespace
+}  // namespace brimwell
