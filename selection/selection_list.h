@@ -21,6 +21,14 @@ class SelectionList {
   // The 17-test comes before the duplicate test; an empty name is ignored.
   AddOutcome add(std::string_view fileName);
 
+  // Edits by position (counted from 0); a position outside the list, or a
+  // move past either end, changes nothing and gives false. Entries behind a
+  // removed one move up, and so take the slot before theirs.
+  bool remove(std::size_t position);
+  bool moveUp(std::size_t position);
+  bool moveDown(std::size_t position);
+  void clear() { entries_.clear(); }
+
   const std::vector<std::string>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

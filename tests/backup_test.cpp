@@ -28,8 +28,10 @@ TEST(Restore, PutsBackTheTableAndTheGamesSlotModels) {
     EXPECT_EQ(restored->slotModelsRestored, 3);
     test::Snapshot now = test::snapshot(game.scratch.path() + kPathSeparator + "game");
     for (const auto& [name, content] : original) EXPECT_EQ(now.at(name), content) << name;
-    // The backups stay, so a restore can be repeated and later runs build on them.
-    EXPECT_EQ(now.size(), original.size() + 4);
+    // The backups stay, so a restore can be repeated and later runs build on
+    // them; the record of installed hats stays, empty.
+    EXPECT_EQ(now.size(), original.size() + 5);
+    EXPECT_EQ(test::readFile(game.where.installedSet()), "");
     EXPECT_TRUE(test::exists(game.where.backupMarker()));
     EXPECT_EQ(test::readFile(game.where.installLog()), log);
   }

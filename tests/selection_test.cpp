@@ -46,6 +46,28 @@ TEST(SelectionList, AnEmptyNameIsIgnored) {
   EXPECT_EQ(refusalText(AddOutcome::Ignored), "");
 }
 
+TEST(SelectionList, EditsByPositionAndRefusesPositionsOutsideTheList) {
+  SelectionList list = listOf(4);  // Hat0 .. Hat3
+  EXPECT_TRUE(list.remove(1));
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"Hat0.xom", "Hat2.xom", "Hat3.xom"}));
+  EXPECT_TRUE(list.moveUp(2));
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"Hat0.xom", "Hat3.xom", "Hat2.xom"}));
+  EXPECT_TRUE(list.moveDown(0));
+  EXPECT_EQ(list.entries(), (std::vector<std::string>{"Hat3.xom", "Hat0.xom", "Hat2.xom"}));
+  const auto before = list.entries();
+  EXPECT_FALSE(list.moveUp(0));
+  EXPECT_FALSE(list.moveDown(2));
+  EXPECT_FALSE(list.remove(3));
+  EXPECT_FALSE(list.moveUp(7));
+  EXPECT_EQ(list.entries(), before);
+  // A place freed by removing takes a new hat again, also at the limit.
+  SelectionList full = listOf(17);
+  EXPECT_TRUE(full.remove(0));
+  EXPECT_EQ(full.add("Hat0.xom"), AddOutcome::Added);
+  full.clear();
+  EXPECT_TRUE(full.empty());
+}
+
 TEST(InstallRequest, ConfirmationListsTheEntriesOnTheSecondLine) {
   EXPECT_EQ(confirmationText({"Santa.xom"}),
             "The following hats will be installed inside Worms 4 Mayhem:\r\nSanta.xom");
