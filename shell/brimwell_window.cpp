@@ -1,6 +1,8 @@
 #include "shell/brimwell_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include "attachments/install_run.h"
 #include "fileio/file_ops.h"
@@ -8,11 +10,14 @@
 #include "platform/app_folder.h"
 #include "platform/windows_text.h"
 #include "selection/install_request.h"
+#include "selection/installed_set.h"
 #include "shell/close_command.h"
 #include "shell/control_ids.h"
+#include "shell/drop_import.h"
 #include "shell/install_worker.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
+#include "shell/selection_menu.h"
 
 namespace brimwell {
 namespace {
@@ -57,6 +62,9 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   HMENU backup = CreatePopupMenu();
   AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"Restore Original");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"Backup");
+  HMENU hats = CreatePopupMenu();
+  AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat files...");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"Hats");
 
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -75,6 +83,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
                             menu_, instance, this);
   if (!window_) return false;
   createControls();
+  DragAcceptFiles(window_, TRUE);  // files dropped anywhere on the window, List1 included
   background_.load(resourceBytes(instance, BRIMWELL_BACKGROUND));
   startUp();
   if (!IsWindow(window_)) return false;
@@ -128,8 +137,7 @@ void Brimwell::startUp() {
     return;
   }
   catalogue_ = std::move(*listed);
-  for (const CatalogueEntry& e : catalogue_)
-    SendMessageW(control(BRIMWELL_FILE1), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(e.fileName).c_str()));
+  showCatalogue();
 
   // 3.-5. The shipped font, then the controls' fonts and colours.
   fontFile_ = widen(appDir_) + L"\\Worms 3D Font.ttf";
@@ -147,6 +155,38 @@ void Brimwell::startUp() {
   GameFolderLookup game = lookUpGameFolder();
   gameDir_ = game.gameDir;
   if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
+
+  // 10. The hats the game has from the last run, so that the next run keeps them.
+  selectInstalledSet();
+}
+
+void Brimwell::selectInstalledSet() {
+  InstalledSelection installed = loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_);
+  for (const std::string& entry : installed.entries) selection_.add(entry);
+  showSelection(-1);
+  if (std::string notice = installedSelectionNotice(installed); !notice.empty())
+    message(widen(notice), kTitle, MB_OK | MB_ICONINFORMATION);
+}
+
+void Brimwell::showCatalogue() {
+  HWND list = control(BRIMWELL_FILE1);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const CatalogueEntry& e : catalogue_)
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(e.fileName).c_str()));
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void Brimwell::showSelection(int selected) {
+  HWND list = control(BRIMWELL_LIST1);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const std::string& entry : selection_.entries())
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(entry).c_str()));
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
 }
 
 void Brimwell::applyFontsAndColours() {
@@ -191,6 +231,9 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
     case kRunFinishedMessage: onRunFinished(lParam); return 0;
     case WM_SETFOCUS: SetFocus(control(BRIMWELL_FILE1)); return 0;  // at start-up and after every box
+    case WM_VKEYTOITEM: return onSelectionKey(wParam, reinterpret_cast<HWND>(lParam));
+    case WM_CONTEXTMENU: onContextMenu(reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CLOSE: onClose(); return 0;
     case WM_DESTROY: onDestroy(); return 0;
     default: return DefWindowProcW(window_, message, wParam, lParam);
@@ -201,6 +244,9 @@ void Brimwell::onCommand(int id, int code) {
   if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE) onCatalogueClick();
   else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK) onCatalogueDoubleClick();
   else if (id == IDOK && GetFocus() == control(BRIMWELL_FILE1)) onCatalogueDoubleClick();  // Enter
+  else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK) onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
+  else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code == 0) onSelectionEdit(id);
+  else if (id == BRIMWELL_ADD_FILES && code == 0) onAddHatFiles();
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
@@ -250,6 +296,7 @@ void Brimwell::enableControls(bool enabled) {
   EnableWindow(control(BRIMWELL_FINISH), enabled);
   EnableWindow(control(BRIMWELL_EXIT1), enabled);
   EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_ADD_FILES, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   DrawMenuBar(window_);
 }
 
@@ -280,6 +327,83 @@ void Brimwell::onCatalogueDoubleClick() {
   } else if (!refusalText(added).empty()) {
     message(widen(refusalText(added)), kTitle, MB_OK);
   }
+}
+
+void Brimwell::onSelectionEdit(int command) {
+  if (worker_.running()) return;  // the run reads the list's positions
+  LRESULT selected = SendMessageW(control(BRIMWELL_LIST1), LB_GETCURSEL, 0, 0);
+  const std::size_t at = selected == LB_ERR ? selection_.size() : static_cast<std::size_t>(selected);
+  int keep = -1;  // the entry to show selected afterwards
+  if (command == BRIMWELL_SELECTION_REMOVE && selection_.remove(at))
+    keep = at < selection_.size() ? static_cast<int>(at) : static_cast<int>(selection_.size()) - 1;
+  else if (command == BRIMWELL_SELECTION_MOVE_UP && selection_.moveUp(at)) keep = static_cast<int>(at) - 1;
+  else if (command == BRIMWELL_SELECTION_MOVE_DOWN && selection_.moveDown(at)) keep = static_cast<int>(at) + 1;
+  else if (command == BRIMWELL_SELECTION_REMOVE_ALL && !selection_.empty()) selection_.clear();
+  else return;
+  showSelection(keep);
+}
+
+LRESULT Brimwell::onSelectionKey(WPARAM wParam, HWND list) {
+  if (list != control(BRIMWELL_LIST1) || LOWORD(wParam) != VK_DELETE) return -1;  // the list's own handling
+  onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
+  return -2;
+}
+
+void Brimwell::onContextMenu(HWND target, LPARAM at) {
+  HWND list = control(BRIMWELL_LIST1);
+  if (target != list) {
+    DefWindowProcW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), at);
+    return;
+  }
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  int selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+  if (screen.x != -1 || screen.y != -1) {  // the entry under the pointer is the one meant
+    int hit = selectionItemAt(list, screen);
+    if (hit >= 0 && static_cast<std::size_t>(hit) < selection_.size()) {
+      selected = hit;
+      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(hit), 0);
+    }
+  }
+  showSelectionMenu(window_, list, screen, selected, selection_.size(), worker_.running());
+}
+
+void Brimwell::onDropFiles(HDROP drop) {
+  std::vector<std::string> paths = droppedPaths(drop);
+  if (worker_.running()) {
+    message(L"Hats are being installed right now. Drop the files again when the run has finished.", kTitle,
+            MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  importAndSelect(paths);
+}
+
+void Brimwell::onAddHatFiles() {
+  if (worker_.running()) return;
+  std::vector<std::string> paths = askForHatFiles(window_);
+  if (!paths.empty()) importAndSelect(paths);
+}
+
+void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
+  const Locations where{appDir_, gameDir_};
+  std::vector<std::string> ready = importHatFiles(window_, where, paths);
+  if (auto listed = loadCatalogue(platformFileSystem(), where)) {
+    catalogue_ = std::move(*listed);
+    showCatalogue();
+  }
+  // Each hat under the usual rules; each refusal is told once, and the
+  // 17-hat limit ends the selecting.
+  bool alreadySelected = false;
+  for (const std::string& name : ready) {
+    AddOutcome added = selection_.add(name);
+    if (added == AddOutcome::TooMany) {
+      showSelection(-1);
+      message(widen(kTooManyHats), kTitle, MB_OK);
+      return;
+    }
+    alreadySelected = alreadySelected || added == AddOutcome::AlreadySelected;
+  }
+  showSelection(-1);
+  if (alreadySelected) message(widen(kAlreadySelected), kTitle, MB_OK);
 }
 
 void Brimwell::onAddHats() {

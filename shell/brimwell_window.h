@@ -3,6 +3,7 @@
 // per message. The window shows what the core decides; it keeps no logic of
 // its own beyond what it displays.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ class Brimwell {
 
   void onCatalogueClick();
   void onCatalogueDoubleClick();
+  void onSelectionEdit(int command);
+  LRESULT onSelectionKey(WPARAM wParam, HWND list);
+  void onContextMenu(HWND target, LPARAM at);
+  void onDropFiles(HDROP drop);
+  void onAddHatFiles();
+  void importAndSelect(const std::vector<std::string>& paths);
+  void showSelection(int selected);
+  void showCatalogue();
+  void selectInstalledSet();
   void onAddHats();
   void onRunFinished(LPARAM finished);
   void onRestore();

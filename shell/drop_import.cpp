@@ -1,0 +1,71 @@
+#include "shell/drop_import.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include "fileio/file_system.h"
+#include "platform/windows_text.h"
+#include "selection/catalogue_import.h"
+
+namespace brimwell {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
+
+}  // namespace
+
+std::vector<std::string> droppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(narrow(path));
+  }
+  DragFinish(drop);
+  return paths;
+}
+
+std::vector<std::string> askForHatFiles(HWND owner) {
+  std::wstring buffer(64 * 1024, L'\0');  // a folder and many names
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = L"Hat models (*.xom)\0*.xom\0All files (*.*)\0*.*\0";
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrTitle = L"Add hat files";
+  ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&ofn)) return {};
+  // One file: its full path. Several: the folder, then each name, then an empty string.
+  std::vector<std::wstring> parts;
+  for (const wchar_t* p = buffer.c_str(); *p; p += parts.back().size() + 1) parts.emplace_back(p);
+  std::vector<std::string> paths;
+  if (parts.size() == 1) {
+    paths.push_back(narrow(parts[0]));
+  } else {
+    std::wstring folder = parts[0];
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(narrow(folder + parts[i]));
+  }
+  return paths;
+}
+
+std::vector<std::string> importHatFiles(HWND owner, const Locations& where, const std::vector<std::string>& paths) {
+  ImportPlan plan = planImport(platformFileSystem(), where, paths);
+  if (!plan.refused.empty()) MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  ImportOutcome outcome = runImport(platformFileSystem(), where, plan, [&](const ImportCandidate& candidate) {
+    return MessageBoxW(owner, widen(replaceQuestionText(candidate)).c_str(), kTitle,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  });
+  std::vector<std::string> problems = plan.problems;
+  problems.insert(problems.end(), outcome.failures.begin(), outcome.failures.end());
+  if (!problems.empty()) {
+    std::string text = "Some hat files could not be added:";
+    for (const std::string& problem : problems) text += "\n- " + problem;
+    MessageBoxW(owner, widen(text).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return outcome.ready;
+}
+
+}  // namespace brimwell

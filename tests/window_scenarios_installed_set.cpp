@@ -1,0 +1,227 @@
+// The selection is what the game has: the hats of the last run are listed
+// again after a restart, can be taken out (double-click, Delete, the
+// right-click menu) or moved, and freed slots get the game's models back.
+// Files dropped on the window (a WM_DROPFILES whose DROPFILES block the
+// driver builds inside the program's process) go into the catalogue and the
+// selection, up to the 17-hat limit with one message.
+#include "tests/window_driver.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+using namespace driver;
+
+namespace {
+
+const fs::path kTable = fs::path("data") / "Tweak" / "WormAttachments.xml";
+
+std::size_t hatsInTable() {
+  return count(readFile(fs::path(gameDir) / kTable), "<WXFE_WormAttachments id=\"WXFE.A.Hat.");
+}
+
+std::vector<std::wstring> selection(Program& program) {
+  std::vector<std::wstring> entries;
+  for (int i = 0; i < program.listCount(BRIMWELL_LIST1); ++i) entries.push_back(program.listItem(BRIMWELL_LIST1, i));
+  return entries;
+}
+
+bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }
+
+void install(Program& program, const std::string& what) {
+  program.command(BRIMWELL_FINISH);
+  program.answer(L"Are you sure?", confirmationOf(selection(program)), IDYES, what + ": confirmation lists the selection");
+  check(waitFor([&] { return idle(program) && textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
+        what + ": the run finishes");
+}
+
+void selectEntry(Program& program, int index) {
+  PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+// Opens the selection list's right-click menu at its selected entry (as the
+// keyboard's menu key does) and picks the n-th item (from 1) with the keys.
+void pickFromMenu(Program& program, int index, int item, const std::string& what) {
+  selectEntry(program, index);
+  PostMessageW(program.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.control(BRIMWELL_LIST1)),
+               MAKELPARAM(-1, -1));
+  check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), what + ": the menu opens");
+  for (int i = 0; i < item; ++i) PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(program.window(), WM_KEYDOWN, VK_RETURN, 0);
+  check(waitFor([&] { return program.shownNow(L"#32768") == nullptr; }, 5000), what + ": the menu closes");
+}
+
+bool listIs(Program& program, const std::vector<std::wstring>& expected) {
+  return waitFor([&] { return selection(program) == expected; }, 5000);
+}
+
+// Posts WM_DROPFILES with a DROPFILES block (wide names, each ended by a
+// zero, the list by another) written into the program's own memory, as the
+// shell hands a drop to a window.
+void drop(Program& program, const std::vector<fs::path>& files) {
+  std::vector<wchar_t> names;
+  for (const fs::path& file : files) {
+    const std::wstring name = file.wstring();
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(L'\0');
+  }
+  names.push_back(L'\0');
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
+  std::memcpy(block.data(), &header, sizeof header);
+  std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+
+  DWORD pid = 0;
+  GetWindowThreadProcessId(program.window(), &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  check(written, "the drop's file list is written into the program");
+  if (process) CloseHandle(process);
+  if (written) PostMessageW(program.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+void installedSetAcrossRestarts() {
+  registerGame(true);
+  const GameCopy before = copyOfGame();  // the game's own files, before any run here
+  const std::size_t gameHats = hatsInTable();
+  std::vector<std::wstring> five;
+  {
+    Program program;
+    program.start();
+    if (!program.window()) return check(false, "window for the first run");
+    check(program.listCount(BRIMWELL_LIST1) == 0, "nothing is selected before the first run");
+    for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
+    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
+    five = selection(program);
+    install(program, "three hats");
+    exitWithYes(program, "exit after three hats");
+  }
+  Program program;
+  program.start();
+  if (!program.window()) return check(false, "window after the restart");
+  check(listIs(program, five), "after a restart the three hats are listed again, in slot order");
+  check(program.shownNow() == nullptr, "... without a message");
+  program.doubleClickCatalogue(3);
+  program.doubleClickCatalogue(4);
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 5; }), "two more hats selected");
+  five = selection(program);
+  install(program, "five hats");
+  check(hatsInTable() == gameHats + 5, "the table holds five hats, not " + std::to_string(hatsInTable() - gameHats));
+
+  // A double-click on the second and Delete on the first take them out.
+  selectEntry(program, 1);
+  program.command(BRIMWELL_LIST1, LBN_DBLCLK);
+  check(listIs(program, {five[0], five[2], five[3], five[4]}), "a double-click removes the entry, those behind move up");
+  selectEntry(program, 0);
+  PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
+  const std::vector<std::wstring> three = {five[2], five[3], five[4]};
+  check(listIs(program, three), "Delete removes the selected entry");
+  install(program, "three of the five");
+  check(hatsInTable() == gameHats + 3, "the table holds three hats");
+  const GameCopy after = copyOfGame();
+  const fs::path custom = fs::path("data") / "Themes" / "Custom";
+  const fs::path slots[] = {custom / "Bank06" / "B06_Det_Detail05.xom", custom / "Bank07" / "B07_Det_Detail01.xom",
+                            custom / "Bank07" / "B07_Det_Detail05.xom", custom / "Bank08" / "B08_Det_Detail01.xom",
+                            custom / "Bank08" / "B08_Det_Detail02.xom"};
+  for (int i = 0; i < 3; ++i)
+    check(after.at(slots[i]) == readFile(fs::path(appDir) / "custom_hats" / three[static_cast<std::size_t>(i)]),
+          "slot " + std::to_string(i + 1) + " holds its hat");
+  for (int i = 3; i < 5; ++i)
+    check(after.at(slots[i]) == before.at(slots[i]), "freed slot " + std::to_string(i + 1) + " holds the game's model again");
+
+  // The right-click menu: Move up, Move down, Remove, Remove all.
+  pickFromMenu(program, 1, 3, "Move up");
+  check(listIs(program, {three[1], three[0], three[2]}), "Move up swaps the entry with the one above");
+  pickFromMenu(program, 1, 4, "Move down");
+  check(listIs(program, {three[1], three[2], three[0]}), "Move down swaps the entry with the one below");
+  pickFromMenu(program, 1, 1, "Remove");
+  check(listIs(program, {three[1], three[0]}), "Remove takes the entry out");
+  pickFromMenu(program, 0, 2, "Remove all");
+  check(listIs(program, {}), "Remove all empties the selection");
+  check(hatsInTable() == gameHats + 3, "editing the list changes no game file");
+
+  program.command(BRIMWELL_RESTORE, 0);
+  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore");
+  exitWithYes(program, "exit after the edits");
+  Program again;
+  again.start();
+  if (!again.window()) return check(false, "window after the restore");
+  check(again.listCount(BRIMWELL_LIST1) == 0, "after a restore nothing is listed at start-up");
+  exitWithYes(again, "exit after the restore");
+}
+
+void droppedFiles() {
+  registerGame(true);
+  const fs::path catalogue = fs::path(appDir) / "custom_hats";
+  const fs::path from = fs::path(appDir).parent_path() / "dropped";
+  const std::string model = readFile(catalogue / "Halo.xom");
+  writeFile(from / L"Visor \u00e9\u5e3d.xom", model + "visor");  // a name outside the ANSI code page
+  writeFile(from / L"Visor \u00e9\u5e3d.jpg", "visor picture");
+  writeFile(from / "Santa.xom", readFile(catalogue / "Santa.xom"));  // the catalogue's own bytes
+  writeFile(from / "other" / "Halo.xom", model + "remade");          // other bytes under a known name
+  writeFile(from / "notes.txt", "not a model");
+  const int catalogueBefore = [] {
+    int n = 0;
+    for (const auto& f : fs::directory_iterator(fs::path(appDir) / "custom_hats")) n += f.path().extension() == ".xom";
+    return n;
+  }();
+
+  Program program;
+  program.start();
+  if (!program.window()) return check(false, "window for the drops");
+  check(program.listCount(BRIMWELL_LIST1) == 0, "the drop starts from an empty selection");
+  drop(program, {from / L"Visor \u00e9\u5e3d.xom", from / L"Visor \u00e9\u5e3d.jpg", from / "notes.txt",
+                 from / "Santa.xom", from / "other" / "Halo.xom"});
+  program.answer(L"Brimwell 1.0 Beta",
+                 L"These files are not hat models (.xom), so they were not added:\n- " + (from / "notes.txt").wstring(),
+                 IDOK, "the file that is not a model");
+  HWND question = program.messageBox();
+  auto isDefault = [&](int button) {
+    return (GetWindowLongW(GetDlgItem(question, button), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+  };
+  check(question && isDefault(IDNO) && !isDefault(IDYES), "the replace question's default is No");
+  program.answer(L"Brimwell 1.0 Beta",
+                 L"The catalogue already has a different \"Halo.xom\".\n\nReplace it with " +
+                     (from / "other" / "Halo.xom").wstring() + L"?",
+                 IDNO, "replace a different Halo.xom");
+  check(listIs(program, {L"Visor \u00e9\u5e3d.xom", L"Santa.xom"}),
+        "the new hat and the one already in the catalogue are selected, the declined one is not");
+  check(readFile(catalogue / L"Visor \u00e9\u5e3d.xom") == model + "visor", "the dropped model is in the catalogue");
+  check(readFile(catalogue / L"Visor \u00e9\u5e3d.jpg") == "visor picture", "... with its preview");
+  check(!fs::exists(catalogue / "notes.txt"), "the refused file is not copied");
+  check(readFile(catalogue / "Halo.xom") == model, "the declined file leaves the catalogue's as it was");
+  check(program.listCount(BRIMWELL_FILE1) == catalogueBefore + 1, "the catalogue list shows the new hat");
+
+  // Two hundred files: the catalogue takes them, the selection stops at 17 with one message.
+  std::vector<fs::path> many;
+  for (int i = 0; i < 200; ++i) {
+    many.push_back(from / "many" / ("Many" + std::to_string(1000 + i) + ".xom"));
+    writeFile(many.back(), model + std::to_string(i));
+  }
+  drop(program, many);
+  program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "the 17-hat limit during a drop");
+  Sleep(1000);
+  check(program.shownNow() == nullptr, "one message for the limit, not one per file");
+  check(program.listCount(BRIMWELL_LIST1) == 17, "the selection holds 17 hats");
+  check(program.listItem(BRIMWELL_LIST1, 16) == L"Many1014.xom", "... the first 15 of the drop after the two before");
+  check(program.listCount(BRIMWELL_FILE1) == catalogueBefore + 201, "the catalogue holds every dropped model");
+  exitWithYes(program, "exit after the drops");
+
+  for (const fs::path& file : many) fs::remove(catalogue / file.filename());
+  fs::remove(catalogue / L"Visor \u00e9\u5e3d.xom");
+  fs::remove(catalogue / L"Visor \u00e9\u5e3d.jpg");
+  fs::remove_all(from);
+}
+
+RegisterScenario installedSet("50 installed set across restarts", &installedSetAcrossRestarts);
+RegisterScenario drops("51 dropped files", &droppedFiles);
+
+}  // namespace
