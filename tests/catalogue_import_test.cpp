@@ -45,7 +45,7 @@ TEST(CatalogueImport, PlansEachKindOfDroppedFile) {
   Drop drop;
   const Snapshot before = test::snapshot(drop.game.scratch.path());
   ImportPlan plan = planImport(platformFileSystem(), drop.game.where, drop.everything());
-  EXPECT_EQ(test::snapshot(drop.game.scratch.path()), before) << "planning writes nothing";
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(drop.game.scratch.path()))) << "planning writes nothing";
 
   struct Expected {
     std::string fileName;
@@ -152,7 +152,7 @@ TEST(CatalogueImport, AFailureAtAnyStepLeavesEveryCatalogueFileOldOrNew) {
       EXPECT_EQ(after.at("Bolt.jpg"), "bolt picture") << where;
     }
     if (outcome.failures.empty()) {
-      EXPECT_EQ(after, goal) << where << ": a failure went unreported";
+      EXPECT_TRUE(test::sameFiles(goal, after)) << where << ": a failure went unreported";
     }
     if (HasFailure()) break;
   }

@@ -9,6 +9,7 @@
 
 #include "attachments/install_run.h"
 #include "gamefiles/backup.h"
+#include "selection/installed_set.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
@@ -45,6 +46,8 @@ void PrintTo(const InstallSweep& s, std::ostream* out) {
   *out << (s.firstRun ? "first run of " : "later run of ") << s.hats << " hats";
 }
 
+const std::string kRecordKey = "game/data/Tweak/BrimwellInstalledHats.txt";
+
 class FaultSweep : public testing::TestWithParam<InstallSweep> {};
 
 TEST_P(FaultSweep, Install) {
@@ -60,6 +63,8 @@ TEST_P(FaultSweep, Install) {
   selection.erase(selection.begin(), selection.end() - static_cast<long>(sweep.hats));
   std::vector<std::string> goalSlots;
   for (const std::string& e : selection) goalSlots.push_back(demo::hatModel(e));
+  // Slots the earlier run used and this one does not get the game's model back.
+  for (std::size_t i = selection.size(); i < hatSlots().size(); ++i) goalSlots.push_back(demo::slotModel(hatSlots()[i]));
 
   long n = 1;
   for (;; ++n) {
@@ -88,10 +93,16 @@ TEST_P(FaultSweep, Install) {
     if (after.at(kLiveKey) != goal) {
       EXPECT_EQ(log, logBefore) << where << ": log records for a table that was not saved";
     }
-    const bool reported = !outcome || !outcome->failedCopies.empty();
+    if (after.count(kRecordKey)) {
+      const std::string& record = after.at(kRecordKey);
+      EXPECT_TRUE((before.count(kRecordKey) && record == before.at(kRecordKey)) || record == installedSetText(selection))
+          << where << ": half a record of installed hats";
+    }
+    const bool reported = !outcome || !outcome->failedCopies.empty() || !outcome->failedGiveBacks.empty() ||
+                          !outcome->recordProblem.empty();
     if (!reported) {  // a failure the run could step over must leave the whole result
       EXPECT_EQ(after.at(kLiveKey), goal) << where;
-      for (std::size_t i = 0; i < selection.size(); ++i)
+      for (std::size_t i = 0; i < goalSlots.size(); ++i)
         EXPECT_EQ(after.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
@@ -100,7 +111,8 @@ TEST_P(FaultSweep, Install) {
     const Snapshot healed = test::snapshot(game.scratch.path());
     EXPECT_EQ(healed.at(kLiveKey), goal) << where;
     EXPECT_EQ(healed.at(kBackupKey), original) << where;
-    for (std::size_t i = 0; i < selection.size(); ++i)
+    EXPECT_EQ(healed.at(kRecordKey), installedSetText(selection)) << where;
+    for (std::size_t i = 0; i < goalSlots.size(); ++i)
       EXPECT_EQ(healed.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
     if (HasFailure()) break;  // one broken invariant tells enough

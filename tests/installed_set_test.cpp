@@ -1,6 +1,7 @@
 // The installed set: recorded by each install run, emptied by a restore,
 // cross-checked with the live table and the catalogue at start-up, and the
-// slots a smaller run frees get the game's models back.
+// slots a smaller run frees get the game's models back. (Failures at every
+// step of a smaller run: the later-run sweeps in fault_injection_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "fileio/paths.h"
@@ -102,7 +103,7 @@ TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing
     EXPECT_EQ(shown.entries, expected) << c.what;
     EXPECT_EQ(shown.dropped.size(), c.dropped) << c.what;
     EXPECT_EQ(installedSelectionNotice(shown).empty(), c.dropped == 0) << c.what;
-    EXPECT_EQ(test::snapshot(game.scratch.path()), before) << c.what << ": start-up wrote a file";
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what << ": start-up wrote a file";
   }
 }
 
@@ -138,56 +139,6 @@ TEST(InstalledSet, ASmallerRunGivesTheFreedSlotsTheGamesModelsBack) {
     EXPECT_EQ(slotFile(game.where, number), expected) << "slot " << number;
   }
   EXPECT_EQ(startUp(game.where).entries, three);
-}
-
-// The real file system without its fsyncs, for the runs around the failing one.
-FileSystem& quickFs() {
-  static FaultyFileSystem fs(platformFileSystem());
-  return fs;
-}
-
-TEST(InstalledSet, AFailureAtAnyStepOfASmallerRunLeavesEveryFileOldOrNew) {
-  const std::vector<std::string> earlier = firstHats(3);
-  const std::vector<std::string> selection = {"Halo.xom"};
-  std::vector<std::string> goalSlots;
-  for (const HatSlot& slot : hatSlots())
-    goalSlots.push_back(slot.number <= 1 ? demo::hatModel(selection[static_cast<std::size_t>(slot.number - 1)])
-                                         : demo::slotModel(slot));
-  const std::string recordKey = "game/data/Tweak/BrimwellInstalledHats.txt";
-  long n = 1;
-  for (;; ++n) {
-    DemoInstall game;
-    const std::string original = test::readFile(game.where.liveTable());
-    ASSERT_TRUE(test::installQuietly(game.where, earlier, quickFs()));
-    const Snapshot before = test::snapshot(game.scratch.path());
-    const std::string goal = test::tableWith(original, selection);
-
-    FaultyFileSystem fs(platformFileSystem());
-    fs.failAt(n);
-    auto outcome = test::installQuietly(game.where, selection, fs);
-    if (fs.operations() < n) break;
-    const std::string where = fs.failedOperation();
-    const Snapshot after = test::snapshot(game.scratch.path());
-    test::expectConsistent(before, after, original, goal, goalSlots, where);
-    const std::string& record = after.at(recordKey);
-    EXPECT_TRUE(record == before.at(recordKey) || record == installedSetText(selection)) << where;
-    const bool reported = !outcome || !outcome->failedCopies.empty() || !outcome->failedGiveBacks.empty() ||
-                          !outcome->recordProblem.empty();
-    if (!reported) {
-      for (std::size_t i = 0; i < goalSlots.size(); ++i)
-        EXPECT_EQ(after.at(test::gameKey(hatSlots()[i].modelFile)), goalSlots[i]) << where;
-    }
-
-    ASSERT_TRUE(test::installQuietly(game.where, selection, quickFs())) << where;
-    const Snapshot healed = test::snapshot(game.scratch.path());
-    EXPECT_EQ(healed.at(test::kLiveKey), goal) << where;
-    EXPECT_EQ(healed.at(recordKey), installedSetText(selection)) << where;
-    for (std::size_t i = 0; i < goalSlots.size(); ++i)
-      EXPECT_EQ(healed.at(test::gameKey(hatSlots()[i].modelFile)), goalSlots[i]) << where;
-    EXPECT_FALSE(test::hasTemporaryFiles(healed)) << where;
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(n, 50);
 }
 
 }  // namespace
