@@ -4,6 +4,7 @@
 
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
+#include "gamefiles/model_check.h"
 #include "selection/catalogue.h"
 #include "selection/hat_name.h"
 
@@ -52,6 +53,13 @@ struct Planner {
         return;
       }
       candidate.state = *same ? ImportState::SameBytes : ImportState::OtherBytes;
+    }
+    // A file that is not a model would only make the game fail later.
+    if (candidate.state != ImportState::SameBytes) {
+      if (Status model = checkModelFile(fs, path); !model) {
+        plan.problems.push_back(model.message());
+        return;
+      }
     }
     const std::string preview = previewBeside(path);
     if (auto kind = fs.query(preview); kind && *kind == PathKind::File) candidate.sourcePreview = preview;

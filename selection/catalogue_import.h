@@ -30,7 +30,7 @@ struct ImportCandidate {
 struct ImportPlan {
   std::vector<ImportCandidate> models;  // in the order given, folders' files by name
   std::vector<std::string> refused;     // files that are not model files
-  std::vector<std::string> problems;    // paths that could not be looked at, and why
+  std::vector<std::string> problems;    // paths that could not be looked at or are no models, and why
 };
 
 ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths);

@@ -102,18 +102,22 @@ TEST(CatalogueImport, CopiesModelsWithPreviewsAndReplacesOnlyWhenAsked) {
   }
 }
 
-TEST(CatalogueImport, NamesOutsideTheAnsiCodePageAndTheSameNameTwice) {
+TEST(CatalogueImport, NamesOutsideTheAnsiCodePageTheSameNameTwiceAndFilesThatAreNoModels) {
   Drop drop;
   const std::string name = "\xC3\x89t\xC3\xA9 \xE5\xB8\xBD.xom";  // "Été 帽.xom"
-  test::writeFile(in(drop.dir, name), "model");
-  test::writeFile(in(drop.dir + kPathSeparator + "pack", "Viking.xom"), "another viking");
+  test::writeFile(in(drop.dir, name), demo::hatModel(name));
+  test::writeFile(in(drop.dir + kPathSeparator + "pack", "Viking.xom"), demo::hatModel("another viking"));
+  test::writeFile(in(drop.dir, "Picture.xom"), "\xFF\xD8\xFF\xE0 a renamed picture");
   ImportPlan plan = planImport(platformFileSystem(), drop.game.where,
-                               {in(drop.dir, name), in(drop.dir, "Viking.xom"), in(drop.dir, "pack")});
-  ASSERT_EQ(plan.models.size(), 3u);  // the folder's Viking.xom is left out, with a word
-  ASSERT_EQ(plan.problems.size(), 1u);
+                               {in(drop.dir, name), in(drop.dir, "Viking.xom"), in(drop.dir, "pack"),
+                                in(drop.dir, "Picture.xom")});
+  ASSERT_EQ(plan.models.size(), 3u);  // the folder's Viking.xom and the picture are left out, with a word each
+  ASSERT_EQ(plan.problems.size(), 2u);
+  EXPECT_NE(plan.problems[1].find("Picture.xom is not a model"), std::string::npos) << plan.problems[1];
   ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
   EXPECT_EQ(outcome.ready, (std::vector<std::string>{name, "Viking.xom", "Bolt.xom"}));
-  EXPECT_EQ(test::readFile(in(drop.catalogue, name)), "model");
+  EXPECT_FALSE(test::exists(in(drop.catalogue, "Picture.xom")));
+  EXPECT_EQ(test::readFile(in(drop.catalogue, name)), demo::hatModel(name));
   EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
 }
 
