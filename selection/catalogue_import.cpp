@@ -5,6 +5,7 @@
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "gamefiles/model_check.h"
+#include "gamefiles/run_lock.h"
 #include "selection/catalogue.h"
 #include "selection/hat_name.h"
 
@@ -124,6 +125,12 @@ ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
                         const ReplaceQuestion& replace) {
   ImportOutcome outcome;
+  // An install run reads the catalogue's models: never change them under it.
+  auto lock = lockRun(fs, Locations{where.appDir, {}});
+  if (!lock) {
+    outcome.failures.push_back(lock.message());
+    return outcome;
+  }
   for (const ImportCandidate& c : plan.models) {
     if (c.state == ImportState::OtherBytes && !(replace && replace(c))) {
       outcome.declined.push_back(c.fileName);

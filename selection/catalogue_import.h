@@ -44,7 +44,8 @@ struct ImportOutcome {
   std::vector<std::string> failures;  // one sentence per model that could not be imported
 };
 
-// Copies the preview and then the model of each candidate that needs it.
+// Copies the preview and then the model of each candidate that needs it,
+// holding the run lock of the program's folder (refused while a run holds it).
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
                         const ReplaceQuestion& replace);
 

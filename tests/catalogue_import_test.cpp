@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fileio/paths.h"
+#include "gamefiles/run_lock.h"
 #include "selection/catalogue_import.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
@@ -119,6 +120,21 @@ TEST(CatalogueImport, NamesOutsideTheAnsiCodePageTheSameNameTwiceAndFilesThatAre
   EXPECT_FALSE(test::exists(in(drop.catalogue, "Picture.xom")));
   EXPECT_EQ(test::readFile(in(drop.catalogue, name)), demo::hatModel(name));
   EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
+}
+
+TEST(CatalogueImport, IsRefusedWhileARunHoldsTheLock) {
+  Drop drop;
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, drop.everything());
+  const Snapshot before = test::snapshot(drop.catalogue);
+  {
+    auto run = lockRun(platformFileSystem(), drop.game.where);
+    ASSERT_TRUE(run) << run.message();
+    ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{kRunBusyText});
+    EXPECT_TRUE(outcome.ready.empty());
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(drop.catalogue)));
+  }
+  EXPECT_FALSE(runImport(platformFileSystem(), drop.game.where, plan, {}).ready.empty()) << "free again after the run";
 }
 
 // Every file operation of an import fails in turn: each catalogue file is
