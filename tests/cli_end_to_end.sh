@@ -132,5 +132,30 @@ check "removing the last hats restores the originals" test "$status" -eq 0 -a "$
 check "... the table" cmp -s "$table" "$work/original.xml"
 check "... and nothing is installed" test -z "$(installed)"
 
+# Without --game-dir the Windows program asks the game's registry entry.
+if [ -n "$runner" ]; then
+  key='HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem'
+  registry() { $runner reg "$@" /reg:32 >/dev/null 2>&1; }
+  by_registry() { $runner "$cli" --app-dir "$(native "$work/app")" "$@"; }
+  registry delete "$key" /f
+  by_registry install Fez.xom >/dev/null 2>"$work/err"; status=$?
+  check "without the registry entry install is refused with status 1" test "$status" -eq 1
+  check "... saying the game was not found and how to name it" \
+    grep -q "Worms 4 Mayhem was not found in the registry; give the game's folder with --game-dir DIR" "$work/err"
+  check "... and the table is untouched" cmp -s "$table" "$work/original.xml"
+  registry add "$key" /v Version /t REG_SZ /d 1.0 /f
+  by_registry install Fez.xom >/dev/null 2>"$work/err"; status=$?
+  check "an entry without InstallDir is refused with status 1" test "$status" -eq 1
+  check "... saying so" grep -q "the game's registry entry has no InstallDir value" "$work/err"
+  registry add "$key" /v InstallDir /t REG_SZ /d "$(native "$work/game")" /f
+  out=$(by_registry install Fez.xom 2>"$work/err"); status=$?
+  check "with the entry install finds the game" test "$status" -eq 0
+  check "... and changes that game's table" grep -q 'id="WXFE.A.Hat.Fez-0"' "$table"
+  out=$(by_registry restore 2>"$work/err"); status=$?
+  check "... restore too" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
+  check "... and puts its table back" cmp -s "$table" "$work/original.xml"
+  registry delete "$key" /f
+fi
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
