@@ -13,6 +13,7 @@ std::string Locations::backupTable() const {
   return joinPath(gameDir, "\\data\\Tweak\\WormAttachmentsBACKUP.xml");
 }
 std::string Locations::backupMarker() const { return joinPath(appDir, "\\backup.cfg"); }
+std::string Locations::settingsFile() const { return joinPath(appDir, "\\settings.ini"); }
 std::string Locations::installLog() const { return joinPath(appDir, "\\log.txt"); }
 std::string Locations::catalogueDir() const { return joinPath(appDir, "\\custom_hats"); }
 

@@ -17,6 +17,7 @@ struct Locations {
   std::string liveTable() const;    // the attachment table the game reads
   std::string backupTable() const;  // the pristine copy every run starts from
   std::string backupMarker() const;
+  std::string settingsFile() const;  // the player's choices, such as the game's folder
   std::string installLog() const;
   std::string catalogueDir() const;
   // Source of a selection entry: spaces trimmed at the two ends only.
