@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fileio/file_ops.h"
+#include "gamefiles/game_folder_lookup.h"
 
 namespace brimwell {
 namespace {
@@ -80,6 +81,11 @@ Status saveChosenGameFolder(FileSystem& fs, const std::string& settingsFile, con
   Status saved = writeFileSafely(fs, settingsFile, {content});
   if (!saved) return Status::failure("The chosen folder could not be kept. " + saved.message());
   return saved;
+}
+
+Status chooseGameFolder(FileSystem& fs, const std::string& settingsFile, const std::string& folder) {
+  if (Status holds = checkHoldsGame(fs, folder); !holds) return holds;
+  return saveChosenGameFolder(fs, settingsFile, folder);
 }
 
 }  // namespace brimwell

@@ -16,4 +16,8 @@ std::string readChosenGameFolder(FileSystem& fs, const std::string& settingsFile
 // Records the choice, written safely; the file's other lines stay.
 Status saveChosenGameFolder(FileSystem& fs, const std::string& settingsFile, const std::string& folder);
 
+// The player's choice of a game folder: refused, naming the missing file,
+// when the folder does not hold the game; otherwise kept in the settings.
+Status chooseGameFolder(FileSystem& fs, const std::string& settingsFile, const std::string& folder);
+
 }  // namespace brimwell

@@ -5,7 +5,9 @@
 #include "attachments/install_run.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/backup.h"
-#include "platform/app_folder.h"
+#include "gamefiles/game_folder_lookup.h"
+#include "gamefiles/game_folder_setting.h"
+#include "platform/game_registry.h"
 #include "platform/windows_text.h"
 #include "selection/install_request.h"
 #include "shell/close_command.h"
@@ -57,6 +59,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   HMENU backup = CreatePopupMenu();
   AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"Restore Original");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"Backup");
+  gameMenu_.create(menu_);
 
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -143,10 +146,13 @@ void Brimwell::startUp() {
   // 8. The persistent surface, so that what is printed now stays.
   surface_.create(window_, background_, Scaling(dpi_));
 
-  // 9. The game's folder.
-  GameFolderLookup game = lookUpGameFolder();
-  gameDir_ = game.gameDir;
-  if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
+  // 9. The game's folder: the player's choice, then the registry.
+  FileSystem& fs = platformFileSystem();
+  GameFolder game = findGameFolder(fs, {readChosenGameFolder(fs, where.settingsFile()), &platformRegistry(), {}});
+  gameDir_ = game.path;
+  if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
+  if (!game.holdsGame) surface_.print(widen(kGameNotFoundText), surfaceFont_);
+  gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
 }
 
 void Brimwell::applyFontsAndColours() {
@@ -204,6 +210,7 @@ void Brimwell::onCommand(int id, int code) {
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
+  else if (id == BRIMWELL_CHOOSE_GAME && code == 0) onChooseGameFolder();
 }
 
 void Brimwell::onPaint() {
@@ -250,6 +257,7 @@ void Brimwell::enableControls(bool enabled) {
   EnableWindow(control(BRIMWELL_FINISH), enabled);
   EnableWindow(control(BRIMWELL_EXIT1), enabled);
   EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   DrawMenuBar(window_);
 }
 
@@ -314,6 +322,11 @@ void Brimwell::onRestore() {
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
   if (restored) message(widen(kRestoredText), kTitle, MB_OK);
   else message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Brimwell::onChooseGameFolder() {
+  if (worker_.running()) return;  // the run keeps the folder it started with
+  if (auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), kTitle)) gameDir_ = *chosen;
 }
 
 void Brimwell::onExit() {

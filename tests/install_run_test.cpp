@@ -130,7 +130,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     };
   };
   const Case cases[] = {
-      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"game's folder is unknown"}},
+      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"Worms 4 Mayhem was not found: choose its folder in the Game menu."}},
       {"live table missing before the backup",
        {"Santa.xom"},
        [](Locations& w) { std::filesystem::remove(test::pathOf(w.liveTable())); },
