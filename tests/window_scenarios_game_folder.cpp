@@ -22,34 +22,31 @@ void setTeam17Key(const std::wstring* folder) {
 fs::path settingsFile() { return fs::path(appDir) / "settings.ini"; }
 
 
-// Dark pixels of a strip of the surface's text lines, `top` pixels down.
-int darkPixelsAt(HWND main, int top) {
-  HDC source = GetDC(main);
-  HDC memory = CreateCompatibleDC(source);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 280, -10, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 280, 10, source, 0, top, SRCCOPY);
+// Dark pixels of a strip of the surface's text lines, `top` design pixels
+// down, and whether the strip was all dark (the window not painted yet).
+struct Strip {
   int dark = 0;
-  auto* pixels = static_cast<const unsigned char*>(bits);
-  for (int i = 0; i < 280 * 10; ++i)
-    if (pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2] < 200) ++dark;
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(main, source);
-  return dark;
+  bool unpainted = false;
+};
+Strip darkPixelsAt(HWND main, int top) {
+  const Capture strip = capture(main, RECT{0, scaled(top), scaled(280), scaled(top + 10)});
+  Strip result;
+  for (int y = 0; y < strip.height; ++y)
+    for (int x = 0; x < strip.width; ++x) {
+      COLORREF c = strip.at(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++result.dark;
+    }
+  result.unpainted = result.dark == strip.width * strip.height;
+  return result;
 }
 
 // Whether the surface shows the registry line and the line that says the
 // game was not found; waits for the window to be painted.
 bool surfaceLines(HWND main, bool registryLine, bool notFoundLine) {
   return waitFor([&] {
-    int first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16);
-    if (first == 280 * 10) return false;  // not painted yet
-    return (registryLine ? first > 40 : first < 20) && (notFoundLine ? second > 40 : second < 20);
+    Strip first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16);
+    if (first.unpainted) return false;
+    return (registryLine ? first.dark > 40 : first.dark < 20) && (notFoundLine ? second.dark > 40 : second.dark < 20);
   }, 5000);
 }
 
