@@ -11,6 +11,7 @@
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
+#include "gamefiles/game_folder_lookup.h"
 #include "gamefiles/model_check.h"
 #include "gamefiles/run_lock.h"
 #include "selection/entry_name.h"
@@ -145,7 +146,7 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
   checkNewIdsApart(prepared.hats, problems);
 
   if (where.gameDir.empty()) {
-    problems.push_back("The game's folder is unknown, so Brimwell can't find the game's files. Is Worms 4 Mayhem installed?");
+    problems.push_back(kGameNotFoundText);
   } else if (auto pristine = readPristineTable(fs, where); !pristine) {
     problems.push_back(pristine.message());
   } else {

@@ -58,6 +58,10 @@ class FileSystem {
   virtual Status replace(const std::string& from, const std::string& to) = 0;
   virtual Status remove(const std::string& path) = 0;
   virtual Result<std::vector<DirEntry>> list(const std::string& dir) = 0;
+  // The target of a symbolic link as stored (relative or absolute); an
+  // empty text when the path exists but is not a link. Fails when it is
+  // missing or cannot be read.
+  virtual Result<std::string> readLink(const std::string& path) = 0;
 };
 
 // The real file system of the platform the program runs on.

@@ -13,7 +13,18 @@ Result<bool> backupPending(FileSystem& fs, const Locations& where) {
     return Status::failure(marker.message() +
                            ". Brimwell needs to know whether it has already backed up the game's "
                            "table; fix the access to that file and try again.");
-  return *marker == PathKind::Missing;
+  if (*marker == PathKind::Missing) return true;
+  auto marked = readWholeFile(fs, where.backupMarker());
+  if (!marked)
+    return Status::failure(marked.message() +
+                           ". Brimwell needs to know whether it has already backed up the game's "
+                           "table; fix the access to that file and try again.");
+  std::string folder = std::move(*marked);
+  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+  // An empty marker, as written before markers named their game, belongs
+  // to the folder in use. A marker of another game folder leaves this one
+  // unmarked: its backup, where it exists, is used; otherwise it is taken.
+  return !folder.empty() && folder != where.gameDir;
 }
 
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) {
@@ -59,7 +70,7 @@ Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& 
     if (!written) return written;
   }
   if (!table.markerPending) return Status::success();
-  return createEmptyFile(fs, where.backupMarker());
+  return writeFileSafely(fs, where.backupMarker(), {where.gameDir});
 }
 
 namespace {

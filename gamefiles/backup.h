@@ -15,21 +15,26 @@ namespace brimwell {
 // that exists is always used and never overwritten, whatever the marker says:
 // another copy of Brimwell (another program folder) may have taken it.
 struct PristineTable {
-  bool backupPending = false;  // neither the backup nor the marker exists
-  bool markerPending = false;  // the marker does not exist
+  bool backupPending = false;  // the marker is pending and there is no backup
+  bool markerPending = false;  // the marker is missing or names another game folder
   std::string path;            // where `content` was read from
   std::string content;
 };
 
-// The marker counts as absent only when it certainly does not exist; any
-// other failure to look at it is an error, never a reason to back up again.
+// The marker holds the game folder whose table was backed up (an empty one,
+// as earlier versions wrote it, belongs to the folder in use). True when it
+// is missing or names another game folder, so that this folder's backup,
+// where it exists, is used, and otherwise taken. The marker counts as absent
+// only when it certainly does not exist; any other failure to look at it is
+// an error, never a reason to back up again.
 Result<bool> backupPending(FileSystem& fs, const Locations& where);
 
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
 
 // When the backup is pending, writes `pristine` (the live table as read) to
-// the backup, unless a backup has appeared meanwhile; then creates the
-// marker if it is pending. The marker never exists without a complete backup.
+// the backup, unless a backup has appeared meanwhile; then writes the
+// marker naming the game folder if it is pending. The marker never names a
+// folder without a complete backup.
 Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
                    std::string_view pristine);
 

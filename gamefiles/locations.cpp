@@ -16,6 +16,7 @@ std::string Locations::installedSet() const {
   return joinPath(gameDir, "\\data\\Tweak\\BrimwellInstalledHats.txt");
 }
 std::string Locations::backupMarker() const { return joinPath(appDir, "\\backup.cfg"); }
+std::string Locations::settingsFile() const { return joinPath(appDir, "\\settings.ini"); }
 std::string Locations::installLog() const { return joinPath(appDir, "\\log.txt"); }
 std::string Locations::catalogueDir() const { return joinPath(appDir, "\\custom_hats"); }
 

@@ -17,6 +17,7 @@ struct Locations {
   std::string liveTable() const;    // the attachment table the game reads
   std::string backupTable() const;  // the pristine copy every run starts from
   std::string backupMarker() const;
+  std::string settingsFile() const;  // the player's choices, such as the game's folder
   std::string installLog() const;
   // Which catalogue entries the game's table carries, in slot order. It lies
   // beside the table it describes, so each game folder has its own.

@@ -1,5 +1,5 @@
 #pragma once
-// Where the program lives and where the game lives.
+// Where the program lives.
 
 #include <string>
 
@@ -8,14 +8,11 @@ namespace brimwell {
 // The folder that holds the running executable, without a trailing separator.
 std::string executableFolder();
 
+// The Codemasters key's "InstallDir" (see platform/game_registry.h).
 struct GameFolderLookup {
-  bool keyOpened = false;  // false: the game's registry key could not be opened
-  std::string gameDir;     // the "InstallDir" value as stored; empty if none
+  bool keyOpened = false;
+  std::string gameDir;
 };
-
-// Windows: HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem, "InstallDir" (compared
-// case-sensitively), in the registry view 32-bit programs see. Elsewhere
-// there is no registry: keyOpened stays false.
 GameFolderLookup lookUpGameFolder();
 
 }  // namespace brimwell

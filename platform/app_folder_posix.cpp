@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/app_folder.h"
+#include "platform/game_registry.h"
 
 namespace brimwell {
 
@@ -16,7 +17,10 @@ std::string executableFolder() {
   return cut == std::string::npos || cut == 0 ? std::string(cut == 0 ? "" : ".") : path.substr(0, cut);
 }
 
-GameFolderLookup lookUpGameFolder() { return {}; }
+GameFolderLookup lookUpGameFolder() {
+  RegistryValue read = platformRegistry().codemasters();
+  return {read.keyOpened, read.value};
+}
 
 }  // namespace brimwell
 #endif

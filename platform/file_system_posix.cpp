@@ -169,6 +169,23 @@ class PosixFileSystem final : public FileSystem {
     ::closedir(d);
     return entries;
   }
+
+  Result<std::string> readLink(const std::string& path) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return fail("look at", path, errno);
+    if (!S_ISLNK(st.st_mode)) return std::string();
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    for (;;) {
+      ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+      if (n < 0) return fail("read the link", path, errno);
+      if (static_cast<std::size_t>(n) < target.size()) {
+        target.resize(static_cast<std::size_t>(n));
+        return target;
+      }
+      if (target.size() > (1u << 16)) return fail("read the link", path, ENAMETOOLONG);
+      target.resize(target.size() * 2);  // the link changed meanwhile
+    }
+  }
 };
 
 }  // namespace

@@ -2,6 +2,10 @@
 // name works, whatever the ANSI code page.
 #ifdef _WIN32
 #include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <vector>
 
 #include "fileio/file_system.h"
 #include "platform/system_error.h"
@@ -145,6 +149,48 @@ class WindowsFileSystem final : public FileSystem {
     FindClose(find);
     if (error != ERROR_NO_MORE_FILES) return fail("read the folder", dir, error);
     return entries;
+  }
+
+  // Symbolic links and junctions are reparse points; their target is read
+  // from the reparse data (the name meant for display where there is one).
+  Result<std::string> readLink(const std::string& path) override {
+    const std::wstring wide = widen(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return fail("look at", path, GetLastError());
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::string();
+    HANDLE link = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return fail("read the link", path, GetLastError());
+    std::vector<unsigned char> data(16 * 1024);
+    DWORD got = 0;
+    BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                static_cast<DWORD>(data.size()), &got, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(link);
+    if (!read) return fail("read the link", path, error);
+
+    auto field = [&](std::size_t offset) {
+      USHORT v = 0;
+      if (offset + sizeof v <= got) std::memcpy(&v, data.data() + offset, sizeof v);
+      return static_cast<std::size_t>(v);
+    };
+    ULONG tag = 0;
+    std::memcpy(&tag, data.data(), sizeof tag);
+    std::size_t names;  // where the path buffer starts
+    if (tag == IO_REPARSE_TAG_SYMLINK) names = 20;
+    else if (tag == IO_REPARSE_TAG_MOUNT_POINT) names = 16;
+    else return std::string();  // another kind of reparse point: not a link
+    auto text = [&](std::size_t offset, std::size_t length) {
+      if (names + offset + length > got) return std::wstring();
+      return std::wstring(reinterpret_cast<const wchar_t*>(data.data() + names + offset), length / sizeof(wchar_t));
+    };
+    std::wstring target = text(field(12), field(14));
+    if (target.empty()) {
+      target = text(field(8), field(10));
+      if (target.rfind(L"\\??\\", 0) == 0) target.erase(0, 4);
+    }
+    if (target.empty()) return fail("read the link", path, ERROR_INVALID_REPARSE_DATA);
+    return narrow(target);
   }
 };
 

@@ -7,7 +7,9 @@
 #include "attachments/install_run.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/backup.h"
-#include "platform/app_folder.h"
+#include "gamefiles/game_folder_lookup.h"
+#include "gamefiles/game_folder_setting.h"
+#include "platform/game_registry.h"
 #include "platform/windows_text.h"
 #include "selection/install_request.h"
 #include "selection/installed_set.h"
@@ -62,6 +64,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   HMENU backup = CreatePopupMenu();
   AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"Restore Original");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"Backup");
+  gameMenu_.create(menu_);
   HMENU hats = CreatePopupMenu();
   AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat files...");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"Hats");
@@ -151,10 +154,13 @@ void Brimwell::startUp() {
   // 8. The persistent surface, so that what is printed now stays.
   surface_.create(window_, background_, Scaling(dpi_));
 
-  // 9. The game's folder.
-  GameFolderLookup game = lookUpGameFolder();
-  gameDir_ = game.gameDir;
-  if (!game.keyOpened) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
+  // 9. The game's folder: the player's choice, then the registry.
+  FileSystem& fs = platformFileSystem();
+  GameFolder game = findGameFolder(fs, {readChosenGameFolder(fs, where.settingsFile()), &platformRegistry(), {}});
+  gameDir_ = game.path;
+  if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
+  if (!game.holdsGame) surface_.print(widen(kGameNotFoundText), surfaceFont_);
+  gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
 
   // 10. The hats the game has from the last run, so that the next run keeps them.
   selectInstalledSet();
@@ -250,6 +256,7 @@ void Brimwell::onCommand(int id, int code) {
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
+  else if (id == BRIMWELL_CHOOSE_GAME && code == 0) onChooseGameFolder();
 }
 
 void Brimwell::onPaint() {
@@ -297,6 +304,7 @@ void Brimwell::enableControls(bool enabled) {
   EnableWindow(control(BRIMWELL_EXIT1), enabled);
   EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_ADD_FILES, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   DrawMenuBar(window_);
 }
 
@@ -438,6 +446,11 @@ void Brimwell::onRestore() {
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
   if (restored) message(widen(kRestoredText), kTitle, MB_OK);
   else message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Brimwell::onChooseGameFolder() {
+  if (worker_.running()) return;  // the run keeps the folder it started with
+  if (auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), kTitle)) gameDir_ = *chosen;
 }
 
 void Brimwell::onExit() {

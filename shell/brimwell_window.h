@@ -11,6 +11,7 @@
 #include "gamefiles/locations.h"
 #include "selection/catalogue.h"
 #include "selection/selection_list.h"
+#include "shell/game_menu.h"
 #include "shell/install_worker.h"
 #include "shell/layout.h"
 #include "shell/mod_font.h"
@@ -66,6 +67,7 @@ class Brimwell {
   void onAddHats();
   void onRunFinished(LPARAM finished);
   void onRestore();
+  void onChooseGameFolder();
   void onExit();
 
   std::string appDir_;
@@ -83,6 +85,7 @@ class Brimwell {
   std::vector<HFONT> fonts_;
   HFONT surfaceFont_ = nullptr;
   HMENU menu_ = nullptr;
+  GameMenu gameMenu_;
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;

@@ -112,5 +112,59 @@ TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
   }
 }
 
+TEST(Backup, TwoGameFoldersKeepTheirOwnBackupsAndHats) {
+  DemoInstall game;
+  const Locations inA = game.where;
+  const Locations inB{inA.appDir, game.scratch / "second game"};
+  ASSERT_TRUE(demo::makeGame(inB.gameDir, 50000));  // a table unlike A's
+  const std::string tableA = test::readFile(inA.liveTable()), tableB = test::readFile(inB.liveTable());
+  ASSERT_NE(tableA, tableB);
+  const test::Snapshot originalB = test::snapshot(inB.gameDir);
+
+  ASSERT_TRUE(test::installQuietly(inA, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(inA.backupMarker()), inA.gameDir);
+  const test::Snapshot withSantaA = test::snapshot(inA.gameDir);
+
+  // Switched to B: its backup is taken on its first run, from B's own table.
+  auto inB1 = test::installQuietly(inB, {"Halo.xom", "Fez.xom"});
+  ASSERT_TRUE(inB1) << inB1.message();
+  EXPECT_EQ(test::readFile(inB.backupTable()), tableB);
+  EXPECT_EQ(test::readFile(inB.backupMarker()), inB.gameDir);
+  EXPECT_EQ(test::readFile(inB.slotModel(hatSlots()[1])), demo::hatModel("Fez.xom"));
+  auto restoredB = restoreOriginal(platformFileSystem(), inB);
+  ASSERT_TRUE(restoredB) << restoredB.message();
+  test::Snapshot nowB = test::snapshot(inB.gameDir);
+  for (const auto& [name, content] : originalB) EXPECT_EQ(nowB.at(name), content) << name;
+  EXPECT_EQ(test::snapshot(inA.gameDir), withSantaA);  // nothing of A was touched
+
+  // Back to A: its backup is used, not taken again from its changed table.
+  ASSERT_TRUE(test::installQuietly(inA, {"Pumpkin.xom"}));
+  EXPECT_EQ(test::readFile(inA.backupTable()), tableA);
+  const std::string liveA = test::readFile(inA.liveTable());
+  EXPECT_EQ(liveA.find("Santa"), std::string::npos);  // rebuilt from the backup, as every run
+  EXPECT_NE(liveA.find("Pumpkin"), std::string::npos);
+  EXPECT_EQ(test::readFile(inA.slotModel(hatSlots()[0])), demo::hatModel("Pumpkin.xom"));
+  EXPECT_EQ(test::readFile(inA.slotModelBackup(hatSlots()[0])), demo::slotModel(hatSlots()[0]));
+  EXPECT_EQ(test::readFile(inB.liveTable()), tableB);
+}
+
+TEST(Backup, AnEmptyMarkerBelongsToTheFolderInUse) {
+  DemoInstall game;
+  const std::string original = test::readFile(game.where.liveTable());
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
+  test::writeFile(game.where.backupMarker(), "");  // as earlier versions wrote it
+  ASSERT_TRUE(test::installQuietly(game.where, {"Halo.xom"}));
+  EXPECT_EQ(test::readFile(game.where.backupTable()), original);
+  EXPECT_EQ(test::readFile(game.where.backupMarker()), "");  // left as it is
+
+  // A marker of another folder, where this one has no backup: taken now.
+  std::filesystem::remove(test::pathOf(game.where.backupTable()));
+  test::writeFile(game.where.backupMarker(), game.scratch / "elsewhere");
+  const std::string withHalo = test::readFile(game.where.liveTable());
+  ASSERT_TRUE(test::installQuietly(game.where, {"Fez.xom"}));
+  EXPECT_EQ(test::readFile(game.where.backupTable()), withHalo);
+  EXPECT_EQ(test::readFile(game.where.backupMarker()), game.where.gameDir);
+}
+
 }  // namespace
 }  // namespace brimwell

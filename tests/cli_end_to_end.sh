@@ -39,7 +39,7 @@ check "... 17 of them" test "$(grep -c ': done.\?$' "$work/err")" -eq 17
 check "... and no progress line redrawn with carriage returns" bash -c "! grep -q $'\\r.' '$work/err'"
 [ -z "$runner" ] && check "... nor any carriage return at all" bash -c "! grep -q $'\\r' '$work/err'"
 check "backup is the original table" cmp -s "$backup" "$work/original.xml"
-check "backup marker exists" test -f "$work/app/backup.cfg" -a ! -s "$work/app/backup.cfg"
+check "the backup marker names the game folder" test "$(cat "$work/app/backup.cfg")" = "$(native "$work/game")"
 check "log has 17 CR LF records" test "$(grep -c $'has been added. -----","\\[.*\\]","\\[.*\\]"\r$' "$work/app/log.txt")" -eq 17
 diff "$work/original.xml" "$table" >"$work/diff"
 check "the table only gains lines" test "$(grep -c '^<' "$work/diff")" -eq 0

@@ -57,7 +57,7 @@ TEST(InstallRun, SeventeenHatsOnAFreshGame) {
   EXPECT_EQ(live, tableWith(original, selection));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   EXPECT_TRUE(test::exists(game.where.backupMarker()));
-  EXPECT_EQ(test::readFile(game.where.backupMarker()), "");
+  EXPECT_EQ(test::readFile(game.where.backupMarker()), game.where.gameDir);  // the folder it marks
   EXPECT_EQ(test::readFile(game.where.installLog()), logOf(selection));
 
   // 119 new entries: 34 references and 85 objects.
@@ -130,7 +130,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     };
   };
   const Case cases[] = {
-      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"game's folder is unknown"}},
+      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"Worms 4 Mayhem was not found: choose its folder in the Game menu."}},
       {"live table missing before the backup",
        {"Santa.xom"},
        [](Locations& w) { std::filesystem::remove(test::pathOf(w.liveTable())); },
@@ -245,7 +245,7 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
   const Case cases[] = {
       {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false,
        false, 0, kNotBackedUp},
-      {"marker", [](Op op, const std::string& p) { return op == Op::Open && p.ends_with("backup.cfg"); }, true, false,
+      {"marker", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("backup.cfg"); }, true, false,
        false, 0, kNotBackedUp},
       {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true,
        false, 0, "The game's table could not be saved; it is unchanged and no hat was installed. "},

@@ -1,5 +1,6 @@
 #include "tests/test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <chrono>
@@ -101,7 +102,7 @@ Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<
 
 const char* opName(Op op) {
   static const char* kNames[] = {"query", "open", "read", "write", "flush",
-                                 "close", "size", "truncate", "replace", "remove", "list"};
+                                 "close", "size", "truncate", "replace", "remove", "list", "read link"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -194,6 +195,166 @@ Status FaultyFileSystem::remove(const std::string& path) {
 Result<std::vector<DirEntry>> FaultyFileSystem::list(const std::string& dir) {
   if (shouldFail(Op::List, dir)) return injectedFailure();
   return real_.list(dir);
+}
+
+Result<std::string> FaultyFileSystem::readLink(const std::string& path) {
+  if (shouldFail(Op::ReadLink, path)) return injectedFailure();
+  return real_.readLink(path);
+}
+
+namespace {
+
+std::string normalised(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::vector<std::string> namesOf(const std::string& path) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : path) {
+    if (c == '/') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+class FakeFile final : public OpenFile {
+ public:
+  FakeFile(std::string content, std::uint64_t largeSize, char fill)
+      : content_(std::move(content)), largeSize_(largeSize), fill_(fill) {}
+  Result<std::size_t> read(char* buffer, std::size_t size) override {
+    const std::uint64_t total = largeSize_ ? largeSize_ : content_.size();
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, total - at_));
+    if (largeSize_) std::fill_n(buffer, n, fill_);
+    else std::copy_n(content_.data() + at_, n, buffer);
+    at_ += n;
+    return n;
+  }
+  Status write(const char*, std::size_t) override { return Status::failure("the fake file system is read-only"); }
+  Status flush() override { return Status::success(); }
+  Status close() override { return Status::success(); }
+  Result<std::uint64_t> size() override { return largeSize_ ? largeSize_ : content_.size(); }
+  Status truncate(std::uint64_t) override { return Status::failure("the fake file system is read-only"); }
+
+ private:
+  std::string content_;
+  std::uint64_t largeSize_;
+  char fill_;
+  std::uint64_t at_ = 0;
+};
+
+}  // namespace
+
+void FakeFileSystem::addFolder(const std::string& path) {
+  std::string at;
+  for (const std::string& name : namesOf(normalised(path))) {
+    at += "/" + name;
+    nodes_.try_emplace(at);
+  }
+}
+
+void FakeFileSystem::addFile(const std::string& path, std::string content) {
+  const std::string p = normalised(path);
+  addFolder(p.substr(0, p.find_last_of('/')));
+  Node& node = nodes_[p];
+  node.kind = PathKind::File;
+  node.content = std::move(content);
+}
+
+void FakeFileSystem::addLargeFile(const std::string& path, std::uint64_t size, char fill) {
+  addFile(path, "");
+  Node& node = nodes_[normalised(path)];
+  node.largeSize = size;
+  node.fill = fill;
+}
+
+void FakeFileSystem::addLink(const std::string& path, std::string target) {
+  const std::string p = normalised(path);
+  addFolder(p.substr(0, p.find_last_of('/')));
+  Node& node = nodes_[p];
+  node.kind = PathKind::Other;
+  node.isLink = true;
+  node.linkTarget = std::move(target);
+}
+
+std::optional<std::string> FakeFileSystem::resolve(const std::string& path, int hops) const {
+  if (hops > 40) return std::nullopt;
+  std::string at;
+  const std::vector<std::string> names = namesOf(normalised(path));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == ".") continue;
+    if (names[i] == "..") {
+      at = at.substr(0, at.find_last_of('/') == std::string::npos ? 0 : at.find_last_of('/'));
+      continue;
+    }
+    at += "/" + names[i];
+    auto node = nodes_.find(at);
+    if (node == nodes_.end()) return std::nullopt;
+    if (node->second.isLink) {
+      const std::string& t = node->second.linkTarget;
+      std::string rest;
+      for (std::size_t j = i + 1; j < names.size(); ++j) rest += "/" + names[j];
+      std::string parent = at.substr(0, at.find_last_of('/'));
+      return resolve((t.starts_with("/") ? t : parent + "/" + t) + rest, hops + 1);
+    }
+  }
+  return at.empty() ? "/" : at;
+}
+
+Result<PathKind> FakeFileSystem::query(const std::string& path) {
+  auto real = resolve(path);
+  if (!real) return PathKind::Missing;
+  if (*real == "/") return PathKind::Directory;
+  return nodes_.at(*real).kind;
+}
+
+Result<bool> FakeFileSystem::isReadOnly(const std::string&) { return true; }
+
+Result<std::unique_ptr<OpenFile>> FakeFileSystem::open(const std::string& path, OpenMode mode) {
+  if (mode != OpenMode::Read) return Status::failure("the fake file system is read-only: " + path);
+  auto real = resolve(path);
+  if (!real || *real == "/" || nodes_.at(*real).kind != PathKind::File) return Status::failure("can't open " + path);
+  const Node& node = nodes_.at(*real);
+  return std::unique_ptr<OpenFile>(new FakeFile(node.content, node.largeSize, node.fill));
+}
+
+Status FakeFileSystem::replace(const std::string&, const std::string& to) {
+  return Status::failure("the fake file system is read-only: " + to);
+}
+
+Status FakeFileSystem::remove(const std::string& path) {
+  return Status::failure("the fake file system is read-only: " + path);
+}
+
+Result<std::vector<DirEntry>> FakeFileSystem::list(const std::string& dir) {
+  auto real = resolve(dir);
+  if (!real || (*real != "/" && nodes_.at(*real).kind != PathKind::Directory))
+    return Status::failure("can't open the folder " + dir);
+  const std::string below = *real == "/" ? "/" : *real + "/";
+  std::vector<DirEntry> entries;
+  for (const auto& [p, node] : nodes_)
+    if (p.starts_with(below) && p.find('/', below.size()) == std::string::npos)
+      entries.push_back({p.substr(below.size()), node.kind == PathKind::File});
+  return entries;
+}
+
+Result<std::string> FakeFileSystem::readLink(const std::string& path) {
+  std::string p = normalised(path);
+  if (p == "/") return std::string();
+  std::size_t cut = p.find_last_of('/');
+  auto parent = resolve(cut == 0 ? "/" : p.substr(0, cut));
+  if (!parent) return Status::failure("can't look at " + path);
+  auto node = nodes_.find((*parent == "/" ? "" : *parent) + p.substr(cut));
+  if (node == nodes_.end()) return Status::failure("can't look at " + path);
+  return node->second.isLink ? node->second.linkTarget : std::string();
 }
 
 }  // namespace brimwell::test

@@ -66,7 +66,7 @@ GameFolderLookup noGame();
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());
 
-enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List };
+enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink };
 const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted
@@ -104,6 +104,7 @@ class FaultyFileSystem final : public FileSystem {
   Status replace(const std::string& from, const std::string& to) override;
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
+  Result<std::string> readLink(const std::string& path) override;
 
  private:
   FileSystem& real_;
@@ -112,6 +113,40 @@ class FaultyFileSystem final : public FileSystem {
   std::function<bool(Op, const std::string&)> rule_;
   long count_ = 0;
   std::string failed_;
+};
+
+// An in-memory file system of folders, files and symbolic links, for the
+// game folder lookup, which only looks and reads. Both separators are "/";
+// every write fails, so a test also proves that nothing is written.
+class FakeFileSystem final : public FileSystem {
+ public:
+  void addFile(const std::string& path, std::string content = "x");
+  // A file of `size` bytes of `fill`, made as it is read.
+  void addLargeFile(const std::string& path, std::uint64_t size, char fill);
+  void addFolder(const std::string& path);
+  void addLink(const std::string& path, std::string target);
+
+  Result<PathKind> query(const std::string& path) override;
+  Result<bool> isReadOnly(const std::string& path) override;
+  Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
+  Status replace(const std::string& from, const std::string& to) override;
+  Status remove(const std::string& path) override;
+  Result<std::vector<DirEntry>> list(const std::string& dir) override;
+  Result<std::string> readLink(const std::string& path) override;
+
+ private:
+  struct Node {
+    PathKind kind = PathKind::Directory;
+    std::string content;
+    std::uint64_t largeSize = 0;
+    char fill = 0;
+    std::string linkTarget;
+    bool isLink = false;
+  };
+  // The path with every link on the way followed; nothing when a name is
+  // missing or the links loop.
+  std::optional<std::string> resolve(const std::string& path, int hops = 0) const;
+  std::map<std::string, Node> nodes_;
 };
 
 }  // namespace brimwell::test

@@ -38,6 +38,7 @@ class ListedFolder final : public FileSystem {
     for (const std::string& n : names_) entries.push_back({n, true});
     return entries;
   }
+  Result<std::string> readLink(const std::string&) override { return std::string(); }
 
  private:
   std::vector<std::string> names_;

@@ -1,0 +1,107 @@
+#include "gamefiles/game_folder_lookup.h"
+
+#include <algorithm>
+
+#include "gamefiles/locations.h"
+
+namespace brimwell {
+namespace {
+
+// Longer than any Windows path: such a value names no folder.
+constexpr std::size_t kLongestPath = 32767;
+
+bool usable(const std::string& folder) {
+  return !folder.empty() && folder.size() <= kLongestPath && folder.find('\0') == std::string::npos;
+}
+
+bool isFile(FileSystem& fs, const std::string& path) {
+  auto kind = fs.query(path);
+  return kind && *kind == PathKind::File;
+}
+
+}  // namespace
+
+bool holdsGame(FileSystem& fs, const std::string& folder) {
+  if (!usable(folder)) return false;
+  Locations where{{}, folder};
+  return isFile(fs, where.liveTable()) || isFile(fs, where.backupTable());
+}
+
+Status checkHoldsGame(FileSystem& fs, const std::string& folder) {
+  if (holdsGame(fs, folder)) return Status::success();
+  Locations where{{}, folder};
+  return Status::failure(folder + " does not hold Worms 4 Mayhem: " + where.liveTable() +
+                         " is missing. Choose the folder the game is installed in, the one with the "
+                         "folder \"data\".");
+}
+
+GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates) {
+  GameFolder found;
+  auto take = [&](const std::string& path, GameFolderSource source) {
+    found.path = path;
+    found.source = source;
+    found.holdsGame = true;
+    return found;
+  };
+
+  // Read first even when the player chose a folder: without this key the
+  // window says so, whatever else holds the game.
+  RegistryValue codemasters;
+  const bool registry = candidates.registry && candidates.registry->exists();
+  if (registry) {
+    codemasters = candidates.registry->codemasters();
+    found.codemastersKeyMissing = !codemasters.keyOpened;
+  }
+
+  if (!candidates.chosen.empty()) {
+    if (holdsGame(fs, candidates.chosen)) return take(candidates.chosen, GameFolderSource::Chosen);
+    found.chosenIsStale = true;
+  }
+
+  if (registry) {
+    if (holdsGame(fs, codemasters.value)) return take(codemasters.value, GameFolderSource::CodemastersKey);
+    RegistryValue team17 = candidates.registry->team17();
+    if (holdsGame(fs, team17.value)) return take(team17.value, GameFolderSource::Team17Key);
+  }
+
+  if (candidates.scanWinePrefixes) {
+    std::vector<GameInPrefix> games;
+    for (GameInPrefix& game : candidates.scanWinePrefixes()) {
+      bool known = std::any_of(games.begin(), games.end(),
+                               [&](const GameInPrefix& g) { return g.gameDir == game.gameDir; });
+      if (!known && holdsGame(fs, game.gameDir)) games.push_back(std::move(game));
+    }
+    if (games.size() == 1) {
+      found.prefix = games.front().prefix;
+      return take(games.front().gameDir, GameFolderSource::WinePrefix);
+    }
+    if (games.size() > 1) {
+      found.severalInPrefixes = std::move(games);
+      return found;
+    }
+  }
+
+  // Nothing holds the game: the Codemasters key's value as it stands, so
+  // that refusals name the path the registry gave.
+  if (usable(codemasters.value)) {
+    found.path = codemasters.value;
+    found.source = GameFolderSource::CodemastersKey;
+  }
+  return found;
+}
+
+std::string describeSource(const GameFolder& game) {
+  switch (game.source) {
+    case GameFolderSource::Chosen: return "the folder chosen in the Game menu";
+    case GameFolderSource::CodemastersKey:
+      return std::string("the registry key ") + kCodemastersKey +
+             (game.holdsGame ? "" : " (the folder it names does not hold the game)");
+    case GameFolderSource::Team17Key: return std::string("the registry key ") + kTeam17Key;
+    case GameFolderSource::WinePrefix: return "the Wine prefix " + game.prefix;
+    case GameFolderSource::CommandLine: return "--game-dir";
+    case GameFolderSource::NotFound: break;
+  }
+  return "nowhere: the game was not found";
+}
+
+}  // namespace brimwell

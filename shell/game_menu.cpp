@@ -1,0 +1,75 @@
+#include "shell/game_menu.h"
+
+#include <shobjidl.h>
+
+#include "fileio/file_system.h"
+#include "gamefiles/game_folder_setting.h"
+#include "platform/windows_text.h"
+#include "shell/control_ids.h"
+
+namespace brimwell {
+namespace {
+
+// The folder picker of Windows (Vista and later); nothing when cancelled.
+std::optional<std::wstring> pickFolder(HWND owner) {
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              reinterpret_cast<void**>(&dialog))))
+    return std::nullopt;
+  std::optional<std::wstring> picked;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Choose the game's folder");
+  IShellItem* item = nullptr;
+  if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
+    PWSTR path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+      picked = path;
+      CoTaskMemFree(path);
+    }
+    item->Release();
+  }
+  dialog->Release();
+  return picked;
+}
+
+// Menu texts show "&" only when it is doubled.
+std::wstring menuText(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'&') out += L'&';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void GameMenu::create(HMENU bar) {
+  menu_ = CreatePopupMenu();
+  AppendMenuW(menu_, MF_STRING | MF_GRAYED, BRIMWELL_GAME_FOLDER, L"Game folder: not found");
+  AppendMenuW(menu_, MF_STRING, BRIMWELL_CHOOSE_GAME, L"Choose the game's folder...");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), L"Game");
+}
+
+void GameMenu::showFolder(const std::string& folder) {
+  const std::wstring text = L"Game folder: " + (folder.empty() ? std::wstring(L"not found") : widen(folder));
+  ModifyMenuW(menu_, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND | MF_STRING | MF_GRAYED, BRIMWELL_GAME_FOLDER,
+              menuText(text).c_str());
+}
+
+std::optional<std::string> GameMenu::choose(HWND owner, const std::string& settingsFile, const std::wstring& title) {
+  std::optional<std::wstring> picked = pickFolder(owner);
+  if (!picked) return std::nullopt;
+  const std::string folder = narrow(*picked);
+  Status chosen = chooseGameFolder(platformFileSystem(), settingsFile, folder);
+  if (!chosen) {
+    MessageBoxW(owner, widen(chosen.message()).c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return std::nullopt;
+  }
+  showFolder(folder);
+  return folder;
+}
+
+}  // namespace brimwell

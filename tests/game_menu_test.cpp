@@ -1,0 +1,48 @@
+// The Game menu's items, read in the process that owns them (under Wine a
+// menu cannot be read from another process, so the window driver cannot).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "shell/control_ids.h"
+#include "shell/game_menu.h"
+
+namespace brimwell {
+namespace {
+
+std::wstring itemText(HMENU menu, UINT id) {
+  wchar_t text[512] = L"";
+  GetMenuStringW(menu, id, text, 512, MF_BYCOMMAND);
+  return text;
+}
+
+TEST(GameMenu, BesideBackupWithTheFolderInUseGreyedAndTheChoice) {
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), L"Backup");
+  GameMenu menu;
+  menu.create(bar);
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  wchar_t title[32] = L"";
+  GetMenuStringW(bar, 1, title, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(title), L"Game");
+  HMENU game = GetSubMenu(bar, 1);
+  ASSERT_EQ(GetMenuItemCount(game), 2);
+  EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));
+  EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
+  EXPECT_EQ(itemText(game, BRIMWELL_CHOOSE_GAME), L"Choose the game's folder...");
+  EXPECT_FALSE(GetMenuState(game, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND) & MF_GRAYED);
+
+  menu.showFolder("C:\\Games\\Worms 4 Mayhem");
+  EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: C:\\Games\\Worms 4 Mayhem");
+  EXPECT_TRUE(GetMenuState(game, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND) & MF_GRAYED);
+  menu.showFolder("D:\\Tom & Jerry\\W\xc3\xb6rms");  // "&" shown as it is, not as a shortcut
+  EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: D:\\Tom && Jerry\\W\u00f6rms");
+  menu.showFolder("");
+  EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
+  EXPECT_TRUE(GetMenuState(game, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));  // still first
+  DestroyMenu(bar);
+}
+
+}  // namespace
+}  // namespace brimwell

@@ -1,0 +1,183 @@
+// The game's folder in the window: found through either registry key or
+// chosen in the Game menu with the folder picker, kept in settings.ini.
+#include "tests/window_driver.h"
+
+using namespace driver;
+
+namespace {
+
+constexpr const wchar_t* kTeam17Key = L"SOFTWARE\\Team17 Software Ltd\\Worms 4 Mayhem";
+const std::wstring kNotFoundLine = L"Worms 4 Mayhem was not found: choose its folder in the Game menu.";
+
+void setTeam17Key(const std::wstring* folder) {
+  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kTeam17Key, KEY_WOW64_32KEY, 0);
+  if (!folder) return;
+  HKEY key;
+  RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTeam17Key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
+  RegSetValueExW(key, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder->c_str()),
+                 static_cast<DWORD>((folder->size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+fs::path settingsFile() { return fs::path(appDir) / "settings.ini"; }
+
+
+// Dark pixels of a strip of the surface's text lines, `top` design pixels
+// down, and whether the strip was all dark (the window not painted yet).
+struct Strip {
+  int dark = 0;
+  bool unpainted = false;
+};
+Strip darkPixelsAt(HWND main, int top) {
+  const Capture strip = capture(main, RECT{0, scaled(top), scaled(280), scaled(top + 10)});
+  Strip result;
+  for (int y = 0; y < strip.height; ++y)
+    for (int x = 0; x < strip.width; ++x) {
+      COLORREF c = strip.at(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++result.dark;
+    }
+  result.unpainted = result.dark == strip.width * strip.height;
+  return result;
+}
+
+// Whether the surface shows the registry line and the line that says the
+// game was not found; waits for the window to be painted.
+bool surfaceLines(HWND main, bool registryLine, bool notFoundLine) {
+  return waitFor([&] {
+    Strip first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16);
+    if (first.unpainted) return false;
+    return (registryLine ? first.dark > 40 : first.dark < 20) && (notFoundLine ? second.dark > 40 : second.dark < 20);
+  }, 5000);
+}
+
+BOOL CALLBACK findEdit(HWND child, LPARAM param) {
+  wchar_t cls[32] = L"";
+  GetClassNameW(child, cls, 32);
+  if (std::wstring(cls) == L"Edit" && IsWindowVisible(child)) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Opens Game > Choose the game's folder... and picks `folder` in the real
+// folder picker: typed into its name box, then its OK button.
+bool pickFolder(Program& program, const std::wstring& folder, const std::string& what) {
+  program.command(BRIMWELL_CHOOSE_GAME, 0);
+  HWND picker = program.messageBox();
+  check(picker && textOf(picker) == L"Choose the game's folder", what + ": the folder picker opens, not \"" +
+                                                                     narrow(picker ? textOf(picker) : L"") + "\"");
+  if (!picker) return false;
+  HWND name = nullptr;
+  EnumChildWindows(picker, &findEdit, reinterpret_cast<LPARAM>(&name));
+  check(name != nullptr, what + ": the picker has a name box");
+  if (!name) return false;
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+  PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
+  bool closed = waitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 10000);
+  check(closed, what + ": the picker closes");
+  return closed;
+}
+
+void installTwoHats(Program& program, const std::string& what) {
+  program.doubleClickCatalogue(0);
+  program.doubleClickCatalogue(1);
+  waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; });
+  program.command(BRIMWELL_FINISH);
+  HWND confirm = program.messageBox();
+  check(confirm && textOf(confirm) == L"Are you sure?", what + ": the run asks for confirmation");
+  if (confirm) PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  waitFor([&] { return !IsWindow(confirm); });
+}
+
+void chooseTheFolder() {
+  registerGame(false);
+  setTeam17Key(nullptr);
+  fs::remove(settingsFile());
+  const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
+  const std::string original = readFile(table);
+
+  Program program;
+  program.start();
+  HWND main = program.window();
+  check(main != nullptr, "the window opens without either key");
+  if (!main) return;
+  check(surfaceLines(main, true, true), "the registry error line, and under it the line that says the game was not found");
+
+  // An install run is refused with the same words.
+  installTwoHats(program, "without a game");
+  HWND refusal = program.messageBox();
+  std::wstring refused = refusal ? textOf(GetDlgItem(refusal, 0xFFFF)) : L"";
+  check(refused.find(kNotFoundLine) != std::wstring::npos, "an install without a game says where to choose it, not \"" + narrow(refused) + "\"");
+  if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  waitFor([&] { return !IsWindow(refusal); });
+  check(readFile(table) == original, "... and changes nothing");
+
+  // A folder without the game is refused, naming the missing file.
+  if (pickFolder(program, appDir, "a folder without the game")) {
+    HWND box = program.messageBox();
+    std::wstring text = box ? textOf(GetDlgItem(box, 0xFFFF)) : L"";
+    check(text.find(appDir + L"\\data\\Tweak\\WormAttachments.xml is missing") != std::wstring::npos,
+          "a folder without the game is refused naming the missing file, not \"" + narrow(text) + "\"");
+    if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    waitFor([&] { return !IsWindow(box); });
+    check(!fs::exists(settingsFile()), "... and nothing is kept");
+  }
+
+  // The game's folder is taken at once and kept.
+  if (pickFolder(program, gameDir, "the game's folder")) {
+    check(waitFor([&] { return readFile(settingsFile()).find("GameFolder=" + narrow(gameDir) + "\r\n") != std::string::npos; }, 5000),
+          "settings.ini keeps the choice, not \"" + readFile(settingsFile()) + "\"");
+  }
+  program.command(BRIMWELL_FINISH);
+  HWND confirm = program.messageBox();
+  if (confirm) PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  check(waitFor([&] { return textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
+        "\"Add hats\" works in the chosen folder");
+  check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
+            count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
+        "... and the table holds the two hats");
+  exitWithYes(program, "exit after choosing the folder");
+
+  // The choice survives a restart.
+  Program again;
+  again.start();
+  HWND second = again.window();
+  check(second && surfaceLines(second, true, false), "after a restart the registry line stays, and no line says the game was not found");
+  again.command(BRIMWELL_RESTORE, 0);
+  again.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore in the chosen folder");
+  check(readFile(table) == original, "restore acts on the chosen folder");
+  exitWithYes(again, "exit after the restart");
+  fs::remove(settingsFile());
+}
+
+void team17KeyOnly() {
+  registerGame(false);
+  fs::remove(settingsFile());
+  setTeam17Key(&gameDir);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  check(main != nullptr, "the window opens with only the Team17 key");
+  if (main) {
+    check(surfaceLines(main, true, false), "the registry line says the Codemasters key is missing, and no line says the game was not found");
+    const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
+    const std::string original = readFile(table);
+    installTwoHats(program, "with only the Team17 key");
+    check(waitFor([&] { return textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
+          "\"Add hats\" works in the Team17 key's folder");
+    check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
+              count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
+          "... and its table holds the two hats");
+    program.command(BRIMWELL_RESTORE, 0);
+    program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore with the Team17 key");
+    exitWithYes(program, "exit with only the Team17 key");
+  }
+  setTeam17Key(nullptr);
+  registerGame(true);
+}
+
+RegisterScenario choose("40 game folder chosen in the Game menu", &chooseTheFolder);
+RegisterScenario team17("41 game folder from the Team17 key", &team17KeyOnly);
+
+}  // namespace
