@@ -36,7 +36,7 @@ uninstall_entry_gone() {  # only the registry tool's own "not found" counts
 }
 # The game's table and slot models, compared with a copy.
 game_files_are() {
-  diff -r -x '*BACKUP*' "$1" "$work/game" >/dev/null
+  diff -r -x '*BACKUP*' -x 'BrimwellInstalledHats.txt' "$1" "$work/game" >/dev/null  # Brimwell's own files aside
 }
 
 # A starter catalogue of placeholders: four hats, one without a preview.
