@@ -20,6 +20,11 @@ cleanup() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
+# Wine keeps one session per prefix, tied to the display it started on: let
+# an earlier test's session end, then give this one its display before the
+# first Wine program, or the installed program's window cannot open.
+WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}" timeout 60 wineserver -w 2>/dev/null || true
+if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 win() { winepath -w "$1" 2>/dev/null; }
@@ -31,7 +36,7 @@ uninstall_entry_gone() {  # only the registry tool's own "not found" counts
 }
 # The game's table and slot models, compared with a copy.
 game_files_are() {
-  diff -r -x '*BACKUP*' "$1" "$work/game" >/dev/null
+  diff -r -x '*BACKUP*' -x 'BrimwellInstalledHats.txt' "$1" "$work/game" >/dev/null  # Brimwell's own files aside
 }
 
 # A starter catalogue of placeholders: four hats, one without a preview.
@@ -72,7 +77,6 @@ cp -r "$target/." "$work/layout/"; rm -f "$work/layout/Uninstall.exe"
 check "the archive holds the installed layout in one folder, without the uninstaller" \
   diff -r "$work/layout" "$work/unzipped/Brimwell 1.0 Beta"
 
-if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
 check "the installed program shows its window with the shipped catalogue" \
   $runner "$driver" --catalogue 3 "$(win "$target/Brimwell 1.0 Beta.exe")" "$(win "$target")"
 

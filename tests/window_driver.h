@@ -270,6 +270,30 @@ inline void exitWithYes(Program& program, const std::string& what) {
   check(program.ended(), what + ": the program ends");
 }
 
+// The first `count` catalogue models grown by `megabytes` (models accept bytes
+// after their tags), so a run copies long enough to act during it; put back
+// as they were when it goes.
+class LargeModels {
+ public:
+  LargeModels(Program& program, int count, int megabytes) {
+    for (int i = 0; i < count; ++i) {
+      entries_.push_back(program.listItem(BRIMWELL_FILE1, i));
+      const fs::path model = fs::path(appDir) / "custom_hats" / entries_.back();
+      originals_.push_back(readFile(model));
+      std::ofstream(model, std::ios::binary | std::ios::app) << std::string(static_cast<std::size_t>(megabytes) << 20, 'x');
+    }
+  }
+  ~LargeModels() {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      std::ofstream(fs::path(appDir) / "custom_hats" / entries_[i], std::ios::binary) << originals_[i];
+  }
+  const std::vector<std::wstring>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::wstring> entries_;
+  std::vector<std::string> originals_;
+};
+
 // A scenario runs when the driver is started on a program, an application
 // folder and a game folder. Scenarios run in the order of their keys.
 using Scenario = void (*)();

@@ -122,35 +122,12 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
   exitWithYes(program, "exit after the lock from another process");
 }
 
-// Grows the catalogue's first models so that the window's run takes long
-// enough for the command line to start during it; puts them back afterwards.
-class SlowModels {
- public:
-  explicit SlowModels(Program& program) {
-    for (int i = 0; i < 17; ++i) {
-      entries_.push_back(program.listItem(BRIMWELL_FILE1, i));
-      const fs::path model = fs::path(appDir) / "custom_hats" / entries_.back();
-      originals_.push_back(readFile(model));
-      std::ofstream(model, std::ios::binary | std::ios::app) << std::string(40 << 20, 'x');
-    }
-  }
-  ~SlowModels() {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      std::ofstream(fs::path(appDir) / "custom_hats" / entries_[i], std::ios::binary) << originals_[i];
-  }
-  const std::vector<std::wstring>& entries() const { return entries_; }
-
- private:
-  std::vector<std::wstring> entries_;
-  std::vector<std::string> originals_;
-};
-
 void commandLineRefusedWhileTheWindowRuns() {
   registerGame(true);
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the lock during its run");
-  SlowModels models(program);
+  LargeModels models(program, 17, 40);
   for (int i = 0; i < 17; ++i) program.doubleClickCatalogue(i);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 17; }), "17 hats selected");
   const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";

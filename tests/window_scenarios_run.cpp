@@ -11,29 +11,6 @@ namespace {
 constexpr std::wstring_view kStarting = L"Starting to copy: ";
 constexpr int kModelMegabytes = 24;  // a copy of several chunks, long enough to act during it
 
-// Grows the first `count` catalogue models so that the run's copies take a
-// while and move the bar in many steps; puts them back afterwards.
-class LargeModels {
- public:
-  LargeModels(Program& program, int count) {
-    for (int i = 0; i < count; ++i) {
-      entries_.push_back(program.listItem(BRIMWELL_FILE1, i));
-      const fs::path model = fs::path(appDir) / "custom_hats" / entries_.back();
-      originals_.push_back(readFile(model));
-      std::ofstream(model, std::ios::binary | std::ios::app) << std::string(kModelMegabytes << 20, 'x');
-    }
-  }
-  ~LargeModels() {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      std::ofstream(fs::path(appDir) / "custom_hats" / entries_[i], std::ios::binary) << originals_[i];
-  }
-  const std::vector<std::wstring>& entries() const { return entries_; }
-
- private:
-  std::vector<std::wstring> entries_;
-  std::vector<std::string> originals_;
-};
-
 void selectAll(Program& program, int count) {
   for (int i = 0; i < count; ++i) program.doubleClickCatalogue(i);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == count; }), std::to_string(count) + " hats selected");
@@ -84,7 +61,7 @@ void liveWindowDuringRun() {
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the runs with a menu");
-  LargeModels models(program, 17);
+  LargeModels models(program, 17, kModelMegabytes);
   const GameCopy before = copyOfGame();
   const std::size_t recordsBefore = logRecords();
   selectAll(program, 17);
@@ -140,7 +117,7 @@ void failedSlotCopy() {
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the failed slot copy");
-  LargeModels models(program, 17);
+  LargeModels models(program, 17, kModelMegabytes);
   const GameCopy before = copyOfGame();
   selectAll(program, 17);
   const fs::path slot17 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";

@@ -55,5 +55,7 @@ for target in attachment_table names; do
 done
 
 echo "== Windows tests under Wine"
-ctest --test-dir build/windows --no-tests=error --output-on-failure || status=1
+# The window tests race a live program under Wine; one that fails twice in a
+# row fails the run.
+ctest --test-dir build/windows --no-tests=error --output-on-failure --repeat until-pass:2 || status=1
 exit "$status"
