@@ -450,7 +450,17 @@ void Brimwell::onRestore() {
 
 void Brimwell::onChooseGameFolder() {
   if (worker_.running()) return;  // the run keeps the folder it started with
-  if (auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), kTitle)) gameDir_ = *chosen;
+  auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), kTitle);
+  if (!chosen) return;
+  // The selection shows the hats the new game has. Hats picked while no game
+  // was found were picked for this one: they follow its own.
+  std::vector<std::string> picks;
+  if (!holdsGame(platformFileSystem(), gameDir_)) picks = selection_.entries();
+  gameDir_ = *chosen;
+  selection_.clear();
+  selectInstalledSet();
+  for (const std::string& pick : picks) selection_.add(pick);
+  if (!picks.empty()) showSelection(-1);
 }
 
 void Brimwell::onExit() {

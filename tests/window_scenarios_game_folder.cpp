@@ -155,6 +155,10 @@ void team17KeyOnly() {
   registerGame(false);
   fs::remove(settingsFile());
   setTeam17Key(&gameDir);
+  // A second install of the game, without hats, to switch to and back.
+  const fs::path second = fs::path(gameDir + L"-second");
+  fs::remove_all(second);
+  fs::copy(fs::path(gameDir), second, fs::copy_options::recursive);
   Program program;
   program.start();
   HWND main = program.window();
@@ -169,15 +173,28 @@ void team17KeyOnly() {
     check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
               count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
           "... and its table holds the two hats");
+
+    // Choosing another game shows that game's hats (none), and back again.
+    const std::string secondTable = readFile(second / "data" / "Tweak" / "WormAttachments.xml");
+    if (pickFolder(program, second.wstring(), "a second game"))
+      check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 0; }, 5000),
+            "the selection shows the second game's hats: none");
+    if (pickFolder(program, gameDir, "back to the first game"))
+      check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 5000),
+            "the selection shows the first game's two hats again");
+    check(readFile(second / "data" / "Tweak" / "WormAttachments.xml") == secondTable,
+          "... and the second game was not touched");
     program.command(BRIMWELL_RESTORE, 0);
     program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore with the Team17 key");
     exitWithYes(program, "exit with only the Team17 key");
   }
+  fs::remove(settingsFile());
+  fs::remove_all(second);
   setTeam17Key(nullptr);
   registerGame(true);
 }
 
-RegisterScenario choose("40 game folder chosen in the Game menu", &chooseTheFolder);
-RegisterScenario team17("41 game folder from the Team17 key", &team17KeyOnly);
+RegisterScenario choose("70 game folder chosen in the Game menu", &chooseTheFolder);
+RegisterScenario team17("71 game folder from the Team17 key", &team17KeyOnly);
 
 }  // namespace
