@@ -157,6 +157,7 @@ class Program {
     return main_;
   }
   HWND control(int id) { return GetDlgItem(main_, id); }
+  DWORD processId() const { return process_.dwProcessId; }
   bool ended(int milliseconds = 10000) { return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0; }
 
   // The message box the program shows, once it is there.

@@ -4,6 +4,10 @@
 // during a run is told in one message box.
 #include "tests/window_driver.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+
 using namespace driver;
 
 namespace {
@@ -42,6 +46,53 @@ void restore(Program& program, const std::string& what) {
   program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, what);
 }
 
+// Holds a run still: suspends the threads the program started after this
+// was made (the run's worker), so that what the test does "during the run"
+// cannot come after its end, however fast the copies are.
+class RunPause {
+ public:
+  explicit RunPause(Program& program) : process_(program.processId()), before_(threads()) {}
+  ~RunPause() { resume(); }
+  void pause() {
+    for (DWORD id : threads()) {
+      if (std::find(before_.begin(), before_.end(), id) != before_.end()) continue;
+      HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, id);
+      if (thread && SuspendThread(thread) != static_cast<DWORD>(-1)) suspended_.push_back(thread);
+      else if (thread) CloseHandle(thread);
+    }
+  }
+  void resume() {
+    for (HANDLE thread : suspended_) {
+      ResumeThread(thread);
+      CloseHandle(thread);
+    }
+    suspended_.clear();
+  }
+  bool paused() const { return !suspended_.empty(); }
+
+ private:
+  std::vector<DWORD> threads() const {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+      if (entry.th32OwnerProcessID == process_) ids.push_back(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+  }
+  DWORD process_;
+  std::vector<DWORD> before_;
+  std::vector<HANDLE> suspended_;
+};
+
+// Whether the window has handled every message posted to it so far: a
+// selection posted last shows up only after those before it.
+bool handledPostedMessages(Program& program, int marker) {
+  PostMessageW(program.control(BRIMWELL_FILE1), LB_SETCURSEL, static_cast<WPARAM>(marker), 0);
+  return waitFor([&] { return SendMessageW(program.control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0) == marker; }, 10000);
+}
+
 // Opens the Backup menu (the first of the menu bar) as the keyboard does.
 void openBackupMenu(Program& program) {
   HWND main = program.window();
@@ -75,13 +126,19 @@ void liveWindowDuringRun() {
   check(plainStatus == L"State: Finished" && plainBar == 100, "the plain run ends finished, the bar at 100");
   restore(program, "restore after the plain run");
 
-  // The same run with the Backup menu open while it copies.
+  // The same run with the Backup menu open while it copies; the run is held
+  // whenever the test must act before it ends.
+  RunPause hold(program);
   check(startRun(program, models.entries(), "run with the menu open"), "the second run starts copying");
+  hold.pause();
+  check(hold.paused() && !idle(program), "the run is held while it copies");
   openBackupMenu(program);
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), "the Backup menu opens during the run");
   const int barWithMenu = bar(program);
   const std::wstring statusWithMenu = status(program);
+  hold.resume();
   const bool moved = waitFor([&] { return bar(program) != barWithMenu || status(program) != statusWithMenu; }, 10000);
+  hold.pause();
   check(moved && program.shownNow(L"#32768") != nullptr, "the progress moves on while the menu is open");
   closeMenu(program);
 
@@ -91,6 +148,9 @@ void liveWindowDuringRun() {
   program.command(BRIMWELL_RESTORE, 0);
   PostMessageW(program.window(), WM_CLOSE, 0, 0);
   program.command(BRIMWELL_EXIT1);
+  check(handledPostedMessages(program, 3), "the window handles the presses while the run is held");
+  check(!idle(program) && program.shownNow() == nullptr, "... and neither ends the run nor shows a box");
+  hold.resume();
   bool boxShown = false;
   waitFor([&] {
     boxShown = boxShown || program.shownNow() != nullptr;
