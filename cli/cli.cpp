@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/command.h"
+#include "cli/game_folder.h"
 #include "cli/hat_commands.h"
 #include "cli/installed_set_commands.h"
 
@@ -33,20 +34,32 @@ constexpr Command kCommands[] = {
      "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
      ".xom files) into the\ncatalogue; a file of the same name and other bytes is kept\nunless --replace is given",
      &importHatFiles},
+    {"where", Arguments::None, NeedsGame::Yes, "where",
+     "print the game's folder in use and where it was found\n(even with --quiet)", &printGameFolder},
 };
 
 constexpr const char* kOptionsHelp =
     "Options (before or after the command; \"--\" ends them, so a file name may\n"
     "start with \"-\"):\n"
-    "  --app-dir DIR     the folder with custom_hats, backup.cfg and log.txt\n"
-    "                    (default: the folder of this program)\n"
+    "  --app-dir DIR     the folder with custom_hats, backup.cfg, settings.ini and\n"
+    "                    log.txt (default: the folder of this program)\n"
     "  --game-dir DIR    the game's folder, the one that holds data\\Tweak\n"
-    "                    (default on Windows: the game's registry entry;\n"
-    "                    elsewhere it must be given, for example the game's\n"
-    "                    folder inside a Wine prefix)\n"
-    "  --quiet           print nothing but errors (list still prints the catalogue)\n"
+    "                    (default: found as described below)\n"
+    "  --quiet           print nothing but errors (list and where still print\n"
+    "                    what they are asked for)\n"
     "  --replace         import: replace catalogue files that differ\n"
     "  --help            show this text\n"
+    "\n"
+    "Without --game-dir the first of these that holds the game is used:\n"
+    "  1. the folder chosen in the Game menu of Brimwell's window (kept in\n"
+    "     settings.ini in the --app-dir folder);\n"
+    "  2. on Windows, the registry keys HKLM\\SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem\n"
+    "     and HKLM\\SOFTWARE\\Team17 Software Ltd\\Worms 4 Mayhem (InstallDir);\n"
+    "  3. elsewhere, the game those keys name inside a Wine prefix: $WINEPREFIX,\n"
+    "     ~/.wine, Steam's Proton prefixes, Lutris (~/Games/*) and Bottles.\n"
+    "     Two or more games found there: say which with --game-dir.\n"
+    "To choose the game, pick its folder in the window's Game menu, or give\n"
+    "--game-dir DIR; \"brimwell-cli where\" shows which folder is used and why.\n"
     "\n"
     "Results go to standard output; progress and errors to standard error.\n"
     "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
@@ -152,18 +165,6 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
   return o;
 }
 
-// The game's folder: --game-dir, else the game's registry entry.
-std::optional<std::string> findGame(const Options& o, const CliEnvironment& env) {
-  if (o.gameDir) return *o.gameDir;
-  GameFolderLookup game = env.lookUpGame();
-  if (!game.gameDir.empty()) return game.gameDir;
-  env.err << "brimwell-cli: "
-          << (game.keyOpened ? "the game's registry entry has no InstallDir value"
-                             : "Worms 4 Mayhem was not found in the registry")
-          << "; give the game's folder with --game-dir DIR\n";
-  return std::nullopt;
-}
-
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
@@ -176,15 +177,16 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     env.out << usage();
     return 0;
   }
-  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace};
+  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace, {}};
   context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
   std::string& appDir = context.where.appDir;
   while (appDir.size() > 1 && (appDir.back() == '/' || appDir.back() == '\\')) appDir.pop_back();
   if (options->command->game == NeedsGame::Yes) {
-    auto gameDir = findGame(*options, env);
-    if (!gameDir) return 1;
-    context.where.gameDir = *gameDir;
+    auto game = findGameForCommand(env, appDir, options->gameDir);
+    if (!game) return context.fail(game.message());
+    context.game = *game;
+    context.where.gameDir = game->path;
   } else if (options->gameDir) {
     context.where.gameDir = *options->gameDir;
   }

@@ -7,16 +7,27 @@
 #include <vector>
 
 #include "fileio/file_system.h"
-#include "platform/app_folder.h"
+#include "gamefiles/game_folder_lookup.h"
 #include "platform/console.h"
 #include "selection/catalogue.h"
 
 namespace brimwell {
 
+// Where the game is looked for when --game-dir is not given, besides the
+// folder chosen in the settings of the application folder. Given from
+// outside, so that tests can use a fake registry or a temporary home.
+struct GameSearch {
+  GameRegistry* registry = nullptr;  // the game's registry keys; none: no registry is read
+  // Off Windows: the Wine prefixes of $HOME and $WINEPREFIX (both empty:
+  // no prefix is searched).
+  std::string home;
+  std::string winePrefix;
+};
+
 struct CliEnvironment {
   FileSystem& fs;
   std::string defaultAppDir;             // the executable's folder
-  GameFolderLookup (*lookUpGame)();      // the registry lookup on Windows
+  GameSearch game;                       // without --game-dir
   std::ostream& out;                     // results: what a script reads
   std::ostream& err;                     // messages, progress and errors
   bool errIsTerminal = false;            // progress may redraw its line

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "gamefiles/game_folder_lookup.h"
 #include "gamefiles/locations.h"
 
 namespace brimwell {
@@ -19,6 +20,7 @@ struct CommandContext {
   std::vector<std::string> arguments;  // what followed the command, options taken out
   bool quiet = false;                  // --quiet: nothing on stderr but errors
   bool replace = false;                // --replace (import): replace catalogue files with other bytes
+  GameFolder game;                     // the game's folder and where it came from, when the command needs it
 
   // The data a command is asked for (list's catalogue): always printed.
   std::ostream& out() const { return env.out; }

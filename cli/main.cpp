@@ -1,10 +1,12 @@
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "fileio/file_system.h"
 #include "platform/app_folder.h"
 #include "platform/console.h"
+#include "platform/game_registry.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,8 +30,17 @@ int main(int argc, char** argv) {
 #else
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 #endif
-  brimwell::CliEnvironment env{brimwell::platformFileSystem(), brimwell::executableFolder(),
-                               &brimwell::lookUpGameFolder, std::cout, std::cerr,
-                               brimwell::isTerminal(brimwell::StandardStream::Error)};
+  brimwell::GameSearch search{&brimwell::platformRegistry(), {}, {}};
+#ifndef _WIN32
+  // Off Windows the game lives in a Wine prefix: the ones of this user.
+  auto variable = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  search.home = variable("HOME");
+  search.winePrefix = variable("WINEPREFIX");
+#endif
+  brimwell::CliEnvironment env{brimwell::platformFileSystem(), brimwell::executableFolder(), search, std::cout,
+                               std::cerr, brimwell::isTerminal(brimwell::StandardStream::Error)};
   return brimwell::runCli(args, env);
 }

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "platform/app_folder.h"
-#include "platform/game_registry.h"
 
 namespace brimwell {
 
@@ -15,11 +14,6 @@ std::string executableFolder() {
   std::string path(buffer, static_cast<std::size_t>(n));
   std::size_t cut = path.find_last_of('/');
   return cut == std::string::npos || cut == 0 ? std::string(cut == 0 ? "" : ".") : path.substr(0, cut);
-}
-
-GameFolderLookup lookUpGameFolder() {
-  RegistryValue read = platformRegistry().codemasters();
-  return {read.keyOpened, read.value};
 }
 
 }  // namespace brimwell

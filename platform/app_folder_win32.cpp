@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/app_folder.h"
-#include "platform/game_registry.h"
 #include "platform/windows_text.h"
 
 namespace brimwell {
@@ -21,11 +20,6 @@ std::string executableFolder() {
     }
     buffer.resize(buffer.size() * 2);
   }
-}
-
-GameFolderLookup lookUpGameFolder() {
-  RegistryValue read = platformRegistry().codemasters();
-  return {read.keyOpened, read.value};
 }
 
 }  // namespace brimwell

@@ -19,7 +19,7 @@ struct CliRun {
 CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
            bool errIsTerminal = false, FileSystem& fs = platformFileSystem()) {
   std::ostringstream out, err;
-  CliEnvironment env{fs, defaultAppDir, &test::noGame, out, err, errIsTerminal};
+  CliEnvironment env{fs, defaultAppDir, {}, out, err, errIsTerminal};
   int status = runCli(args, env);
   return {status, out.str(), err.str()};
 }

@@ -33,7 +33,7 @@ int runChild(FileSystem& fs, const std::vector<std::string>& args) {
   pid_t child = fork();
   if (child == 0) {
     std::ostringstream out, err;
-    CliEnvironment env{fs, "", &test::noGame, out, err};
+    CliEnvironment env{fs, "", {}, out, err};
     _exit(runCli(args, env));
   }
   int status = 0;
@@ -67,7 +67,7 @@ void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& 
   }
 
   std::ostringstream out, err;
-  CliEnvironment env{platformFileSystem(), "", &test::noGame, out, err};
+  CliEnvironment env{platformFileSystem(), "", {}, out, err};
   ASSERT_EQ(runCli(installArgs(game.where, hats), env), 0) << where << ": " << err.str();
   const Snapshot healed = test::snapshot(game.scratch.path());
   EXPECT_EQ(healed.at(test::kLiveKey), e.goal) << where;

@@ -92,8 +92,6 @@ DemoInstall::DemoInstall() {
   EXPECT_TRUE(demo::makeCatalogue(where.appDir, demo::catalogueFiles()).ok());
 }
 
-GameFolderLookup noGame() { return {}; }
-
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs) {
   InstallObserver quiet;

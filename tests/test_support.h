@@ -59,9 +59,6 @@ struct DemoInstall {
   DemoInstall();
 };
 
-// The registry lookup of a machine without the game, for the command line.
-GameFolderLookup noGame();
-
 // An install run that reports nothing and logs at the fixed time.
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());

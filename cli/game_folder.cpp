@@ -1,0 +1,70 @@
+#include "cli/game_folder.h"
+
+#include "gamefiles/game_folder_setting.h"
+#include "gamefiles/wine_prefixes.h"
+
+namespace brimwell {
+namespace {
+
+constexpr const char* kHowToGiveIt =
+    "; give the game's folder with --game-dir DIR, or choose it in the Game menu of Brimwell's window";
+
+const char* keyName(GameFolderSource key) {
+  return key == GameFolderSource::Team17Key ? kTeam17Key : kCodemastersKey;
+}
+
+// Names only what was searched: off Windows no registry is read, so none is
+// spoken of.
+std::string notFound(const GameFolder& game, const std::string& chosen, bool registryRead, bool prefixesSearched) {
+  std::string message;
+  if (registryRead)
+    message = game.codemastersKeyMissing ? "Worms 4 Mayhem was not found in the registry"
+                                         : "the game's registry entry has no InstallDir value";
+  else if (prefixesSearched)
+    message = "Worms 4 Mayhem was not found in any Wine prefix";
+  else
+    message = "Worms 4 Mayhem was not found";
+  if (game.chosenIsStale) message += ", and the folder chosen in the Game menu (" + chosen + ") no longer holds it";
+  return message + kHowToGiveIt;
+}
+
+std::string severalFound(const std::vector<GameInPrefix>& games) {
+  std::string message = "Worms 4 Mayhem was found in " + std::to_string(games.size()) +
+                        " places in Wine prefixes; give the one to use with --game-dir DIR:";
+  for (const GameInPrefix& g : games)
+    message += "\n  " + g.gameDir + "\n    in the Wine prefix " + g.prefix + ", named by its key " + keyName(g.key);
+  return message;
+}
+
+}  // namespace
+
+Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::string& appDir,
+                                      const std::optional<std::string>& gameDir) {
+  if (gameDir) {
+    GameFolder given;
+    given.path = *gameDir;
+    given.source = GameFolderSource::CommandLine;
+    given.holdsGame = holdsGame(env.fs, *gameDir);
+    return given;
+  }
+  GameFolderCandidates candidates;
+  candidates.chosen = readChosenGameFolder(env.fs, Locations{appDir, {}}.settingsFile());
+  candidates.registry = env.game.registry;
+  const bool prefixesSearched = !env.game.home.empty() || !env.game.winePrefix.empty();
+  if (prefixesSearched)
+    candidates.scanWinePrefixes = [&] { return gamesInWinePrefixes(env.fs, env.game.home, env.game.winePrefix); };
+  GameFolder game = findGameFolder(env.fs, candidates);
+  if (!game.path.empty()) return game;
+  if (!game.severalInPrefixes.empty()) return Status::failure(severalFound(game.severalInPrefixes));
+  const bool registryRead = env.game.registry && env.game.registry->exists();
+  return Status::failure(notFound(game, candidates.chosen, registryRead, prefixesSearched));
+}
+
+int printGameFolder(const CommandContext& c) {
+  // Data asked for, like list's catalogue: --quiet does not hide it.
+  c.out() << c.game.path << "\nfrom " << describeSource(c.game) << "\n";
+  if (!c.game.holdsGame) return c.fail(checkHoldsGame(c.env.fs, c.game.path).message());
+  return 0;
+}
+
+}  // namespace brimwell

@@ -1,0 +1,22 @@
+#pragma once
+// How brimwell-cli finds the game's folder: --game-dir, else the lookup the
+// window uses (the folder chosen in the Game menu, the game's two registry
+// keys, off Windows the Wine prefixes); what it says when there is none; and
+// the command "where", which shows the folder in use and where it came from.
+
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+
+namespace brimwell {
+
+// The game's folder for a command; a failure says why there is none and how
+// to give it (several games in Wine prefixes are listed, none is taken).
+Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::string& appDir,
+                                      const std::optional<std::string>& gameDir);
+
+// where: the folder on the first line, "from " and its source on the second.
+int printGameFolder(const CommandContext& c);
+
+}  // namespace brimwell
