@@ -28,6 +28,8 @@ check "list shows the 20 demo hats" test "$(printf '%s\n' "$listing" | wc -l)" -
 check "list pairs file and hat name" grep -qxF "$(printf 'Pilot.new.xom\tPilot')" <<<"$listing"
 check "options may follow the command" \
   test "$($runner "$cli" list --app-dir "$(native "$work/app")" | tr -d '\r')" = "$listing"
+check "where names the folder given with --game-dir" \
+  test "$(run where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from --game-dir"
 
 mapfile -t hats < <(printf '%s\n' "$listing" | cut -f1 | head -n 17)
 out=$(run install "${hats[@]}" 2>"$work/err"); status=$?
@@ -131,6 +133,27 @@ out=$(run remove Santa.xom Bunny.xom Pilot.new.xom Crown2.xom 2>"$work/err"); st
 check "removing the last hats restores the originals" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
 check "... the table" cmp -s "$table" "$work/original.xml"
 check "... and nothing is installed" test -z "$(installed)"
+
+# Without --game-dir the program off Windows looks in the Wine prefixes of
+# $HOME: here a 32-bit ~/.wine with the game on C:.
+if [ -z "$runner" ]; then
+  prefix="$work/home/.wine"; in_prefix="$prefix/drive_c/Games/Worms 4 Mayhem"
+  mkdir -p "$prefix/dosdevices" && ln -s ../drive_c "$prefix/dosdevices/c:"
+  printf '%s\n' 'WINE REGISTRY Version 2' '#arch=win32' '[Software\\Codemasters\\Worms 4 Mayhem] 1700000000' \
+    '"InstallDir"="C:\\Games\\Worms 4 Mayhem"' >"$prefix/system.reg"
+  "$make_demo" "$in_prefix" "$work/app-home" >/dev/null || echo "FAILED: demo game in a prefix"
+  at_home() { env -u WINEPREFIX HOME="$1" "$cli" --app-dir "$work/app-home" "${@:2}"; }
+  out=$(at_home "$work/home" where 2>"$work/err"); status=$?
+  check "where finds the game in ~/.wine" test "$status" -eq 0 -a "$out" = "$in_prefix"$'\n'"from the Wine prefix $prefix"
+  at_home "$work/home" install Fez.xom >/dev/null 2>"$work/err"; status=$?
+  check "... install uses it" test "$status" -eq 0
+  check "... and changes that game's table" grep -q 'id="WXFE.A.Hat.Fez-0"' "$in_prefix/data/Tweak/WormAttachments.xml"
+  mkdir -p "$work/nobody"
+  at_home "$work/nobody" where >/dev/null 2>"$work/err"; status=$?
+  check "without a game in any prefix where is refused with status 1" test "$status" -eq 1
+  check "... saying how to give the folder" grep -q -- "--game-dir DIR, or choose it in the Game menu" "$work/err"
+  check "... and speaking of no registry" bash -c "! grep -qi registry '$work/err'"
+fi
 
 # Without --game-dir the Windows program asks the game's registry entry.
 if [ -n "$runner" ]; then

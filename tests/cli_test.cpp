@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "fileio/paths.h"
+#include "gamefiles/game_folder_setting.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -17,9 +18,9 @@ struct CliRun {
 };
 
 CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
-           bool errIsTerminal = false, FileSystem& fs = platformFileSystem()) {
+           bool errIsTerminal = false, FileSystem& fs = platformFileSystem(), const GameSearch& search = {}) {
   std::ostringstream out, err;
-  CliEnvironment env{fs, defaultAppDir, {}, out, err, errIsTerminal};
+  CliEnvironment env{fs, defaultAppDir, search, out, err, errIsTerminal};
   int status = runCli(args, env);
   return {status, out.str(), err.str()};
 }
@@ -156,7 +157,8 @@ TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
   }
   CliRun help = cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"list", "install", "restore", "--app-dir", "--game-dir", "Wine"})
+  for (const char* word : {"list", "install", "restore", "where", "--app-dir", "--game-dir", "Wine", "Game menu",
+                           "settings.ini"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -271,6 +273,112 @@ TEST(Cli, InstalledSetCommandsReportWhatTheyLeaveOutAndCheckTheirUsage) {
        std::vector<std::vector<std::string>>{{"install", "--replace", "Santa.xom"}, {"import"}, {"add"}, {"installed", "x"}})
     EXPECT_EQ(with(usage).status, 2) << usage[0];
 }
+
+#ifndef _WIN32
+// A Wine prefix whose Codemasters key names C:\Games\Worms 4 Mayhem, with
+// the demo game there; returns the game's Linux folder.
+std::string prefixWithDemoGame(const std::string& prefix) {
+  test::makeWinePrefix(prefix, test::wineSystemReg("C:\\Games\\Worms 4 Mayhem"));
+  const std::string gameDir = prefix + "/drive_c/Games/Worms 4 Mayhem";
+  EXPECT_TRUE(demo::makeGame(gameDir).ok());
+  return gameDir;
+}
+
+// A player's home with the demo game in ~/.wine, a second prefix outside it
+// (given as $WINEPREFIX where a case wants two games), and the catalogue.
+struct HomeWithWine {
+  test::ScratchDir dir;
+  const std::string home = dir / "home";
+  const std::string wine = home + "/.wine";
+  const std::string bottle = dir / "bottle";
+  const std::string gameInWine = prefixWithDemoGame(wine);
+  const std::string gameInBottle = prefixWithDemoGame(bottle);
+  const std::string appDir = dir / "app";
+  const std::string emptyHome = dir / "empty-home";
+  HomeWithWine() { EXPECT_TRUE(demo::makeCatalogue(appDir, demo::catalogueFiles()).ok()); }
+
+  CliRun run(const GameSearch& search, std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--app-dir", appDir});
+    return cli(args, "", false, platformFileSystem(), search);
+  }
+};
+
+TEST(CliGameFolder, WhereShowsTheFolderInUseAndWhereItCameFrom) {
+  HomeWithWine h;
+  const std::string chosen = h.dir / "chosen";
+  ASSERT_TRUE(demo::makeGame(chosen).ok());
+  const std::string gone = h.dir / "gone";  // never held the game
+  const GameSearch one{nullptr, h.home, ""}, two{nullptr, h.home, h.bottle}, none{nullptr, h.emptyHome, ""};
+  auto from = [](const std::string& folder, const std::string& source) { return folder + "\nfrom " + source + "\n"; };
+  struct Case {
+    const char* name;
+    GameSearch search;
+    std::string chosen;  // kept in settings.ini; empty: no settings file
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::vector<std::string> inErr;
+  };
+  const Case cases[] = {
+      {"one game in ~/.wine", one, "", {"where"}, 0, from(h.gameInWine, "the Wine prefix " + h.wine), {}},
+      {"one game in $WINEPREFIX", {nullptr, h.emptyHome, h.bottle}, "", {"where"}, 0,
+       from(h.gameInBottle, "the Wine prefix " + h.bottle), {}},
+      {"--quiet hides nothing of it", one, "", {"where", "--quiet"}, 0,
+       from(h.gameInWine, "the Wine prefix " + h.wine), {}},
+      {"two games: refused, both listed", two, "", {"where"}, 1, "",
+       {"found in 2 places in Wine prefixes", "--game-dir DIR",
+        "\n  " + h.gameInWine + "\n    in the Wine prefix " + h.wine,
+        "\n  " + h.gameInBottle + "\n    in the Wine prefix " + h.bottle, kCodemastersKey}},
+      {"none", none, "", {"where"}, 1, "",
+       {"Worms 4 Mayhem was not found in any Wine prefix; give the game's folder with --game-dir DIR, or choose it "
+        "in the Game menu"}},
+      {"the chosen folder before the prefixes", two, chosen, {"where"}, 0,
+       from(chosen, "the folder chosen in the Game menu"), {}},
+      {"a stale choice gives way to a prefix", one, gone, {"where"}, 0,
+       from(h.gameInWine, "the Wine prefix " + h.wine), {}},
+      {"a stale choice and nothing else", none, gone, {"where"}, 1, "",
+       {"not found in any Wine prefix, and the folder chosen in the Game menu (" + gone + ") no longer holds it",
+        "--game-dir DIR"}},
+      {"--game-dir before everything", two, chosen, {"--game-dir", h.gameInBottle, "where"}, 0,
+       from(h.gameInBottle, "--game-dir"), {}},
+      {"--game-dir without the game", one, "", {"--game-dir", gone, "where"}, 1, from(gone, "--game-dir"),
+       {gone + " does not hold Worms 4 Mayhem"}},
+  };
+  const std::string settings = Locations{h.appDir, {}}.settingsFile();
+  for (const Case& c : cases) {
+    std::filesystem::remove(test::pathOf(settings));
+    if (!c.chosen.empty()) {
+      ASSERT_TRUE(saveChosenGameFolder(platformFileSystem(), settings, c.chosen).ok());
+    }
+    CliRun run = h.run(c.search, c.args);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    for (const std::string& part : c.inErr) EXPECT_TRUE(has(run.err, part)) << c.name << ": " << run.err;
+    if (c.inErr.empty()) {
+      EXPECT_EQ(run.err, "") << c.name;
+    }
+    EXPECT_FALSE(has(run.err, "registry")) << c.name << ": no registry was read, " << run.err;
+  }
+}
+
+TEST(CliGameFolder, InstallUsesTheOneGameInAPrefixAndRefusesToChooseBetweenTwo) {
+  HomeWithWine h;
+  const test::Snapshot wineBefore = test::snapshot(h.gameInWine), bottleBefore = test::snapshot(h.gameInBottle);
+
+  CliRun two = h.run({nullptr, h.home, h.bottle}, {"install", "Santa.xom"});
+  EXPECT_EQ(two.status, 1);
+  EXPECT_TRUE(has(two.err, "found in 2 places in Wine prefixes")) << two.err;
+  EXPECT_TRUE(test::sameFiles(wineBefore, test::snapshot(h.gameInWine)));
+  EXPECT_TRUE(test::sameFiles(bottleBefore, test::snapshot(h.gameInBottle)));
+  EXPECT_FALSE(test::exists(Locations{h.appDir, {}}.backupMarker()));
+
+  CliRun one = h.run({nullptr, h.home, ""}, {"install", "Santa.xom"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n");
+  EXPECT_TRUE(has(test::readFile(Locations{h.appDir, h.gameInWine}.liveTable()), "WXFE.A.Hat.Santa-0"));
+  EXPECT_TRUE(test::sameFiles(bottleBefore, test::snapshot(h.gameInBottle)));
+}
+#endif
 
 }  // namespace
 }  // namespace brimwell

@@ -92,6 +92,23 @@ DemoInstall::DemoInstall() {
   EXPECT_TRUE(demo::makeCatalogue(where.appDir, demo::catalogueFiles()).ok());
 }
 
+std::string wineSystemReg(std::string_view windowsPath) {
+  std::string escaped;
+  for (char c : windowsPath) escaped += c == '\\' ? "\\\\" : std::string(1, c);
+  return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n"
+         "[Software\\\\Codemasters\\\\Worms 4 Mayhem] 1700000000\n"
+         "\"InstallDir\"=\"" + escaped + "\"\n";
+}
+
+#ifndef _WIN32
+void makeWinePrefix(const std::string& prefix, std::string_view systemReg) {
+  writeFile(prefix + "/system.reg", systemReg);
+  fs::create_directories(pathOf(prefix + "/drive_c"));
+  fs::create_directories(pathOf(prefix + "/dosdevices"));
+  fs::create_directory_symlink("../drive_c", pathOf(prefix + "/dosdevices/c:"));
+}
+#endif
+
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs) {
   InstallObserver quiet;

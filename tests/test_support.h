@@ -59,6 +59,15 @@ struct DemoInstall {
   DemoInstall();
 };
 
+// The registry file (system.reg) of a 32-bit Wine prefix whose Codemasters
+// key names `windowsPath` ("C:\Games\W4") as the game's InstallDir.
+std::string wineSystemReg(std::string_view windowsPath);
+#ifndef _WIN32
+// A Wine prefix on disk as Wine lays it out: `systemReg` as its system.reg
+// and the link dosdevices/c: -> ../drive_c (symbolic links: POSIX only).
+void makeWinePrefix(const std::string& prefix, std::string_view systemReg);
+#endif
+
 // An install run that reports nothing and logs at the fixed time.
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());

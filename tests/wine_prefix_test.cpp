@@ -183,10 +183,8 @@ TEST(WinePrefixes, FindsTheGameThroughEitherKeyInA32BitAnd64BitPrefix) {
 TEST(WinePaths, ReadsRealLinks) {
   test::ScratchDir dir;
   namespace fs = std::filesystem;
-  fs::create_directories(test::pathOf(dir / "prefix/drive_c/Games/W4/data/Tweak"));
+  test::makeWinePrefix(dir / "prefix", test::wineSystemReg("C:\\games\\w4"));
   test::writeFile(dir / "prefix/drive_c/Games/W4/data/Tweak/WormAttachments.xml", "x");
-  fs::create_directories(test::pathOf(dir / "prefix/dosdevices"));
-  fs::create_directory_symlink("../drive_c", test::pathOf(dir / "prefix/dosdevices/c:"));
   fs::create_directory_symlink("x:", test::pathOf(dir / "prefix/dosdevices/x:"));
   FileSystem& real = platformFileSystem();
   EXPECT_EQ(*real.readLink(dir / "prefix/dosdevices/c:"), "../drive_c");
