@@ -158,9 +158,11 @@ fi
 # Without --game-dir the Windows program asks the game's registry entry.
 if [ -n "$runner" ]; then
   key='HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem'
+  team17='HKLM\SOFTWARE\Team17 Software Ltd\Worms 4 Mayhem'
   registry() { $runner reg "$@" /reg:32 >/dev/null 2>&1; }
   by_registry() { $runner "$cli" --app-dir "$(native "$work/app")" "$@"; }
   registry delete "$key" /f
+  registry delete "$team17" /f
   by_registry install Fez.xom >/dev/null 2>"$work/err"; status=$?
   check "without the registry entry install is refused with status 1" test "$status" -eq 1
   check "... saying the game was not found and how to name it" \
@@ -173,11 +175,16 @@ if [ -n "$runner" ]; then
   registry add "$key" /v InstallDir /t REG_SZ /d "$(native "$work/game")" /f
   out=$(by_registry install Fez.xom 2>"$work/err"); status=$?
   check "with the entry install finds the game" test "$status" -eq 0
+  check "... where says so" test "$(by_registry where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from the registry key $key"
   check "... and changes that game's table" grep -q 'id="WXFE.A.Hat.Fez-0"' "$table"
   out=$(by_registry restore 2>"$work/err"); status=$?
   check "... restore too" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
   check "... and puts its table back" cmp -s "$table" "$work/original.xml"
   registry delete "$key" /f
+  registry add "$team17" /v InstallDir /t REG_SZ /d "$(native "$work/game")" /f
+  check "the Team17 key alone names the game too" \
+    test "$(by_registry where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from the registry key $team17"
+  registry delete "$team17" /f
 fi
 
 echo "$((checks - failures)) passed, $failures failed"
