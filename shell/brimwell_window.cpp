@@ -159,11 +159,19 @@ void Brimwell::startUp() {
   GameFolder game = findGameFolder(fs, {readChosenGameFolder(fs, where.settingsFile()), &platformRegistry(), {}});
   gameDir_ = game.path;
   if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
-  if (!game.holdsGame) surface_.print(widen(kGameNotFoundText), surfaceFont_);
+  if (!game.holdsGame) surface_.print(widen(kGameNotFoundText), surfaceFont_, leftOfCatalogue());
   gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
 
   // 10. The hats the game has from the last run, so that the next run keeps them.
   selectInstalledSet();
+}
+
+// Where the catalogue list begins: text printed on the surface ends before it.
+int Brimwell::leftOfCatalogue() {
+  RECT list;
+  GetWindowRect(control(BRIMWELL_FILE1), &list);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
+  return list.left - MulDiv(4, dpi_, 96);
 }
 
 void Brimwell::selectInstalledSet() {

@@ -64,6 +64,7 @@ class Brimwell {
   void showSelection(int selected);
   void showCatalogue();
   void selectInstalledSet();
+  int leftOfCatalogue();
   void onAddHats();
   void onRunFinished(LPARAM finished);
   void onRestore();

@@ -34,14 +34,40 @@ void Surface::create(HWND window, const Picture& background, const Scaling& scal
   refreshBrush();
 }
 
-void Surface::print(const std::wstring& text, HFONT font) {
+namespace {
+
+// The first line of `text` that fits `width` and the rest after it.
+std::size_t lineBreak(HDC dc, const std::wstring& text, int width) {
+  auto fits = [&](std::size_t length) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &size);
+    return size.cx <= width;
+  };
+  if (fits(text.size())) return text.size();
+  if (std::size_t colon = text.find(L": "); colon != std::wstring::npos && fits(colon + 1)) return colon + 1;
+  std::size_t cut = 0;
+  for (std::size_t space = text.find(L' ', 1); space != std::wstring::npos && fits(space);
+       space = text.find(L' ', space + 1))
+    cut = space;
+  return cut ? cut : text.size();  // one word wider than the space: as it is
+}
+
+}  // namespace
+
+void Surface::print(const std::wstring& text, HFONT font, int width) {
   HGDIOBJ old = SelectObject(dc_, font);
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, GetSysColor(COLOR_WINDOWTEXT));
-  TextOutW(dc_, 0, printY_, text.c_str(), static_cast<int>(text.size()));
   TEXTMETRICW metrics;
   GetTextMetricsW(dc_, &metrics);
-  printY_ += metrics.tmHeight + metrics.tmExternalLeading;
+  std::wstring rest = text;
+  do {
+    const std::size_t cut = lineBreak(dc_, rest, width);
+    TextOutW(dc_, 0, printY_, rest.c_str(), static_cast<int>(cut));
+    printY_ += metrics.tmHeight + metrics.tmExternalLeading;
+    const std::size_t next = rest.find_first_not_of(L' ', cut);
+    rest.erase(0, next == std::wstring::npos ? rest.size() : next);
+  } while (!rest.empty());
   SelectObject(dc_, old);
   refreshBrush();
 }

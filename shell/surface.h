@@ -4,6 +4,7 @@
 // from which the window repaints itself.
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 #include "shell/layout.h"
@@ -20,8 +21,10 @@ class Surface {
 
   // The background covers the client area at the display's scaling.
   void create(HWND window, const Picture& background, const Scaling& scale);
-  // Prints a line at the print position (top left, then downwards).
-  void print(const std::wstring& text, HFONT font);
+  // Prints text at the print position (top left, then downwards), in as
+  // many lines as it needs to stay within `width` pixels: a line breaks
+  // after a colon where that fits, otherwise between words.
+  void print(const std::wstring& text, HFONT font, int width = INT_MAX);
   void paint(HDC target, const RECT& area) const;
   // A brush of the surface for controls that must look transparent: set
   // its origin to minus the control's position before painting with it.

@@ -40,13 +40,15 @@ Strip darkPixelsAt(HWND main, int top) {
   return result;
 }
 
-// Whether the surface shows the registry line and the line that says the
-// game was not found; waits for the window to be painted.
-bool surfaceLines(HWND main, bool registryLine, bool notFoundLine) {
+// Whether the surface shows the registry line and the text that says the
+// game was not found, in two lines so that all of it stays left of the
+// catalogue; waits for the window to be painted.
+bool surfaceLines(HWND main, bool registryLine, bool notFoundLines) {
   return waitFor([&] {
-    Strip first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16);
+    Strip first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16), third = darkPixelsAt(main, 30);
     if (first.unpainted) return false;
-    return (registryLine ? first.dark > 40 : first.dark < 20) && (notFoundLine ? second.dark > 40 : second.dark < 20);
+    auto shown = [](const Strip& line, bool expected) { return expected ? line.dark > 40 : line.dark < 20; };
+    return shown(first, registryLine) && shown(second, notFoundLines) && shown(third, notFoundLines);
   }, 5000);
 }
 
