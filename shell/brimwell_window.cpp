@@ -458,7 +458,7 @@ void Brimwell::onRestore() {
 
 void Brimwell::onChooseGameFolder() {
   if (worker_.running()) return;  // the run keeps the folder it started with
-  auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), kTitle);
+  auto chosen = gameMenu_.choose(window_, Locations{appDir_, {}}.settingsFile(), gameDir_, kTitle);
   if (!chosen) return;
   // The selection shows the hats the new game has. Hats picked while no game
   // was found were picked for this one: they follow its own.

@@ -1,6 +1,7 @@
 #include "shell/game_menu.h"
 
 #include <shobjidl.h>
+#include <shlobj.h>
 
 #include "fileio/file_system.h"
 #include "gamefiles/game_folder_setting.h"
@@ -11,7 +12,7 @@ namespace brimwell {
 namespace {
 
 // The folder picker of Windows (Vista and later); nothing when cancelled.
-std::optional<std::wstring> pickFolder(HWND owner) {
+std::optional<std::wstring> pickFolder(HWND owner, const std::wstring& startIn) {
   IFileOpenDialog* dialog = nullptr;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                               reinterpret_cast<void**>(&dialog))))
@@ -21,6 +22,12 @@ std::optional<std::wstring> pickFolder(HWND owner) {
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(L"Choose the game's folder");
+  IShellItem* start = nullptr;  // opens where the folder in use is, when there is one
+  if (!startIn.empty() &&
+      SUCCEEDED(SHCreateItemFromParsingName(startIn.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&start)))) {
+    dialog->SetFolder(start);
+    start->Release();
+  }
   IShellItem* item = nullptr;
   if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
     PWSTR path = nullptr;
@@ -59,8 +66,9 @@ void GameMenu::showFolder(const std::string& folder) {
               menuText(text).c_str());
 }
 
-std::optional<std::string> GameMenu::choose(HWND owner, const std::string& settingsFile, const std::wstring& title) {
-  std::optional<std::wstring> picked = pickFolder(owner);
+std::optional<std::string> GameMenu::choose(HWND owner, const std::string& settingsFile, const std::string& inUse,
+                                            const std::wstring& title) {
+  std::optional<std::wstring> picked = pickFolder(owner, widen(inUse));
   if (!picked) return std::nullopt;
   const std::string folder = narrow(*picked);
   Status chosen = chooseGameFolder(platformFileSystem(), settingsFile, folder);

@@ -14,9 +14,11 @@ class GameMenu {
   void create(HMENU bar);
   // "Game folder: <folder>", or "Game folder: not found" for an empty one.
   void showFolder(const std::string& folder);
-  // Lets the player pick a folder and keeps it when it holds the game;
-  // says why otherwise. The new folder, or nothing when none was taken.
-  std::optional<std::string> choose(HWND owner, const std::string& settingsFile, const std::wstring& title);
+  // Lets the player pick a folder, starting in the folder in use, and keeps
+  // it when it holds the game; says why otherwise. The new folder, or
+  // nothing when none was taken.
+  std::optional<std::string> choose(HWND owner, const std::string& settingsFile, const std::string& inUse,
+                                    const std::wstring& title);
 
  private:
   HMENU menu_ = nullptr;
