@@ -13,7 +13,9 @@ shots="$(dirname "$program")/window-screenshots"
 mkdir -p "$shots"
 win() { winepath -w "$1" 2>/dev/null; }
 set_dpi() { $runner reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
-work=$(mktemp -d)
+# Not below /dev/shm, where tools/test.sh points TMPDIR: Wine's folder picker
+# does not take a folder typed in there, and the game folder scenarios pick one.
+work=$(mktemp -d -p /tmp)
 trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 99); do [ -e "/tmp/.X$n-lock" ] || break; done

@@ -62,6 +62,26 @@ BOOL CALLBACK findEdit(HWND child, LPARAM param) {
   return TRUE;
 }
 
+BOOL CALLBACK printControl(HWND child, LPARAM) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(child, cls, 64);
+  std::printf("   %s \"%s\"%s\n", narrow(cls).c_str(), narrow(textOf(child)).c_str(),
+              IsWindowVisible(child) ? "" : " (hidden)");
+  return TRUE;
+}
+
+// When a step fails: a picture of the screen beside the screenshots, and
+// what the dialog's controls say, to see where it stands.
+void keepPictureOfScreen(HWND dialog, const std::string& name) {
+  if (const char* folder = std::getenv("WINDOW_SCREENSHOTS")) {
+    HWND desktop = GetDesktopWindow();
+    RECT all;
+    GetClientRect(desktop, &all);
+    capture(desktop, all).save(fs::path(folder) / (name + "-" + std::to_string(dpi) + "dpi-failed.bmp"));
+  }
+  EnumChildWindows(dialog, &printControl, 0);
+}
+
 // Opens Game > Choose the game's folder... and picks `folder` in the real
 // folder picker: typed into its name box, then its OK button.
 bool pickFolder(Program& program, const std::wstring& folder, const std::string& what) {
@@ -78,6 +98,7 @@ bool pickFolder(Program& program, const std::wstring& folder, const std::string&
   PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
   bool closed = waitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 10000);
   check(closed, what + ": the picker closes");
+  if (!closed) keepPictureOfScreen(picker, "picker");
   return closed;
 }
 
