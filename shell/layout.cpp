@@ -23,8 +23,10 @@ const ControlSpec kControls[] = {
     {BRIMWELL_PROGRESSBAR1, PROGRESS_CLASSW, L"", 80, 304, 145, 25, 0},
     {BRIMWELL_EXIT1, L"BUTTON", L"Exit", 464, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_PREVIEW, L"STATIC", L"Hat preview", 16, 216, 281, 25, SS_CENTER | SS_NOPREFIX},
-    {BRIMWELL_LABEL2, L"STATIC", L"File Name", 296, 136, 113, 17, SS_CENTER | SS_NOPREFIX},
-    {BRIMWELL_LABEL3, L"STATIC", L"Hat Name", 296, 176, 113, 17, SS_CENTER | SS_NOPREFIX},
+    // The two name labels reach under the left edge of their edit boxes:
+    // they must not paint over them.
+    {BRIMWELL_LABEL2, L"STATIC", L"File Name", 296, 136, 113, 17, SS_CENTER | SS_NOPREFIX | WS_CLIPSIBLINGS},
+    {BRIMWELL_LABEL3, L"STATIC", L"Hat Name", 296, 176, 113, 17, SS_CENTER | SS_NOPREFIX | WS_CLIPSIBLINGS},
     {BRIMWELL_IMAGE1, L"STATIC", L"", 16, 16, 281, 193, SS_OWNERDRAW},
 };
 

@@ -41,6 +41,19 @@ void displayScaling() {
   check(faceStrips(right, true) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the right edge");
   check(faceStrips(bottom, false) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the bottom edge");
 
+  // The "File Name" and "Hat Name" labels reach under the left edge of their
+  // edit boxes; the boxes stay whole there (no background over them).
+  for (int top : {140, 180}) {
+    const bool whole = waitFor([&] {
+      const Capture edge = capture(main, RECT{scaled(402), scaled(top), scaled(408), scaled(top + 8)});
+      for (int y = 0; y < edge.height; ++y)
+        for (int x = 0; x < edge.width; ++x)
+          if (GetRValue(edge.at(x, y)) < 200) return false;
+      return true;
+    }, 3000);
+    check(whole, "at " + std::to_string(dpi) + " DPI the edit box at " + std::to_string(top) + " is whole at its left edge");
+  }
+
   // The status line's longest text, in the label's font, fits the label.
   const std::wstring fontFile = appDir + L"\\Worms 3D Font.ttf";
   const brimwell::LoadedFont font = brimwell::loadFont(fontFile);
