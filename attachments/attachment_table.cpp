@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "fileio/ascii_text.h"
 #include "pugixml.hpp"
 
 namespace brimwell {
@@ -23,13 +24,6 @@ struct AttachmentTable::InsertionPoint {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 // XML in UTF-16 or UTF-32 starts with a byte order mark, or else with "<" or
 // a blank written in one of them (a NUL byte beside it).
@@ -64,7 +58,7 @@ Result<Charset> detectCharset(std::string_view content, std::size_t bom, const s
   if (quote == std::string_view::npos) return Charset::Utf8;
   std::size_t end = declaration.find(declaration[quote], quote + 1);
   std::string_view value = declaration.substr(quote + 1, end - quote - 1);
-  if (bom == 0 && !equalsIgnoringCase(value, "utf-8") && !equalsIgnoringCase(value, "utf8"))
+  if (bom == 0 && !equalsIgnoringAsciiCase(value, "utf-8") && !equalsIgnoringAsciiCase(value, "utf8"))
     return Charset::Ascii;
   return Charset::Utf8;
 }

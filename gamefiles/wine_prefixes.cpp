@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamefiles/wine_system_reg.h"
+#include "fileio/ascii_text.h"
 
 namespace brimwell {
 namespace {
@@ -10,11 +11,9 @@ namespace {
 // More links in a row than this is a loop (the kernel gives up at 40).
 constexpr int kMostLinks = 40;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string lowered(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = lower(c);
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
@@ -127,7 +126,7 @@ Result<std::string> linuxPathInPrefix(FileSystem& fs, const std::string& prefix,
   const bool letter = w.size() >= 2 && ((w[0] >= 'A' && w[0] <= 'Z') || (w[0] >= 'a' && w[0] <= 'z')) && w[1] == ':';
   if (!letter || (w.size() > 2 && w[2] != '\\' && w[2] != '/')) return notADrivePath();
 
-  auto drive = followLinks(fs, prefix + "/dosdevices/" + std::string(1, lower(w[0])) + ":");
+  auto drive = followLinks(fs, prefix + "/dosdevices/" + std::string(1, asciiLower(w[0])) + ":");
   if (!drive) return drive.status();
   std::string path = *drive;
   for (std::size_t start = 3; start < w.size();) {

@@ -2,38 +2,12 @@
 
 #include <optional>
 
+#include "fileio/ascii_text.h"
 namespace brimwell {
 namespace {
 
 constexpr std::size_t kLongestLine = 1 << 20;
 constexpr std::uint64_t kLargestRegistry = std::uint64_t{512} << 20;
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -100,10 +74,10 @@ std::optional<std::string> unescape(std::string_view line, std::size_t& at, char
 enum class Target { None, Codemasters, Team17, Codemasters64, Team17_64 };
 
 Target targetOf(std::string_view key) {
-  if (equalIgnoringCase(key, "Software\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters;
-  if (equalIgnoringCase(key, "Software\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17;
-  if (equalIgnoringCase(key, "Software\\Wow6432Node\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters64;
-  if (equalIgnoringCase(key, "Software\\Wow6432Node\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17_64;
+  if (equalsIgnoringAsciiCase(key, "Software\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters;
+  if (equalsIgnoringAsciiCase(key, "Software\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17;
+  if (equalsIgnoringAsciiCase(key, "Software\\Wow6432Node\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters64;
+  if (equalsIgnoringAsciiCase(key, "Software\\Wow6432Node\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17_64;
   return Target::None;
 }
 
@@ -145,7 +119,7 @@ class Parser {
     // Value names are compared with case for the Codemasters key, as the
     // window always has; Windows itself ignores case, as for the Team17 key.
     bool codemasters = current_ == Target::Codemasters || current_ == Target::Codemasters64;
-    if (codemasters ? *name != "InstallDir" : !equalIgnoringCase(*name, "InstallDir")) return;
+    if (codemasters ? *name != "InstallDir" : !equalsIgnoringAsciiCase(*name, "InstallDir")) return;
     std::string_view rest = text.substr(at + 1);
     for (std::string_view typed : {"str(2):", "str(7):"})  // REG_EXPAND_SZ, REG_MULTI_SZ
       if (rest.starts_with(typed)) rest.remove_prefix(typed.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fileio/ascii_text.h"
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "gamefiles/model_check.h"
@@ -12,14 +13,8 @@
 namespace brimwell {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() && equalIgnoringCase(name.substr(name.size() - ending.size()), ending);
+  return name.size() >= ending.size() && equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
 }
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
@@ -37,7 +32,7 @@ struct Planner {
   void addModel(const std::string& path) {
     const std::string name(fileNameOf(path));
     auto taken = std::find_if(plan.models.begin(), plan.models.end(),
-                              [&](const ImportCandidate& c) { return equalIgnoringCase(c.fileName, name); });
+                              [&](const ImportCandidate& c) { return equalsIgnoringAsciiCase(c.fileName, name); });
     if (taken != plan.models.end()) {
       if (taken->source != path)
         plan.problems.push_back(path + " has the same name as " + taken->source + "; only the first was taken.");
@@ -45,7 +40,7 @@ struct Planner {
     }
     ImportCandidate candidate{path, {}, name, ImportState::New};
     auto known = std::find_if(catalogue.begin(), catalogue.end(),
-                              [&](const CatalogueEntry& e) { return equalIgnoringCase(e.fileName, name); });
+                              [&](const CatalogueEntry& e) { return equalsIgnoringAsciiCase(e.fileName, name); });
     if (known != catalogue.end()) {
       candidate.fileName = known->fileName;
       auto same = filesHaveSameBytes(fs, path, where.catalogueModel(known->fileName));
