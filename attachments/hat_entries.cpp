@@ -9,18 +9,20 @@ XmlElement link(std::string name, std::string href) {
   return {std::move(name), {{"href", std::move(href)}}, {}, {}};
 }
 
-XmlElement vector3(std::string name, const char* value) {
-  return {std::move(name), {{"x", value}, {"y", value}, {"z", value}}, {}, {}};
+XmlElement vector3(std::string name, const Vector3Text& value) {
+  return {std::move(name), {{"x", value[0]}, {"y", value[1]}, {"z", value[2]}}, {}, {}};
 }
+
+const char* flag(bool value) { return value ? "true" : "false"; }
 
 XmlElement object(std::string name, std::string id, std::vector<XmlElement> fields) {
   return {std::move(name), {{"id", std::move(id)}}, {}, std::move(fields)};
 }
 
-XmlElement offsets(std::string id) {
+XmlElement offsets(std::string id, const AttachmentOffsets& values) {
   return object("WXFE_AttachmentOffsets", std::move(id),
-                {vector3("PositionOffset", "0"), vector3("OrientationOffset", "0"),
-                 vector3("ScaleOffset", "1")});
+                {vector3("PositionOffset", values.position), vector3("OrientationOffset", values.orientation),
+                 vector3("ScaleOffset", values.scale)});
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ std::vector<std::string> objectIds(const HatIds& ids) {
   return {ids.text, ids.container, ids.attachment, ids.firstOffsets, ids.secondOffsets};
 }
 
-HatEntries hatEntries(std::string_view hatName, const HatSlot& slot) {
+HatEntries hatEntries(std::string_view hatName, const HatSlot& slot, const Placement& placement) {
   const HatIds ids = hatIds(hatName);
   return {
       {link("StringResources", ids.text), link("ContainerResources", ids.container)},
@@ -47,12 +49,12 @@ HatEntries hatEntries(std::string_view hatName, const HatSlot& slot) {
                  {link("Value", ids.attachment), text("Name", ids.container), text("Flags", "81")}),
           object("WXFE_WormAttachments", ids.attachment,
                  {text("MeshID", std::string(slot.meshId)), text("FrontEndMeshID", ""),
-                  text("MeshTextNameID", ids.text), text("Glasses", "true"), text("Tash", "true"),
+                  text("MeshTextNameID", ids.text), text("Glasses", flag(placement.glasses)), text("Tash", flag(placement.tash)),
                   text("Type", "0"), link("Offsets", ids.firstOffsets),
                   link("FrontEndOffsets", ids.secondOffsets), text("Lock", ids.lock),
-                  text("Eyebrow", "false")}),
-          offsets(ids.firstOffsets),
-          offsets(ids.secondOffsets),
+                  text("Eyebrow", flag(placement.eyebrow))}),
+          offsets(ids.firstOffsets, placement.game),
+          offsets(ids.secondOffsets, placement.menu),
       },
   };
 }

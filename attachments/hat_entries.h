@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "attachments/placement.h"
 #include "attachments/xml_element.h"
 #include "gamefiles/hat_slot.h"
 
@@ -32,6 +33,8 @@ struct HatEntries {
   std::array<XmlElement, 5> objectList;  // in the order they are added
 };
 
-HatEntries hatEntries(std::string_view hatName, const HatSlot& slot);
+// The default placement gives the entries every hat had before placement
+// files existed.
+HatEntries hatEntries(std::string_view hatName, const HatSlot& slot, const Placement& placement = {});
 
 }  // namespace brimwell

@@ -16,6 +16,7 @@
 #include "gamefiles/run_lock.h"
 #include "selection/entry_name.h"
 #include "selection/hat_name.h"
+#include "selection/hat_placement.h"
 #include "selection/install_request.h"
 #include "selection/installed_set.h"
 
@@ -26,6 +27,7 @@ struct Prepared {
   PristineTable pristine;
   std::optional<AttachmentTable> table;
   std::vector<InstalledHat> hats;
+  std::vector<std::string> placementWarnings;
 };
 
 void checkModelReadable(FileSystem& fs, const Locations& where, const std::string& entry,
@@ -141,7 +143,14 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
       problems.push_back("\"" + at->second + "\" and \"" + entry + "\" both have the hat name \"" + hat +
                          "\", and the game can show only one of them. Leave one out.");
     checkModelReadable(fs, where, entry, problems);
-    prepared.hats.push_back({entry, std::move(hat), *slotForPosition(static_cast<int>(i))});
+    Placement placement;
+    if (auto own = loadHatPlacement(fs, where, hat); !own) {
+      problems.push_back(own.message());
+    } else {
+      placement = own->placement;
+      for (std::string& w : own->warnings) prepared.placementWarnings.push_back(std::move(w));
+    }
+    prepared.hats.push_back({entry, std::move(hat), *slotForPosition(static_cast<int>(i)), std::move(placement)});
   }
   checkNewIdsApart(prepared.hats, problems);
 
@@ -200,7 +209,7 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
                            backedUp.message());
 
   for (const InstalledHat& hat : prepared->hats) {
-    HatEntries entries = hatEntries(hat.hatName, hat.slot);
+    HatEntries entries = hatEntries(hat.hatName, hat.slot, hat.placement);
     for (const XmlElement& e : entries.dataBank) table.appendToDataBank(e);
     for (const XmlElement& e : entries.objectList) table.appendToObjectList(e);
   }
@@ -226,6 +235,7 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
   outcome.failedCopies = copyXom(fs, where, named, observer);
   outcome.failedGiveBacks = giveBackFreedSlots(fs, where, static_cast<int>(named.size()) + 1);
   outcome.hats = std::move(prepared->hats);
+  outcome.placementWarnings = std::move(prepared->placementWarnings);
   if (!logged) {
     std::string message = "The hats are in the game's table, but the install log could not be "
                           "written. " + logged.message();

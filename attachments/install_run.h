@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attachments/install_log.h"
+#include "attachments/placement.h"
 #include "fileio/file_system.h"
 #include "gamefiles/hat_slot.h"
 #include "gamefiles/install_observer.h"
@@ -21,6 +22,7 @@ struct InstalledHat {
   std::string entry;    // the selection entry, a catalogue file name
   std::string hatName;  // what the game's menu shows
   HatSlot slot;
+  Placement placement;  // from the hat's placement file, or the defaults
 };
 
 struct InstallOutcome {
@@ -32,6 +34,8 @@ struct InstallOutcome {
   std::vector<SlotCopyFailure> failedGiveBacks;
   // Why the installed set could not be recorded; empty when it was.
   std::string recordProblem;
+  // Settings of the hats' placement files that were ignored, one per line.
+  std::vector<std::string> placementWarnings;
 };
 
 // Fails without writing anything when a check made in advance finds a

@@ -3,10 +3,12 @@
 #include <optional>
 #include <algorithm>
 
+#include "attachments/placement.h"
 #include "cli/command.h"
 #include "cli/game_folder.h"
 #include "cli/hat_commands.h"
 #include "cli/installed_set_commands.h"
+#include "cli/placement_command.h"
 
 namespace brimwell {
 namespace {
@@ -23,7 +25,8 @@ constexpr Command kCommands[] = {
     {"restore", Arguments::None, NeedsGame::Yes, "restore",
      "put the game's original attachment table and slot model\nfiles back", &restoreOriginals},
     {"installed", Arguments::None, NeedsGame::Yes, "installed",
-     "print the hats the game has from Brimwell: slot, hat name,\ncatalogue file and mesh per line",
+     "print the hats the game has from Brimwell: slot, hat name,\ncatalogue file and mesh per line, and \"own placement\" when\n"
+     "the hat has a placement file that moves it",
      &printInstalledSet},
     {"add", Arguments::Files, NeedsGame::Yes, "add FILE...",
      "install the hats the game has followed by these catalogue\nfiles", &addToInstalledSet},
@@ -34,6 +37,10 @@ constexpr Command kCommands[] = {
      "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
      ".xom files) into the\ncatalogue; a file of the same name and other bytes is kept\nunless --replace is given",
      &importHatFiles},
+    {"placement", Arguments::OneFile, NeedsGame::No, "placement FILE",
+     "print where a catalogue hat sits (its FILE's placement file,\nor the defaults); with --position and the "
+     "like, change\nthose settings and save the file",
+     &showOrSetPlacement},
     {"where", Arguments::None, NeedsGame::Yes, "where",
      "print the game's folder in use and where it was found\n(even with --quiet)", &printGameFolder},
 };
@@ -48,6 +55,13 @@ constexpr const char* kOptionsHelp =
     "  --quiet           print nothing but errors (list and where still print\n"
     "                    what they are asked for)\n"
     "  --replace         import: replace catalogue files that differ\n"
+    "  --position X,Y,Z, --orientation X,Y,Z, --scale X,Y,Z\n"
+    "                    placement: where the hat sits in the game\n"
+    "  --menu-position X,Y,Z, --menu-orientation X,Y,Z, --menu-scale X,Y,Z\n"
+    "                    placement: where the hat sits in the hat menu\n"
+    "  --glasses, --tash, --eyebrow true|false\n"
+    "                    placement: whether the worm's own glasses, moustache\n"
+    "                    and eyebrows show with the hat\n"
     "  --help            show this text\n"
     "\n"
     "Without --game-dir the first of these that holds the game is used:\n"
@@ -91,12 +105,20 @@ const Command* findCommand(std::string_view name) {
   return nullptr;
 }
 
+bool isPlacementOption(std::string_view name) {
+  if (name.substr(0, 2) != "--") return false;
+  for (std::string_view key : placementKeys())
+    if (name.substr(2) == key) return true;
+  return false;
+}
+
 struct Options {
   std::optional<std::string> appDir;
   std::optional<std::string> gameDir;
   bool quiet = false;
   bool replace = false;
   bool help = false;
+  std::vector<std::pair<std::string, std::string>> placementSettings;
   const Command* command = nullptr;
   std::vector<std::string> arguments;
 };
@@ -121,6 +143,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
           return std::nullopt;
         }
         (name == "--app-dir" ? o.appDir : o.gameDir) = attached ? *attached : args[++i];
+      } else if (isPlacementOption(name)) {
+        if (!attached && i + 1 >= args.size()) {
+          err << "brimwell-cli: " << name << " needs a value\n";
+          return std::nullopt;
+        }
+        o.placementSettings.emplace_back(name.substr(2), attached ? *attached : args[++i]);
       } else if ((name == "--quiet" || name == "-q") && !attached) {
         o.quiet = true;
       } else if (name == "--replace" && !attached) {
@@ -158,6 +186,14 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     err << "brimwell-cli: " << o.command->name << " needs at least one file or folder\n";
     return std::nullopt;
   }
+  if (o.command->arguments == Arguments::OneFile && o.arguments.size() != 1) {
+    err << "brimwell-cli: " << o.command->name << " needs one catalogue file\n";
+    return std::nullopt;
+  }
+  if (!o.placementSettings.empty() && o.command->name != "placement") {
+    err << "brimwell-cli: --" << o.placementSettings.front().first << " goes only with placement\n";
+    return std::nullopt;
+  }
   if (o.replace && o.command->name != "import") {
     err << "brimwell-cli: --replace goes only with import\n";
     return std::nullopt;
@@ -177,7 +213,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     env.out << usage();
     return 0;
   }
-  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace, {}};
+  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace,
+                         std::move(options->placementSettings), {}};
   context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
   std::string& appDir = context.where.appDir;

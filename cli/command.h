@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
@@ -20,6 +21,8 @@ struct CommandContext {
   std::vector<std::string> arguments;  // what followed the command, options taken out
   bool quiet = false;                  // --quiet: nothing on stderr but errors
   bool replace = false;                // --replace (import): replace catalogue files with other bytes
+  // placement's --position X,Y,Z and the like, in the order given (key without "--").
+  std::vector<std::pair<std::string, std::string>> placementSettings;
   GameFolder game;                     // the game's folder and where it came from, when the command needs it
 
   // The data a command is asked for (list's catalogue): always printed.
@@ -39,7 +42,7 @@ struct CommandContext {
   }
 };
 
-enum class Arguments { None, Files, Paths };
+enum class Arguments { None, Files, Paths, OneFile };
 enum class NeedsGame { No, Yes };
 
 struct Command {

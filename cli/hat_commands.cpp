@@ -37,6 +37,7 @@ int installSelection(const CommandContext& c, const std::vector<std::string>& en
   CopyReport report(c.env.err, style, entries);
   auto outcome = AddHat(c.env.fs, c.where, entries, report);
   if (!outcome) return c.fail(outcome.message());
+  for (const std::string& warning : outcome->placementWarnings) c.note("Warning: " + warning);
   auto copyFailed = [&](const InstalledHat& hat) {
     for (const SlotCopyFailure& f : outcome->failedCopies)
       if (f.slot == hat.slot.number) return true;

@@ -7,6 +7,7 @@
 #include "selection/catalogue.h"
 #include "selection/catalogue_import.h"
 #include "selection/hat_name.h"
+#include "selection/hat_placement.h"
 #include "selection/installed_set.h"
 #include "selection/selection_list.h"
 
@@ -37,7 +38,11 @@ int printInstalledSet(const CommandContext& c) {
   const std::vector<std::string>& entries = now->installed.entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const HatSlot slot = *slotForPosition(static_cast<int>(i));
-    c.out() << slot.number << "\t" << Extract(entries[i]) << "\t" << entries[i] << "\t" << slot.meshId << "\n";
+    const std::string hat = Extract(entries[i]);
+    c.out() << slot.number << "\t" << hat << "\t" << entries[i] << "\t" << slot.meshId;
+    // What the next run writes for the hat; a broken file is the run's to report.
+    auto placement = loadHatPlacement(c.env.fs, c.where, hat);
+    c.out() << (placement && placement->isOwn() ? "\town placement\n" : "\n");
   }
   return 0;
 }

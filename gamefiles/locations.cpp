@@ -28,6 +28,10 @@ std::string Locations::cataloguePreview(std::string_view hatName) const {
   return joinPath(appDir, "\\custom_hats\\") + std::string(hatName) + ".jpg";
 }
 
+std::string Locations::cataloguePlacement(std::string_view hatName) const {
+  return joinPath(appDir, "\\custom_hats\\") + std::string(hatName) + ".placement";
+}
+
 std::string Locations::slotModel(const HatSlot& slot) const {
   return trimSpaces(joinPath(gameDir, slot.modelFile));
 }

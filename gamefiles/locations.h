@@ -26,6 +26,8 @@ struct Locations {
   // Source of a selection entry: spaces trimmed at the two ends only.
   std::string catalogueModel(std::string_view entry) const;
   std::string cataloguePreview(std::string_view hatName) const;
+  // Where the hat sits on the worm (attachments/placement.h), if it says.
+  std::string cataloguePlacement(std::string_view hatName) const;
   // Destination of a slot copy: spaces trimmed at the two ends only.
   std::string slotModel(const HatSlot& slot) const;
   // The game's own model of the slot, kept before it is first overwritten.

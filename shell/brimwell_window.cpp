@@ -11,14 +11,17 @@
 #include "gamefiles/game_folder_setting.h"
 #include "platform/game_registry.h"
 #include "platform/windows_text.h"
+#include "selection/hat_placement.h"
 #include "selection/install_request.h"
 #include "selection/installed_set.h"
+#include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
 #include "shell/control_ids.h"
 #include "shell/drop_import.h"
 #include "shell/install_worker.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
+#include "shell/placement_dialog.h"
 #include "shell/selection_menu.h"
 
 namespace brimwell {
@@ -261,6 +264,7 @@ void Brimwell::onCommand(int id, int code) {
   else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK) onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
   else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code == 0) onSelectionEdit(id);
   else if (id == BRIMWELL_ADD_FILES && code == 0) onAddHatFiles();
+  else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code == 0) onPlacement();
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
@@ -330,6 +334,32 @@ void Brimwell::onCatalogueClick() {
   InvalidateRect(control(BRIMWELL_IMAGE1), nullptr, FALSE);
   SetWindowTextW(control(BRIMWELL_TEXT1), widen(entry.fileName).c_str());
   SetWindowTextW(control(BRIMWELL_TEXT2), widen(entry.hatName).c_str());
+  showPlacementNote(entry);
+}
+
+void Brimwell::showPlacementNote(const CatalogueEntry& entry) {
+  auto placement = loadHatPlacement(platformFileSystem(), Locations{appDir_, gameDir_}, entry.hatName);
+  setLabel(BRIMWELL_PREVIEW, !placement               ? L"Hat preview: its placement file is wrong"
+                             : placement->isOwn()     ? L"Hat preview: a placement of its own"
+                                                      : L"Hat preview");
+}
+
+void Brimwell::onPlacement() {
+  LRESULT index = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  if (worker_.running() || index == LB_ERR || static_cast<std::size_t>(index) >= catalogue_.size()) return;
+  const CatalogueEntry entry = catalogue_[static_cast<std::size_t>(index)];
+  const Locations where{appDir_, gameDir_};
+  auto current = loadHatPlacement(platformFileSystem(), where, entry.hatName);
+  if (!current) {
+    message(widen(current.message() + "\n\nCorrect the file or delete it, and try again."), kTitle,
+            MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  auto chosen = askForPlacement(window_, instance_, entry.hatName, current->placement);
+  if (!chosen) return;
+  if (Status saved = saveHatPlacement(platformFileSystem(), where, entry.hatName, *chosen); !saved)
+    message(widen(saved.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  showPlacementNote(entry);
 }
 
 void Brimwell::onCatalogueDoubleClick() {
@@ -366,6 +396,10 @@ LRESULT Brimwell::onSelectionKey(WPARAM wParam, HWND list) {
 }
 
 void Brimwell::onContextMenu(HWND target, LPARAM at) {
+  if (target == control(BRIMWELL_FILE1)) {
+    onCatalogueMenu(at);
+    return;
+  }
   HWND list = control(BRIMWELL_LIST1);
   if (target != list) {
     DefWindowProcW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), at);
@@ -381,6 +415,22 @@ void Brimwell::onContextMenu(HWND target, LPARAM at) {
     }
   }
   showSelectionMenu(window_, list, screen, selected, selection_.size(), worker_.running());
+}
+
+void Brimwell::onCatalogueMenu(LPARAM at) {
+  HWND list = control(BRIMWELL_FILE1);
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  int selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+  if (screen.x != -1 || screen.y != -1) {  // the hat under the pointer is the one meant
+    int hit = selectionItemAt(list, screen);
+    if (hit >= 0 && static_cast<std::size_t>(hit) < catalogue_.size() && hit != selected) {
+      selected = hit;
+      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(hit), 0);
+      onCatalogueClick();
+    }
+  }
+  const bool any = selected >= 0 && static_cast<std::size_t>(selected) < catalogue_.size();
+  showCatalogueMenu(window_, list, screen, selected, any && !worker_.running());
 }
 
 void Brimwell::onDropFiles(HDROP drop) {
@@ -447,6 +497,8 @@ void Brimwell::onRunFinished(LPARAM finished) {
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, failure.empty() ? 100 : 0, 0);
   enableControls(true);
   if (!failure.empty()) message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
+  else if (std::wstring ignored = placementWarningText(outcome); !ignored.empty())
+    message(ignored, kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void Brimwell::onRestore() {

@@ -58,6 +58,9 @@ class Brimwell {
   void onSelectionEdit(int command);
   LRESULT onSelectionKey(WPARAM wParam, HWND list);
   void onContextMenu(HWND target, LPARAM at);
+  void onCatalogueMenu(LPARAM at);
+  void onPlacement();
+  void showPlacementNote(const CatalogueEntry& entry);
   void onDropFiles(HDROP drop);
   void onAddHatFiles();
   void importAndSelect(const std::vector<std::string>& paths);

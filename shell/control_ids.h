@@ -23,6 +23,18 @@
 #define BRIMWELL_SELECTION_REMOVE_ALL 302
 #define BRIMWELL_SELECTION_MOVE_UP 303
 #define BRIMWELL_SELECTION_MOVE_DOWN 304
+// The catalogue's right-click menu.
+#define BRIMWELL_CATALOGUE_PLACEMENT 305
+// The placement dialog: the hat's name, its nine numbers in the game, then
+// nine in the hat menu (position x y z, orientation x y z, scale x y z), the
+// three boxes and the button that fills in the defaults.
+#define BRIMWELL_PLACEMENT_DIALOG 400
+#define BRIMWELL_PLACEMENT_HAT 401
+#define BRIMWELL_PLACEMENT_DEFAULTS 402
+#define BRIMWELL_PLACEMENT_GLASSES 403
+#define BRIMWELL_PLACEMENT_TASH 404
+#define BRIMWELL_PLACEMENT_EYEBROW 405
+#define BRIMWELL_PLACEMENT_NUMBER 410
 
 #define BRIMWELL_ICON 1
 #define BRIMWELL_BACKGROUND 2

@@ -107,4 +107,11 @@ std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
   return text;
 }
 
+std::wstring placementWarningText(const Result<InstallOutcome>& outcome) {
+  if (!outcome || outcome->placementWarnings.empty()) return {};
+  std::wstring text = L"The hats are installed. These lines of their placement files were ignored:\n";
+  for (const std::string& warning : outcome->placementWarnings) text += L"\n- " + widen(warning);
+  return text;
+}
+
 }  // namespace brimwell

@@ -45,4 +45,7 @@ class InstallWorker {
 // when every hat is installed.
 std::wstring runFailureText(const Result<InstallOutcome>& outcome);
 
+// The settings of the hats' placement files a run ignored; empty when none.
+std::wstring placementWarningText(const Result<InstallOutcome>& outcome);
+
 }  // namespace brimwell

@@ -12,14 +12,17 @@ int selectionItemAt(HWND list, POINT screen) {
   return static_cast<int>(LOWORD(hit));
 }
 
+POINT menuPointBelow(HWND list, int selected) {
+  RECT item{};
+  if (selected < 0 || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+    GetClientRect(list, &item);
+  POINT screen{item.left, item.bottom};
+  ClientToScreen(list, &screen);
+  return screen;
+}
+
 void showSelectionMenu(HWND owner, HWND list, POINT screen, int selected, std::size_t count, bool locked) {
-  if (screen.x == -1 && screen.y == -1) {
-    RECT item{};
-    if (selected < 0 || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
-      GetClientRect(list, &item);
-    screen = {item.left, item.bottom};
-    ClientToScreen(list, &screen);
-  }
+  if (screen.x == -1 && screen.y == -1) screen = menuPointBelow(list, selected);
   const bool any = selected >= 0 && static_cast<std::size_t>(selected) < count && !locked;
   auto state = [](bool enabled) { return static_cast<UINT>(MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED)); };
   HMENU menu = CreatePopupMenu();

@@ -16,4 +16,8 @@ void showSelectionMenu(HWND owner, HWND list, POINT screen, int selected, std::s
 // The list position under a point on the screen, or -1.
 int selectionItemAt(HWND list, POINT screen);
 
+// Where a menu the keyboard asked for opens: below the list's selected item,
+// or below the list when none is.
+POINT menuPointBelow(HWND list, int selected);
+
 }  // namespace brimwell

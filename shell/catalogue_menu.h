@@ -1,0 +1,12 @@
+#pragma once
+// The right-click menu of the catalogue (File1): "Placement...". The chosen
+// item reaches the window as a WM_COMMAND with BRIMWELL_CATALOGUE_PLACEMENT.
+#include <windows.h>
+
+namespace brimwell {
+
+// Opens the menu at `screen` (or below the list's selected item when the
+// keyboard asked: x and y of -1); the item is greyed unless `enabled`.
+void showCatalogueMenu(HWND owner, HWND list, POINT screen, int selected, bool enabled);
+
+}  // namespace brimwell
