@@ -8,6 +8,7 @@
 #include "cli/game_folder.h"
 #include "cli/hat_commands.h"
 #include "cli/installed_set_commands.h"
+#include "cli/pack_command.h"
 #include "cli/placement_command.h"
 
 namespace brimwell {
@@ -35,8 +36,12 @@ constexpr Command kCommands[] = {
      &removeFromInstalledSet},
     {"import", Arguments::Paths, NeedsGame::No, "import PATH...",
      "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
-     ".xom files) into the\ncatalogue; a file of the same name and other bytes is kept\nunless --replace is given",
+     ".xom files; a .zip hat\npack gives every .xom in it with its preview and placement\nfile) into the "
+     "catalogue; a file of the same name and other\nbytes is kept unless --replace is given",
      &importHatFiles},
+    {"pack", Arguments::Files, NeedsGame::No, "pack OUT.zip FILE...",
+     "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
+     "OUT.zip", &writePack},
     {"placement", Arguments::OneFile, NeedsGame::No, "placement FILE",
      "print where a catalogue hat sits (its FILE's placement file,\nor the defaults); with --position and the "
      "like, change\nthose settings and save the file",

@@ -7,6 +7,7 @@
 #include "fileio/paths.h"
 #include "gamefiles/model_check.h"
 #include "gamefiles/run_lock.h"
+#include "attachments/placement.h"
 #include "selection/catalogue.h"
 #include "selection/hat_name.h"
 
@@ -38,7 +39,7 @@ struct Planner {
         plan.problems.push_back(path + " has the same name as " + taken->source + "; only the first was taken.");
       return;
     }
-    ImportCandidate candidate{path, {}, name, ImportState::New};
+    ImportCandidate candidate{path, {}, name, ImportState::New, {}};
     auto known = std::find_if(catalogue.begin(), catalogue.end(),
                               [&](const CatalogueEntry& e) { return equalsIgnoringAsciiCase(e.fileName, name); });
     if (known != catalogue.end()) {
@@ -62,6 +63,52 @@ struct Planner {
     plan.models.push_back(std::move(candidate));
   }
 
+  // Every hat of a pack, by the rules of a model file; a pack that is not
+  // safe to unpack as a whole gives none.
+  void addPack(const std::string& path) {
+    auto hats = readHatPack(fs, path);
+    if (!hats) {
+      plan.problems.push_back(hats.message());
+      return;
+    }
+    for (PackedHat& hat : *hats) {
+      const std::string source = path + " (" + hat.entry + ")";
+      auto taken = std::find_if(plan.models.begin(), plan.models.end(),
+                                [&](const ImportCandidate& c) { return equalsIgnoringAsciiCase(c.fileName, hat.fileName); });
+      if (taken != plan.models.end()) {
+        plan.problems.push_back(source + " has the same name as " + taken->source + "; only the first was taken.");
+        continue;
+      }
+      ImportCandidate candidate{source, {}, hat.fileName, ImportState::New, {}};
+      auto known = std::find_if(catalogue.begin(), catalogue.end(),
+                                [&](const CatalogueEntry& e) { return equalsIgnoringAsciiCase(e.fileName, hat.fileName); });
+      if (known != catalogue.end()) {
+        candidate.fileName = known->fileName;
+        auto current = readWholeFile(fs, where.catalogueModel(known->fileName));
+        if (!current) {
+          plan.problems.push_back(current.message());
+          continue;
+        }
+        candidate.state = *current == hat.model ? ImportState::SameBytes : ImportState::OtherBytes;
+      }
+      if (candidate.state != ImportState::SameBytes) {
+        if (std::string why = modelProblem(hat.model); !why.empty()) {
+          plan.problems.push_back(source + " is not a model the game can load: it " + why);
+          continue;
+        }
+        if (hat.placement) {
+          if (auto placement = parsePlacement(*hat.placement, source + " placement"); !placement) {
+            plan.problems.push_back(placement.message());
+            continue;
+          }
+        }
+      }
+      if (hat.preview) candidate.sourcePreview = hat.entry;
+      candidate.packed = std::make_shared<const PackedHat>(std::move(hat));
+      plan.models.push_back(std::move(candidate));
+    }
+  }
+
   void addFolder(const std::string& folder) {
     auto listed = fs.list(folder);
     if (!listed) {
@@ -83,11 +130,33 @@ struct Planner {
     else if (*kind == PathKind::Directory) addFolder(path);
     else if (*kind != PathKind::File) plan.problems.push_back(path + " does not exist.");
     else if (endsWithIgnoringCase(path, ".xom")) addModel(path);
+    else if (isHatPackName(path)) addPack(path);
+    else if (isOtherArchiveName(path)) plan.problems.push_back(std::string(kOtherArchiveText) + " (" + path + ").");
     else otherFiles.push_back(path);
   }
 };
 
+// The preview and the placement file first, so that a model never stands in
+// the catalogue without them; each file is written whole or not at all.
+Status importPacked(FileSystem& fs, const Locations& where, const ImportCandidate& c) {
+  const PackedHat& hat = *c.packed;
+  const std::string hatName = Extract(c.fileName);
+  const std::pair<const std::optional<std::string>*, std::string> files[] = {
+      {&hat.preview, where.cataloguePreview(hatName)},
+      {&hat.placement, where.cataloguePlacement(hatName)},
+  };
+  for (const auto& [bytes, target] : files) {
+    if (!*bytes) continue;
+    if (Status s = checkNotReadOnly(fs, target); !s) return s;
+    if (Status s = writeFileSafely(fs, target, {**bytes}); !s) return s;
+  }
+  const std::string target = where.catalogueModel(c.fileName);
+  if (Status s = checkNotReadOnly(fs, target); !s) return s;
+  return writeFileSafely(fs, target, {hat.model});
+}
+
 Status importOne(FileSystem& fs, const Locations& where, const ImportCandidate& c) {
+  if (c.packed) return importPacked(fs, where, c);
   // The preview first, so that a model never stands in the catalogue
   // without the picture it came with.
   if (!c.sourcePreview.empty()) {

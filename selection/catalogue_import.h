@@ -6,11 +6,13 @@
 // files it holds. Planning reads only; importing writes each file safely.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
+#include "selection/hat_pack.h"
 
 namespace brimwell {
 
@@ -25,6 +27,9 @@ struct ImportCandidate {
   std::string sourcePreview;  // its preview beside it; empty when there is none
   std::string fileName;       // its name in the catalogue (the catalogue's spelling if it has one)
   ImportState state = ImportState::New;
+  // A hat from a pack (source then names the pack and the entry): its
+  // files are written from these bytes.
+  std::shared_ptr<const PackedHat> packed;
 };
 
 struct ImportPlan {

@@ -21,6 +21,7 @@
 #include "shell/install_worker.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
+#include "shell/pack_export.h"
 #include "shell/placement_dialog.h"
 #include "shell/selection_menu.h"
 
@@ -70,6 +71,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   gameMenu_.create(menu_);
   HMENU hats = CreatePopupMenu();
   AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat files...");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_SAVE_PACK, L"Save the selection as a hat pack...");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"Hats");
 
   HDC screen = GetDC(nullptr);
@@ -265,6 +267,7 @@ void Brimwell::onCommand(int id, int code) {
   else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code == 0) onSelectionEdit(id);
   else if (id == BRIMWELL_ADD_FILES && code == 0) onAddHatFiles();
   else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code == 0) onPlacement();
+  else if (id == BRIMWELL_SAVE_PACK && code == 0) saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
   else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code == 0) onRestore();

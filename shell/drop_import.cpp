@@ -31,7 +31,7 @@ std::vector<std::string> askForHatFiles(HWND owner) {
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = L"Hat models (*.xom)\0*.xom\0All files (*.*)\0*.*\0";
+  ofn.lpstrFilter = L"Hat models and packs (*.xom, *.zip)\0*.xom;*.zip\0All files (*.*)\0*.*\0";
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrTitle = L"Add hat files";

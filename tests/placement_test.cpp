@@ -101,14 +101,16 @@ TEST_P(PlacementFile, GoesIntoTheTableOrIsRefused) {
   for (const char* part : c.game) EXPECT_TRUE(has(inGame, part)) << part << " in\n" << inGame;
   for (const char* part : c.menu) EXPECT_TRUE(has(inMenu, part)) << part << " in\n" << inMenu;
   for (const char* part : c.attachment) EXPECT_TRUE(has(attachment, part)) << part << " in\n" << attachment;
-  if (c.menu.empty()) EXPECT_TRUE(has(inMenu, "<ScaleOffset x=\"1\" y=\"1\" z=\"1\"")) << inMenu;
+  if (c.menu.empty()) {
+    EXPECT_TRUE(has(inMenu, "<ScaleOffset x=\"1\" y=\"1\" z=\"1\"")) << inMenu;
+  }
   // The other hat keeps the defaults.
   EXPECT_EQ(objectText(live, "WXFE.A.Hat.Santa-0", "</WXFE_WormAttachments>"),
             objectText(test::tableWith(pristine, selection), "WXFE.A.Hat.Santa-0", "</WXFE_WormAttachments>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlacementFile, testing::ValuesIn(kFiles),
-                         [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FileCase>& p) { return std::string(p.param.name); });
 
 TEST(Placement, TextReadsBackAsTheSamePlacement) {
   Placement p;

@@ -3,8 +3,10 @@
 // running copy of the program, its message boxes, the registry entry.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,6 +296,34 @@ class LargeModels {
   std::vector<std::wstring> entries_;
   std::vector<std::string> originals_;
 };
+
+// Posts WM_DROPFILES with a DROPFILES block (wide names, each ended by a
+// zero, the list by another) written into the program's own memory, as the
+// shell hands a drop to a window.
+inline void drop(Program& program, const std::vector<fs::path>& files) {
+  std::vector<wchar_t> names;
+  for (const fs::path& file : files) {
+    const std::wstring name = file.wstring();
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(L'\0');
+  }
+  names.push_back(L'\0');
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
+  std::memcpy(block.data(), &header, sizeof header);
+  std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+
+  DWORD pid = 0;
+  GetWindowThreadProcessId(program.window(), &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  check(written, "the drop's file list is written into the program");
+  if (process) CloseHandle(process);
+  if (written) PostMessageW(program.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
 
 // A scenario runs when the driver is started on a program, an application
 // folder and a game folder. Scenarios run in the order of their keys.

@@ -6,10 +6,6 @@
 // selection, up to the 17-hat limit with one message.
 #include "tests/window_driver.h"
 
-#include <shlobj.h>
-
-#include <cstring>
-
 using namespace driver;
 
 namespace {
@@ -53,34 +49,6 @@ void pickFromMenu(Program& program, int index, int item, const std::string& what
 
 bool listIs(Program& program, const std::vector<std::wstring>& expected) {
   return waitFor([&] { return selection(program) == expected; }, 5000);
-}
-
-// Posts WM_DROPFILES with a DROPFILES block (wide names, each ended by a
-// zero, the list by another) written into the program's own memory, as the
-// shell hands a drop to a window.
-void drop(Program& program, const std::vector<fs::path>& files) {
-  std::vector<wchar_t> names;
-  for (const fs::path& file : files) {
-    const std::wstring name = file.wstring();
-    names.insert(names.end(), name.begin(), name.end());
-    names.push_back(L'\0');
-  }
-  names.push_back(L'\0');
-  DROPFILES header{};
-  header.pFiles = sizeof header;
-  header.fWide = TRUE;
-  std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
-  std::memcpy(block.data(), &header, sizeof header);
-  std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
-
-  DWORD pid = 0;
-  GetWindowThreadProcessId(program.window(), &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
-  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
-  check(written, "the drop's file list is written into the program");
-  if (process) CloseHandle(process);
-  if (written) PostMessageW(program.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
 void writeFile(const fs::path& path, const std::string& content) {

@@ -86,6 +86,36 @@ for bytes in "${sizes[@]}"; do
 done
 collect native "$native/brimwell-bench" slots "$work/slots-native" 5
 
+# A hat pack of 100 hats (models of about 8 KB with their previews, in a
+# folder): imported into an empty catalogue, beside a plain unzip of it.
+step="timing a 100-hat pack import"
+packwork="$work/pack-native"
+mkdir -p "$packwork/demo" "$packwork/src/hats"
+"$root/build/bench-native/brimwell-make-demo" "$packwork/game" "$packwork/demo" \
+    --previews "$root/tools/demo_previews" >/dev/null
+for i in $(seq 100 199); do
+  { cat "$packwork/demo/custom_hats/Santa.xom"; printf '%s' "$i"; } >"$packwork/src/hats/Hat$i.xom"
+  cp "$packwork/demo/custom_hats/Santa.jpg" "$packwork/src/hats/Hat$i.jpg"
+done
+(cd "$packwork/src" && zip -q -r ../hats.zip hats)
+pack_ms() {
+  local t0 t1
+  rm -rf "$packwork/app" "$packwork/unzipped" && mkdir -p "$packwork/app/custom_hats" "$packwork/unzipped"
+  t0=$(date +%s%N)
+  if [ "$1" = ours ]; then
+    "$root/build/bench-native/brimwell-cli" --quiet --app-dir "$packwork/app" import "$packwork/hats.zip"
+  else
+    unzip -q -o "$packwork/hats.zip" -d "$packwork/unzipped"
+  fi
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000000))
+}
+for who in ours unzip; do
+  times=()
+  for _ in 1 2 3 4 5; do times+=("$(pack_ms "$who")"); done
+  printf 'native\t%s.pack100_ms\t-\t%s\n' "$who" "$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)" >>"$results"
+done
+
 echo "== Windows build under Wine" >&2
 step="timing the Windows build under Wine"
 for bytes in "${sizes[@]}"; do
@@ -184,6 +214,10 @@ awk -F'\t' -v note="$msxml_note" '
       printf "\nslot copies, 17 files of 5 MB: ours %s, plain copy %s, ratio %s\n",
              ms(get(b, "ours.slots17_ms", "5MB")), ms(get(b, "plain.slots17_ms", "5MB")),
              ratio(get(b, "ours.slots17_ms", "5MB"), get(b, "plain.slots17_ms", "5MB"))
+      if (b == "native")
+        printf "hat pack of 100 hats with previews: import %s, plain unzip %s, ratio %s\n",
+               ms(get(b, "ours.pack100_ms", "-")), ms(get(b, "unzip.pack100_ms", "-")),
+               ratio(get(b, "ours.pack100_ms", "-"), get(b, "unzip.pack100_ms", "-"))
     }
     printf "\nstart-up to a shown window under Wine on Xvfb: Brimwell %s, empty window %s, ratio %s\n",
            ms(get("windows", "ours.startup_ms", "-")), ms(get("windows", "empty.startup_ms", "-")),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a fresh Debian 12 machine,
-# and unpacks pugixml's source (from Debian's source package) into .deps/.
+# and unpacks pugixml's and minizip's source (from Debian's source packages)
+# into .deps/.
 # Safe to run again: every step checks whether it is already done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,7 @@ fi
 
 packages=(cmake ninja-build g++ libgtest-dev dpkg-dev
           g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev zlib1g-dev libz-mingw-w64-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -53,5 +54,15 @@ if [ ! -f .deps/pugixml/src/pugixml.cpp ]; then
   [ -n "$dir" ] || { echo "pugixml source not found after apt-get source" >&2; exit 1; }
   mv "$dir" .deps/pugixml
   rm -rf .deps/pugixml-src
+fi
+# minizip (hat packs): compiled into both builds over the system's zlib.
+if [ ! -f .deps/minizip/unzip.c ]; then
+  rm -rf .deps/minizip .deps/minizip-src
+  mkdir -p .deps/minizip-src
+  (cd .deps/minizip-src && apt-get source -q minizip >/dev/null 2>&1 || apt-get source minizip)
+  dir=$(find .deps/minizip-src -maxdepth 1 -mindepth 1 -type d -name 'minizip-*' | head -n 1)
+  [ -n "$dir" ] && [ -f "$dir/unzip.c" ] || { echo "minizip source not found after apt-get source" >&2; exit 1; }
+  mv "$dir" .deps/minizip
+  rm -rf .deps/minizip-src
 fi
 echo "setup: done"

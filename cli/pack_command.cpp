@@ -1,0 +1,27 @@
+#include "cli/pack_command.h"
+
+#include <algorithm>
+
+#include "selection/catalogue.h"
+#include "selection/hat_pack.h"
+
+namespace brimwell {
+
+int writePack(const CommandContext& c) {
+  if (c.arguments.size() < 2) return c.fail("pack needs the pack's name and at least one catalogue file");
+  auto catalogue = loadCatalogue(c.env.fs, c.where);
+  if (!catalogue) return c.fail(catalogue.message());
+  std::vector<std::string> files;
+  for (auto at = c.arguments.begin() + 1; at != c.arguments.end(); ++at) {
+    const std::string file = catalogueSpelling(*catalogue, *at, c.env.sameFileName);
+    if (std::none_of(catalogue->begin(), catalogue->end(), [&](const CatalogueEntry& e) { return e.fileName == file; }))
+      return c.fail("\"" + *at + "\" is not in the catalogue; \"brimwell-cli list\" shows what is.");
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  }
+  const std::string& out = c.arguments.front();
+  if (Status s = writeHatPack(c.env.fs, c.where, out, files); !s) return c.fail(s.message());
+  c.result("Packed " + std::to_string(files.size()) + (files.size() == 1 ? " hat" : " hats") + " into " + out);
+  return 0;
+}
+
+}  // namespace brimwell

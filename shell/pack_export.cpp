@@ -1,0 +1,41 @@
+#include "shell/pack_export.h"
+
+#include <commdlg.h>
+
+#include "platform/windows_text.h"
+#include "selection/hat_pack.h"
+
+namespace brimwell {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
+
+}  // namespace
+
+void saveSelectionAsPack(HWND owner, const Locations& where, const std::vector<std::string>& selection) {
+  if (selection.empty()) {
+    MessageBoxW(owner, L"Select the hats for the pack first: double-click them in the catalogue.", kTitle,
+                MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  std::wstring buffer(32 * 1024, L'\0');
+  const std::wstring suggested = L"Hats.zip";
+  buffer.replace(0, suggested.size(), suggested);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = L"Hat packs (*.zip)\0*.zip\0";
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrTitle = L"Save the selection as a hat pack";
+  ofn.lpstrDefExt = L"zip";
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+  if (!GetSaveFileNameW(&ofn)) return;
+  const std::string out = narrow(buffer.c_str());
+  if (Status written = writeHatPack(platformFileSystem(), where, out, selection); !written)
+    MessageBoxW(owner, widen(written.message()).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  else
+    MessageBoxW(owner, (L"The hat pack " + widen(out) + L" is saved.").c_str(), kTitle, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace brimwell

@@ -1,0 +1,91 @@
+#include "tests/zip_maker.h"
+
+#include <zlib.h>
+
+namespace brimwell::test {
+namespace {
+
+void put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+std::string rawDeflate(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+std::string makeZip(const std::vector<ZipEntry>& entries) {
+  std::string archive, directory;
+  for (const ZipEntry& e : entries) {
+    const std::string packed = e.deflate ? rawDeflate(e.data) : e.data;
+    const auto trueCrc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+    const std::uint32_t flag = e.utf8Name ? 1u << 11 : 0;
+    const std::uint32_t method = e.deflate ? 8 : 0;
+    const std::uint32_t crc = e.crc.value_or(trueCrc);
+    const std::uint32_t size = e.declaredSize.value_or(static_cast<std::uint32_t>(e.data.size()));
+    const auto offset = static_cast<std::uint32_t>(archive.size());
+    // Local header: signature, version, flag, method, time, date, CRC, sizes, name and extra lengths.
+    put32(archive, 0x04034b50);
+    put16(archive, 20);
+    put16(archive, flag);
+    put16(archive, method);
+    put16(archive, 0);
+    put16(archive, 0x21);
+    put32(archive, crc);
+    put32(archive, static_cast<std::uint32_t>(packed.size()));
+    put32(archive, size);
+    put16(archive, static_cast<std::uint32_t>(e.name.size()));
+    put16(archive, 0);
+    archive += e.name + packed;
+    // Central directory record.
+    put32(directory, 0x02014b50);
+    put16(directory, 20);
+    put16(directory, 20);
+    put16(directory, flag);
+    put16(directory, method);
+    put16(directory, 0);
+    put16(directory, 0x21);
+    put32(directory, crc);
+    put32(directory, static_cast<std::uint32_t>(packed.size()));
+    put32(directory, size);
+    put16(directory, static_cast<std::uint32_t>(e.name.size()));
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, 0);
+    put32(directory, 0);
+    put32(directory, offset);
+    directory += e.name;
+  }
+  const auto directoryAt = static_cast<std::uint32_t>(archive.size());
+  archive += directory;
+  put32(archive, 0x06054b50);
+  put16(archive, 0);
+  put16(archive, 0);
+  put16(archive, static_cast<std::uint32_t>(entries.size()));
+  put16(archive, static_cast<std::uint32_t>(entries.size()));
+  put32(archive, static_cast<std::uint32_t>(directory.size()));
+  put32(archive, directoryAt);
+  put16(archive, 0);
+  return archive;
+}
+
+}  // namespace brimwell::test

@@ -1,0 +1,25 @@
+#pragma once
+// Small .zip archives made byte by byte, so that a test can give an entry
+// any name, flag, size or check sum, right or wrong.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimwell::test {
+
+struct ZipEntry {
+  ZipEntry(std::string entryName, std::string content, bool utf8 = true, bool deflated = false)
+      : name(std::move(entryName)), data(std::move(content)), utf8Name(utf8), deflate(deflated) {}
+  std::string name;  // as stored: UTF-8 or code page 437 bytes
+  std::string data;
+  bool utf8Name = true;  // the archive marks the name as UTF-8
+  bool deflate = false;
+  std::optional<std::uint32_t> crc;            // what the archive says; the true CRC when empty
+  std::optional<std::uint32_t> declaredSize;   // the unpacked size it says; the true one when empty
+};
+
+std::string makeZip(const std::vector<ZipEntry>& entries);
+
+}  // namespace brimwell::test
