@@ -1,5 +1,6 @@
 #include "gamefiles/model_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +16,9 @@ constexpr std::size_t kTypeCountAt = 24;
 constexpr std::size_t kContainerCountAt = 28;
 constexpr std::size_t kRootIndexAt = 32;
 constexpr std::size_t kInstanceCountAt = 8;  // inside a type record
-constexpr std::string_view kTags[] = {"GUID", "SCHM", "STRS"};
+constexpr std::string_view kTags[] = {"GUID", "SCHM"};
+constexpr std::string_view kStringTableTag = "STRS";
+constexpr std::string_view kContainerTag = "CTNR";
 
 std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -37,13 +40,28 @@ Status readUpTo(OpenFile& file, std::string& buffer, std::size_t size) {
   return Status::success();
 }
 
+// Where the string table starts, once the header's type count is known.
+std::size_t stringTableAt(std::uint32_t types) {
+  return kModelHeaderBytes + types * kModelTypeRecordBytes + std::size(kTags) * kModelTagBlockBytes;
+}
+
+// Where the string table ends; `start` holds its head.
+std::uint64_t stringTableEnd(std::string_view start, std::size_t at) {
+  const std::uint64_t count = littleEndian32(start, at + 4);
+  const std::uint64_t size = littleEndian32(start, at + 8);
+  return at + kModelStringTableHeadBytes + 4 * count + size;
+}
+
 }  // namespace
 
-std::size_t modelBytesNeeded(std::string_view header) {
-  if (header.size() < kModelHeaderBytes) return 0;
-  const std::uint32_t types = littleEndian32(header, kTypeCountAt);
-  if (types < 1 || types > kModelMaxTypes) return 0;
-  return kModelHeaderBytes + types * kModelTypeRecordBytes + std::size(kTags) * kModelTagBlockBytes;
+std::uint64_t modelBytesNeeded(std::string_view start) {
+  if (start.size() < kModelHeaderBytes) return kModelHeaderBytes;
+  const std::uint32_t types = littleEndian32(start, kTypeCountAt);
+  if (types < 1 || types > kModelMaxTypes) return kModelHeaderBytes;
+  const std::size_t table = stringTableAt(types);
+  if (start.size() < table + kModelStringTableHeadBytes || start.substr(table, 4) != kStringTableTag)
+    return table + kModelStringTableHeadBytes;
+  return stringTableEnd(start, table) + kContainerTag.size();
 }
 
 std::string modelProblem(std::string_view start) {
@@ -60,7 +78,8 @@ std::string modelProblem(std::string_view start) {
   if (root < 1 || root > containers)
     return "its root container " + std::to_string(root) + " is not one of its " +
            std::to_string(containers) + " containers";
-  const std::size_t needed = modelBytesNeeded(start);
+  const std::size_t table = stringTableAt(types);
+  const std::size_t needed = table + kModelStringTableHeadBytes;
   if (start.size() < needed)
     return "it is cut short: " + std::to_string(start.size()) + " bytes, where its header needs at least " +
            std::to_string(needed);
@@ -84,6 +103,17 @@ std::string modelProblem(std::string_view start) {
     previous = tag;
     at += kModelTagBlockBytes;
   }
+  if (start.substr(at, 4) != kStringTableTag) return "it has no STRS tag after SCHM";
+
+  const std::uint64_t tableEnd = stringTableEnd(start, table);
+  if (start.size() < tableEnd)
+    return "it is cut short: " + std::to_string(start.size()) + " bytes, inside its string table, which ends at byte " +
+           std::to_string(tableEnd);
+  if (start.size() < tableEnd + kContainerTag.size())
+    return "it is cut short: " + std::to_string(start.size()) +
+           " bytes, where its containers should follow its string table";
+  if (start.substr(static_cast<std::size_t>(tableEnd), kContainerTag.size()) != kContainerTag)
+    return "its string table is not followed by a container (CTNR)";
   return "";
 }
 
@@ -91,8 +121,17 @@ Status checkModelFile(FileSystem& fs, const std::string& path) {
   auto file = fs.open(path, OpenMode::Read);
   if (!file) return file.status();
   std::string start;
-  Status read = readUpTo(**file, start, kModelHeaderBytes);
-  if (read && modelBytesNeeded(start) > start.size()) read = readUpTo(**file, start, modelBytesNeeded(start));
+  auto fileSize = (*file)->size();
+  Status read = fileSize ? Status::success() : fileSize.status();
+  // Each step tells how far the next one reads; the file's size bounds it,
+  // whatever counts a damaged file holds.
+  while (read) {
+    const std::uint64_t needed = std::min<std::uint64_t>(modelBytesNeeded(start), *fileSize);
+    if (needed <= start.size()) break;
+    const std::size_t had = start.size();
+    read = readUpTo(**file, start, static_cast<std::size_t>(needed));
+    if (start.size() == had) break;  // the file is shorter than it said
+  }
   Status closed = (*file)->close();
   if (!read) return read;
   if (!closed) return closed;

@@ -9,8 +9,13 @@
 // little-endian counts: types (1 to 4096), containers, and the root
 // container's 1-based index. One 64-byte record per type follows, each
 // starting "TYPE" with its instance count at offset 8; the instance counts
-// add up to the container count. Then come the tags "GUID", "SCHM" and
-// "STRS", each at the start of its own 16-byte block.
+// add up to the container count. Then come the tags "GUID" and "SCHM", each
+// at the start of its own 16-byte block, and the string table: "STRS", a
+// little-endian count N, a byte size S, N 32-bit offsets and S bytes of
+// strings. The containers follow it, the first starting with "CTNR".
+//
+// The containers themselves are not read: nothing in the file says where
+// they end, so a model cut anywhere after its first "CTNR" still passes.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,19 +29,22 @@ namespace brimwell {
 inline constexpr std::size_t kModelHeaderBytes = 64;
 inline constexpr std::size_t kModelTypeRecordBytes = 64;
 inline constexpr std::size_t kModelTagBlockBytes = 16;
+// "STRS", the string count and the string table's byte size.
+inline constexpr std::size_t kModelStringTableHeadBytes = 12;
 inline constexpr std::uint32_t kModelMaxTypes = 4096;
 
-// How many bytes from the start the check needs once the header is known:
-// the header, the type records and the three tag blocks (0 when `header`
-// is too short or its type count is out of range).
-std::size_t modelBytesNeeded(std::string_view header);
+// How many bytes from the start the check needs, as far as `start` (the
+// bytes read so far) tells: the header, then up to the string table's size,
+// then up to the first container's tag. Read that many and ask again, until
+// the answer no longer grows or the file ends.
+std::uint64_t modelBytesNeeded(std::string_view start);
 
 // The first rule the bytes break, as words that follow "it ..." ("does not
 // start with MOIK"), or "" for a good model. `start` is the whole file or at
-// least its first modelBytesNeeded() bytes.
+// least its first modelBytesNeeded(start) bytes.
 std::string modelProblem(std::string_view start);
 
-// Reads only as much of the file as the check needs. Fails with the file's
+// Reads only as much of the file as the check needs, never more than the file holds. Fails with the file's
 // name and the first rule it breaks ("Fez.xom is not a model the game can
 // load: it does not start with MOIK"), or with the file system's message.
 Status checkModelFile(FileSystem& fs, const std::string& path);

@@ -142,7 +142,10 @@ std::string modelContainer(std::string_view payload, std::size_t minimumBytes) {
   std::string type = block("TYPE", 64);
   put32(type, 8, 1);  // instances of this type
   type.replace(32, 6, "XGroup");
-  std::string content = header + type + block("GUID", 16) + block("SCHM", 16) + block("STRS", 16);
+  // An empty string table (no strings, 0 bytes), and the first container's tag.
+  std::string strings = block("STRS", 16);
+  strings.replace(12, 4, "CTNR");
+  std::string content = header + type + block("GUID", 16) + block("SCHM", 16) + strings;
   content += payload;
   content += '\n';
   const std::string line = content.substr(64 * 2 + 16 * 3);
