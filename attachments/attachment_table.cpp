@@ -317,6 +317,18 @@ void AttachmentTable::append(InsertionPoint& point, const XmlElement& entry) {
 void AttachmentTable::appendToDataBank(const XmlElement& entry) { append(*dataBank_, entry); }
 void AttachmentTable::appendToObjectList(const XmlElement& entry) { append(*objectList_, entry); }
 
+std::vector<AttachmentTable::Attachment> AttachmentTable::attachments() const {
+  std::vector<Attachment> found;
+  for (pugi::xml_node n = document_->first_child(); n; n = nextInDocumentOrder(n)) {
+    if (!isElement(n, "WXFE_WormAttachments")) continue;
+    std::string_view mesh = n.child("MeshID").text().get();
+    while (!mesh.empty() && isBlank(mesh.front())) mesh.remove_prefix(1);
+    while (!mesh.empty() && isBlank(mesh.back())) mesh.remove_suffix(1);
+    found.push_back({n.attribute("id").value(), std::string(mesh)});
+  }
+  return found;
+}
+
 std::vector<std::string> AttachmentTable::existingIds(const std::vector<std::string>& ids) const {
   std::set<std::string_view> wanted(ids.begin(), ids.end());
   std::set<std::string> found;

@@ -42,6 +42,14 @@ class AttachmentTable {
   // Which of `ids` some element of the loaded table already carries as id.
   std::vector<std::string> existingIds(const std::vector<std::string>& ids) const;
 
+  // Every attachment object of the table (<WXFE_WormAttachments id=...>),
+  // with the text of its MeshID, in document order.
+  struct Attachment {
+    std::string id;
+    std::string meshId;
+  };
+  std::vector<Attachment> attachments() const;
+
   // The bytes as loaded.
   const std::string& original() const { return content_; }
 

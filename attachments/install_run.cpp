@@ -12,6 +12,7 @@
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
 #include "gamefiles/game_folder_lookup.h"
+#include "gamefiles/kept_original.h"
 #include "gamefiles/model_check.h"
 #include "gamefiles/run_lock.h"
 #include "selection/entry_name.h"
@@ -28,6 +29,8 @@ struct Prepared {
   std::optional<AttachmentTable> table;
   std::vector<InstalledHat> hats;
   std::vector<std::string> placementWarnings;
+  std::vector<int> renewKept;     // slots whose damaged kept original is kept anew
+  std::vector<FreedSlot> freed;   // slots the run gives their game model back
 };
 
 void checkModelReadable(FileSystem& fs, const Locations& where, const std::string& entry,
@@ -94,10 +97,46 @@ std::string brokenTableRemedy(const PristineTable& pristine) {
          "and try again.";
 }
 
+// The game's model of every slot the run overwrites or gives back must be
+// safe. A kept original that fails the model check is kept anew where the
+// slot file is still the game's own; otherwise a slot the run would
+// overwrite refuses the run, and a slot it would give back is named at the
+// end, its file left as it is.
+void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepared,
+                        std::vector<std::string>& problems) {
+  std::optional<SlotUsers> users;  // the table before the run; read only when needed
+  auto usersBefore = [&]() -> const SlotUsers& {
+    if (!users)
+      users = prepared.pristine.backupPending && prepared.table ? slotUsersOf(*prepared.table)
+                                                                 : slotUsersOfLiveTable(fs, where);
+    return *users;
+  };
+  for (const InstalledHat& hat : prepared.hats) {
+    auto kept = inspectKeptOriginal(fs, where, hat.slot, usersBefore);
+    if (!kept) problems.push_back(kept.message());
+    else if (kept->kind == KeptOriginal::Lost) problems.push_back(kept->problem + " Then try again.");
+    else if (kept->kind == KeptOriginal::Renewable) prepared.renewKept.push_back(hat.slot.number);
+  }
+  for (const HatSlot& slot : hatSlots()) {
+    if (slot.number <= static_cast<int>(prepared.hats.size())) continue;
+    const std::string kept = where.slotModelBackup(slot);
+    auto keptKind = fs.query(kept);
+    if (keptKind && *keptKind != PathKind::File) continue;  // the slot never carried a hat
+    auto same = keptKind ? filesHaveSameBytes(fs, kept, where.slotModel(slot)) : Result<bool>(keptKind.status());
+    if (!same) problems.push_back(same.message());
+    if (!same || *same) continue;
+    auto state = inspectKeptOriginal(fs, where, slot, usersBefore);
+    if (!state) problems.push_back(state.message());
+    else if (state->kind == KeptOriginal::Lost) prepared.freed.push_back({slot, state->problem});
+    else if (state->kind == KeptOriginal::Trusted) prepared.freed.push_back({slot, ""});
+    // Renewable: the slot file is the game's own model, nothing to give back.
+  }
+}
+
 // The folders the run writes in must exist and take new files: otherwise
 // the table would list hats whose models never reach their slots.
 void checkFoldersWritable(FileSystem& fs, const Locations& where, const std::vector<InstalledHat>& hats,
-                          std::vector<std::string>& problems) {
+                          const std::vector<FreedSlot>& freed, std::vector<std::string>& problems) {
   std::vector<std::pair<std::string, std::string>> folders;  // folder, what goes there
   auto need = [&](std::string_view folder, const std::string& what) {
     for (auto& [known, purposes] : folders)
@@ -111,6 +150,9 @@ void checkFoldersWritable(FileSystem& fs, const Locations& where, const std::vec
   need(folderOf(where.liveTable()), "the game's table");
   for (const InstalledHat& hat : hats)
     need(folderOf(where.slotModel(hat.slot)), "the model of hat slot " + std::to_string(hat.slot.number));
+  for (const FreedSlot& f : freed)
+    if (f.lost.empty())
+      need(folderOf(where.slotModel(f.slot)), "the game's model of hat slot " + std::to_string(f.slot.number));
   for (const auto& [folder, purposes] : folders)
     if (Status s = checkCanWriteIn(fs, folder); !s) problems.push_back("For " + purposes + ": " + s.message());
 }
@@ -164,17 +206,26 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     if (!table) {
       problems.push_back(table.message() + " " + brokenTableRemedy(prepared.pristine));
     } else {
-      checkIdsNotInTable(*table, prepared.hats, problems);
+      Status original = prepared.pristine.backupPending
+                            ? checkTableIsOriginal(*table, prepared.pristine.path)
+                            : Status::success();
+      // The hats found are Brimwell's, not the game's: no reason to rename any.
+      if (!original) problems.push_back(original.message());
+      else checkIdsNotInTable(*table, prepared.hats, problems);
       prepared.table = std::move(*table);
     }
   }
 
   // Folders and files the run will write must take the writes.
   if (!where.gameDir.empty()) {
-    checkFoldersWritable(fs, where, prepared.hats, problems);
+    checkKeptOriginals(fs, where, prepared, problems);
+    checkFoldersWritable(fs, where, prepared.hats, prepared.freed, problems);
     std::vector<std::string> targets = {where.liveTable(), where.installLog()};
     if (prepared.pristine.backupPending) targets.push_back(where.backupTable());
     for (const InstalledHat& hat : prepared.hats) targets.push_back(where.slotModel(hat.slot));
+    for (int slot : prepared.renewKept) targets.push_back(where.slotModelBackup(hatSlots()[static_cast<std::size_t>(slot - 1)]));
+    for (const FreedSlot& f : prepared.freed)
+      if (f.lost.empty()) targets.push_back(where.slotModel(f.slot));
     for (const std::string& target : targets)
       if (Status s = checkNotReadOnly(fs, target); !s) problems.push_back(s.message());
   }
@@ -232,8 +283,8 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
   if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
     outcome.recordProblem = "Brimwell could not note which hats the game now has, so it will not show "
                             "them at its next start. " + recorded.message();
-  outcome.failedCopies = copyXom(fs, where, named, observer);
-  outcome.failedGiveBacks = giveBackFreedSlots(fs, where, static_cast<int>(named.size()) + 1);
+  outcome.failedCopies = copyXom(fs, where, named, observer, prepared->renewKept);
+  outcome.failedGiveBacks = giveBackFreedSlots(fs, where, prepared->freed);
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
   if (!logged) {

@@ -1,7 +1,13 @@
 #include "gamefiles/backup.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "attachments/attachment_table.h"
+#include "attachments/table_hats.h"
 #include "fileio/file_ops.h"
+#include "fileio/paths.h"
+#include "gamefiles/kept_original.h"
 #include "gamefiles/run_lock.h"
 #include "selection/installed_set.h"
 
@@ -56,6 +62,17 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) 
   if (!content) return content.status();
   table.content = std::move(*content);
   return table;
+}
+
+Status checkTableIsOriginal(const AttachmentTable& table, const std::string& path) {
+  const std::vector<TableHat> hats = hatsOfBrimwell(table);
+  if (hats.empty()) return Status::success();
+  return Status::failure(
+      path + " already holds hats that Brimwell added: " + hatNamesText(hats) +
+      ". It is not the game's original table, so Brimwell won't keep it as the backup that every "
+      "install run and \"Restore Original\" start from. If you moved WormAttachmentsBACKUP.xml away, "
+      "put it back; otherwise repair the game's installation (or reinstall the game) to get its "
+      "original table back, then try again.");
 }
 
 Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
@@ -114,30 +131,58 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
     return Status::failure("Nothing was restored: " + table.message() +
                            " Put back, the game could not start with it. Repair the game's "
                            "installation (or reinstall the game) to get its original files back.");
-  if (Status s = checkNotReadOnly(fs, where.liveTable()); !s) return s;
+  // Every file restore writes is checked before the first is written. A
+  // kept model that fails the model check is never put back.
+  std::optional<SlotUsers> users;  // the table before the restore; read only when needed
+  auto usersBefore = [&]() -> const SlotUsers& {
+    if (!users) users = slotUsersOfLiveTable(fs, where);
+    return *users;
+  };
+  std::vector<std::string> problems, lost, folders;
+  std::vector<HatSlot> putBack;
+  auto checkTarget = [&](const std::string& target) {
+    const std::string folder(folderOf(target));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      if (Status s = checkCanWriteIn(fs, folder); !s) problems.push_back(s.message());
+    }
+    if (Status s = checkNotReadOnly(fs, target); !s) problems.push_back(s.message());
+  };
+  checkTarget(where.liveTable());
+  for (const HatSlot& slot : hatSlots()) {
+    auto kept = inspectKeptOriginal(fs, where, slot, usersBefore);
+    if (!kept) problems.push_back(kept.message());
+    else if (kept->kind == KeptOriginal::Lost) lost.push_back(kept->problem);
+    else if (kept->kind == KeptOriginal::Trusted) {
+      putBack.push_back(slot);
+      checkTarget(where.slotModel(slot));
+    }
+    // Renewable: the slot file is still the game's own model.
+  }
+  if (!problems.empty()) {
+    std::string message = "Nothing was restored:";
+    for (const std::string& p : problems) message += "\n- " + p;
+    return Status::failure(message);
+  }
+
   for (const std::string& folder : where.foldersWritten()) removeLeftoverTemporaries(fs, folder);
   Status restoredTable = writeFileSafely(fs, where.liveTable(), {table->original()});
   if (!restoredTable) return restoredTable;
 
   RestoreOutcome outcome;
-  std::string problems;
-  for (const HatSlot& slot : hatSlots()) {
-    const std::string kept = where.slotModelBackup(slot);
-    auto keptKind = fs.query(kept);
-    Status restored = keptKind ? Status::success() : keptKind.status();
-    if (keptKind && *keptKind == PathKind::File) {
-      restored = checkNotReadOnly(fs, where.slotModel(slot));
-      if (restored) restored = copyFileSafely(fs, kept, where.slotModel(slot));
-      if (restored) ++outcome.slotModelsRestored;
-    }
-    if (!restored) problems += "\n" + restored.message();
+  std::string notRestored;
+  for (const HatSlot& slot : putBack) {
+    Status restored = copyFileSafely(fs, where.slotModelBackup(slot), where.slotModel(slot));
+    if (restored) ++outcome.slotModelsRestored;
+    else notRestored += "\n" + restored.message();
   }
+  for (const std::string& why : lost) notRestored += "\n" + why;
   // The table carries no hat of Brimwell's any more. Best effort: a record
   // whose hats the table does not carry is never shown anyway.
   clearInstalledSet(fs, where);
-  if (!problems.empty())
+  if (!notRestored.empty())
     return Status::failure("The attachment table was restored, but some of the game's model "
-                           "files were not:" + problems);
+                           "files were not:" + notRestored);
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "attachments/attachment_table.h"
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
 
@@ -30,6 +31,12 @@ struct PristineTable {
 Result<bool> backupPending(FileSystem& fs, const Locations& where);
 
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
+
+// A table that already holds hats of Brimwell's is not the game's original
+// (a backup deleted or moved, a marker of another folder): it must never
+// become the backup, or "Restore Original" would leave those hats in the
+// game. Fails naming the hats and how to get the original back.
+Status checkTableIsOriginal(const AttachmentTable& table, const std::string& path);
 
 // When the backup is pending, writes `pristine` (the live table as read) to
 // the backup, unless a backup has appeared meanwhile; then writes the

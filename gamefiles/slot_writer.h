@@ -21,19 +21,30 @@ struct SlotCopyFailure {
 };
 
 // Copies entry i over slot i + 1, in list order, going on after a failed
-// copy. Returns every copy that failed.
+// copy. Returns every copy that failed. `renewKept` lists the slots whose
+// kept original failed the model check while the slot file is still the
+// game's own: a fresh copy of it is kept first.
 std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
                                      const std::vector<std::string>& entries,
-                                     InstallObserver& observer);
+                                     InstallObserver& observer, const std::vector<int>& renewKept = {});
 
-// Puts the kept original ("...BACKUP.xom") back over every slot from
-// `firstFreeSlot` (1..17) on whose model file differs from it: those slots
-// carry no hat any more, so the game's own objects come back. Goes on after a
-// failed slot and returns every failure (the entry names the kept original).
-std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations& where, int firstFreeSlot);
+// A slot the run before used and this one does not, whose file differs
+// from its kept original.
+struct FreedSlot {
+  HatSlot slot;
+  std::string lost;  // why its kept original can't go back ("" when it can)
+};
 
-// One slot: keep the game's model if not yet kept, then copy the hat over it.
+// Puts the kept original ("...BACKUP.xom") back over every freed slot, so
+// the game's own objects come back. Goes on after a failed slot and returns
+// every failure, the lost originals included (the entry names the kept
+// original).
+std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations& where,
+                                                const std::vector<FreedSlot>& freed);
+
+// One slot: keep the game's model if not yet kept (or anew when `renewKept`),
+// then copy the hat over it.
 Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry,
-                    const HatSlot& slot, const std::function<void(int)>& progress);
+                    const HatSlot& slot, const std::function<void(int)>& progress, bool renewKept = false);
 
 }  // namespace brimwell

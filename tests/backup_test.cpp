@@ -157,13 +157,36 @@ TEST(Backup, AnEmptyMarkerBelongsToTheFolderInUse) {
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   EXPECT_EQ(test::readFile(game.where.backupMarker()), "");  // left as it is
 
-  // A marker of another folder, where this one has no backup: taken now.
+  // A marker of another folder, where this one has no backup: taken now,
+  // from the game's own table.
   std::filesystem::remove(test::pathOf(game.where.backupTable()));
   test::writeFile(game.where.backupMarker(), game.scratch / "elsewhere");
-  const std::string withHalo = test::readFile(game.where.liveTable());
+  test::writeFile(game.where.liveTable(), original);  // as a repair of the game leaves it
   ASSERT_TRUE(test::installQuietly(game.where, {"Fez.xom"}));
-  EXPECT_EQ(test::readFile(game.where.backupTable()), withHalo);
+  EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   EXPECT_EQ(test::readFile(game.where.backupMarker()), game.where.gameDir);
+}
+
+// With the backup gone, a table that holds Brimwell's hats is never taken
+// for the original, whatever the marker says: a restore would leave them in.
+TEST(Backup, ATableWithBrimwellsHatsIsNotBackedUp) {
+  const char* const markers[] = {"missing", "of another folder"};
+  for (const char* marker : markers) {
+    DemoInstall game;
+    ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pilot.new.xom"}));
+    std::filesystem::remove(test::pathOf(game.where.backupTable()));
+    if (std::string_view(marker) == "missing") std::filesystem::remove(test::pathOf(game.where.backupMarker()));
+    else test::writeFile(game.where.backupMarker(), game.scratch / "elsewhere");
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = test::installQuietly(game.where, {"Santa.xom", "Fez.xom"});
+    ASSERT_FALSE(outcome) << marker;
+    const std::string& m = outcome.message();
+    EXPECT_NE(m.find("WormAttachments.xml already holds hats that Brimwell added: Santa, Pilot (slots 1, 2)"),
+              std::string::npos) << marker << ": " << m;
+    EXPECT_NE(m.find("repair the game's installation"), std::string::npos) << m;
+    EXPECT_EQ(m.find("rename"), std::string::npos) << m;  // the player's hats are not to blame
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << marker;
+  }
 }
 
 }  // namespace

@@ -92,6 +92,32 @@ TEST(Cli, RefusalsAndFailuresExitWithOne) {
   EXPECT_FALSE(test::exists(game.where.backupTable()));
 }
 
+// A kept model that fails the model check is never copied: each job that
+// would use it names it and exits with 1.
+TEST(Cli, ADamagedKeptModelMakesEveryJobThatNeedsItExitWithOne) {
+  test::DemoInstall game;
+  auto with = [&](std::vector<std::string> rest) {
+    std::vector<std::string> args = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return cli(args);
+  };
+  ASSERT_EQ(with({"install", "Santa.xom", "Pumpkin.xom", "Halo.xom"}).status, 0);
+  const std::string kept = game.where.slotModelBackup(hatSlots()[1]);
+  test::writeFile(kept, "");
+  const char* const jobs[][3] = {{"install", "Fez.xom", "Wizard.xom"}, {"install", "Fez.xom", ""}, {"restore", "", ""}};
+  for (const auto& job : jobs) {
+    std::vector<std::string> args;
+    for (const char* a : job)
+      if (*a) args.push_back(a);
+    CliRun run = with(args);
+    EXPECT_EQ(run.status, 1) << args.size();
+    EXPECT_NE(run.err.find(kept + ", but " + std::string(fileNameOf(kept)) + " is not a model the game can load: it is empty"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pumpkin.xom"));
+  }
+}
+
 TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
   test::DemoInstall game;
   test::FaultyFileSystem fs(platformFileSystem());
@@ -124,11 +150,13 @@ TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
   const std::string bank07 = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07");
   const std::string kept = game.where.slotModelBackup(hatSlots()[1]);
   test::FaultyFileSystem fs(platformFileSystem());
-  bool gone = false;
-  // The copy into slot 2 first asks whether the game's model is kept; no
-  // file of the folder is open then (Windows removes no folder with one).
+  bool saved = false, gone = false;
+  // Once the table is saved, the copy into slot 2 first asks whether the
+  // game's model is kept; no file of the folder is open then (Windows
+  // removes no folder with one).
   fs.failWhen([&](test::Op op, const std::string& path) {
-    if (!gone && op == test::Op::Query && path == kept) {
+    if (op == test::Op::Replace && path == game.where.liveTable()) saved = true;
+    if (saved && !gone && op == test::Op::Query && path == kept) {
       std::filesystem::remove_all(test::pathOf(bank07));
       gone = true;
     }

@@ -134,6 +134,54 @@ TEST(HostileInput, ReadOnlyFilesAreRefusedBeforeAnyChange) {
   }
 }
 
+// A smaller run gives the slots it no longer uses their game model back:
+// those files are checked with the others, before anything is written.
+TEST(HostileInput, AReadOnlyFreedSlotIsRefusedBeforeAnyChange) {
+  DemoInstall game;
+  ASSERT_TRUE(test::installQuietly(game.where, test::firstHats(3)));
+  const std::string freed = game.where.slotModel(hatSlots()[2]);
+  setReadOnly(freed, true);
+  const test::Snapshot before = test::snapshot(game.scratch.path());
+  auto outcome = test::installQuietly(game.where, test::firstHats(1));
+  const test::Snapshot after = test::snapshot(game.scratch.path());
+  setReadOnly(freed, false);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
+  EXPECT_NE(outcome.message().find(freed + " is read-only"), std::string::npos) << outcome.message();
+  EXPECT_TRUE(test::sameFiles(before, after));
+}
+
+// Restore checks every file it would write before it writes the first: the
+// table and each slot with a kept model, the last one included.
+TEST(HostileInput, RestoreChangesNothingWhenALaterTargetCannotBeWritten) {
+  struct Case {
+    const char* what;
+    std::string (*path)(const Locations&);
+    const char* expected;
+  };
+  std::vector<Case> cases = {
+      {"read-only last slot", [](const Locations& w) { return w.slotModel(hatSlots()[2]); }, " is read-only"}};
+#ifndef _WIN32  // Windows ignores the read-only mark of a folder
+  cases.push_back({"read-only slot folder",
+                   [](const Locations& w) { return std::string(folderOf(w.slotModel(hatSlots()[2]))); },
+                   " is read-only, so Brimwell can't write there"});
+#endif
+  for (const Case& c : cases) {
+    DemoInstall game;
+    ASSERT_TRUE(test::installQuietly(game.where, test::firstHats(3)));
+    const std::string target = c.path(game.where);
+    setReadOnly(target, true);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto restored = restoreOriginal(platformFileSystem(), game.where);
+    const test::Snapshot after = test::snapshot(game.scratch.path());
+    setReadOnly(target, false);
+    ASSERT_FALSE(restored) << c.what;
+    EXPECT_EQ(restored.message().rfind("Nothing was restored:", 0), 0u) << restored.message();
+    EXPECT_NE(restored.message().find(target + c.expected), std::string::npos) << restored.message();
+    EXPECT_TRUE(test::sameFiles(before, after)) << c.what;
+  }
+}
+
 TEST(HostileInput, RestoreRespectsAReadOnlyTable) {
   DemoInstall game;
   ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
