@@ -62,6 +62,13 @@ class FileSystem {
   // empty text when the path exists but is not a link. Fails when it is
   // missing or cannot be read.
   virtual Result<std::string> readLink(const std::string& path) = 0;
+  // What names the file or folder itself, whatever path reached it (links,
+  // "..", another drive letter): two paths with the same identity are one
+  // file. Fails when the path does not exist.
+  virtual Result<std::string> identity(const std::string& path) = 0;
+  // The path made absolute against the current folder, without looking at
+  // the disk: links and missing folders stay as they are.
+  virtual Result<std::string> absolutePath(const std::string& path) = 0;
 };
 
 // The real file system of the platform the program runs on.

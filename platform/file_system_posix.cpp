@@ -186,6 +186,24 @@ class PosixFileSystem final : public FileSystem {
       target.resize(target.size() * 2);  // the link changed meanwhile
     }
   }
+
+  Result<std::string> identity(const std::string& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail("look at", path, errno);
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
+
+  Result<std::string> absolutePath(const std::string& path) override {
+    if (path.starts_with("/")) return path;
+    std::string folder(256, '\0');
+    while (!::getcwd(folder.data(), folder.size())) {
+      if (errno != ERANGE || folder.size() > (1u << 16)) return fail("find", "the current folder", errno);
+      folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    if (path.empty() || path == ".") return folder;
+    return (folder == "/" ? "" : folder) + "/" + path;
+  }
 };
 
 }  // namespace

@@ -192,6 +192,33 @@ class WindowsFileSystem final : public FileSystem {
     if (target.empty()) return fail("read the link", path, ERROR_INVALID_REPARSE_DATA);
     return narrow(target);
   }
+
+  Result<std::string> identity(const std::string& path) override {
+    HANDLE handle = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return fail("look at", path, GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(handle, &info);
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (!got) return fail("look at", path, error);
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+           std::to_string(info.nFileIndexLow);
+  }
+
+  Result<std::string> absolutePath(const std::string& path) override {
+    const std::wstring wide = widen(path.empty() ? std::string(".") : path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+      if (length == 0) return fail("find", path, GetLastError());
+      if (length < full.size()) {
+        full.resize(length);
+        return narrow(full);
+      }
+      full.resize(length);
+    }
+  }
 };
 
 }  // namespace

@@ -117,7 +117,7 @@ Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<
 
 const char* opName(Op op) {
   static const char* kNames[] = {"query", "open", "read", "write", "flush",
-                                 "close", "size", "truncate", "replace", "remove", "list", "read link"};
+                                 "close", "size", "truncate", "replace", "remove", "list", "read link", "identity"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -216,6 +216,14 @@ Result<std::string> FaultyFileSystem::readLink(const std::string& path) {
   if (shouldFail(Op::ReadLink, path)) return injectedFailure();
   return real_.readLink(path);
 }
+
+Result<std::string> FaultyFileSystem::identity(const std::string& path) {
+  if (shouldFail(Op::Identity, path)) return injectedFailure();
+  return real_.identity(path);
+}
+
+// Only arithmetic on the path, nothing that could fail on a disk.
+Result<std::string> FaultyFileSystem::absolutePath(const std::string& path) { return real_.absolutePath(path); }
 
 namespace {
 
@@ -370,6 +378,16 @@ Result<std::string> FakeFileSystem::readLink(const std::string& path) {
   auto node = nodes_.find((*parent == "/" ? "" : *parent) + p.substr(cut));
   if (node == nodes_.end()) return Status::failure("can't look at " + path);
   return node->second.isLink ? node->second.linkTarget : std::string();
+}
+
+Result<std::string> FakeFileSystem::identity(const std::string& path) {
+  auto real = resolve(path);
+  if (!real) return Status::failure("can't look at " + path);
+  return *real;
+}
+
+Result<std::string> FakeFileSystem::absolutePath(const std::string& path) {
+  return path.starts_with("/") ? path : "/cwd/" + path;
 }
 
 }  // namespace brimwell::test

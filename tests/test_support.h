@@ -72,7 +72,7 @@ void makeWinePrefix(const std::string& prefix, std::string_view systemReg);
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());
 
-enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink };
+enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink, Identity };
 const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted
@@ -111,6 +111,8 @@ class FaultyFileSystem final : public FileSystem {
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;
+  Result<std::string> identity(const std::string& path) override;
+  Result<std::string> absolutePath(const std::string& path) override;
 
  private:
   FileSystem& real_;
@@ -139,6 +141,8 @@ class FakeFileSystem final : public FileSystem {
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;
+  Result<std::string> identity(const std::string& path) override;
+  Result<std::string> absolutePath(const std::string& path) override;
 
  private:
   struct Node {

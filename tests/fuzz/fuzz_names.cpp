@@ -39,6 +39,8 @@ class ListedFolder final : public FileSystem {
     return entries;
   }
   Result<std::string> readLink(const std::string&) override { return std::string(); }
+  Result<std::string> identity(const std::string& path) override { return path; }
+  Result<std::string> absolutePath(const std::string& path) override { return path; }
 
  private:
   std::vector<std::string> names_;
