@@ -252,7 +252,6 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
   auto prepared = prepare(fs, where, named);
   if (!prepared) return prepared.status();
 
-  for (const std::string& folder : where.foldersWritten()) removeLeftoverTemporaries(fs, folder);
   AttachmentTable& table = *prepared->table;
   Status backedUp = checkBackup(fs, where, prepared->pristine, table.original());
   if (!backedUp)

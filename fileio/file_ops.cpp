@@ -70,19 +70,44 @@ Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteB
   return failureOfTarget(fs, written, temp, target);
 }
 
-// The process id in a temporary file's name; none for a name without one
-// (written by an older version of the program).
-std::optional<unsigned long> writerOf(std::string_view name) {
+constexpr std::string_view kJobMark = "-job";
+
+// The longest file name (not path) the disks we run on take, in bytes:
+// 255 on Linux, and Wine's names are Linux names in UTF-8.
+constexpr std::size_t kLongestFileName = 255;
+
+thread_local int jobsOnThisThread = 0;
+
+struct TemporaryStamp {
+  std::optional<unsigned long> writer;  // none: written by an older version of the program
+  bool job = false;
+};
+
+// What the name of a temporary file says about the one who wrote it.
+TemporaryStamp stampOf(std::string_view name) {
   name.remove_suffix(kTemporarySuffix.size());
+  TemporaryStamp stamp;
+  if (name.ends_with(kJobMark)) {
+    name.remove_suffix(kJobMark.size());
+    stamp.job = true;
+  }
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string_view stamp = name.substr(dot + 1);
-  const std::size_t dash = stamp.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == stamp.size()) return std::nullopt;
-  if (stamp.find_first_not_of("0123456789-") != std::string_view::npos) return std::nullopt;
+  if (dot == std::string_view::npos) return {};
+  std::string_view text = name.substr(dot + 1);
+  const std::size_t dash = text.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == text.size()) return {};
+  if (text.find_first_not_of("0123456789-") != std::string_view::npos) return {};
   unsigned long id = 0;
-  for (char c : stamp.substr(0, dash)) id = id * 10 + static_cast<unsigned long>(c - '0');
-  return id;
+  for (char c : text.substr(0, dash)) id = id * 10 + static_cast<unsigned long>(c - '0');
+  stamp.writer = id;
+  return stamp;
+}
+
+// The first `size` bytes of a UTF-8 name, not cutting a character in two.
+std::string_view cutName(std::string_view name, std::size_t size) {
+  if (name.size() <= size) return name;
+  while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) --size;
+  return name.substr(0, size);
 }
 
 }  // namespace
@@ -98,9 +123,16 @@ Status checkNotReadOnly(FileSystem& fs, const std::string& path) {
 
 std::string temporaryPathFor(const std::string& target) {
   static std::atomic<unsigned long> calls{0};
-  return target + "." + std::to_string(currentProcessId()) + "-" + std::to_string(++calls) +
-         std::string(kTemporarySuffix);
+  const std::string stamp = "." + std::to_string(currentProcessId()) + "-" + std::to_string(++calls) +
+                            std::string(jobsOnThisThread > 0 ? kJobMark : "") + std::string(kTemporarySuffix);
+  const std::string_view name = fileNameOf(target);
+  const std::string_view folder = std::string_view(target).substr(0, target.size() - name.size());
+  const std::size_t room = kLongestFileName > stamp.size() ? kLongestFileName - stamp.size() : 0;
+  return std::string(folder) + std::string(cutName(name, room)) + stamp;
 }
+
+JobOnThisThread::JobOnThisThread() { ++jobsOnThisThread; }
+JobOnThisThread::~JobOnThisThread() { --jobsOnThisThread; }
 
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
   auto listed = fs.list(folder);
@@ -108,8 +140,10 @@ void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
   const unsigned long self = currentProcessId();
   for (const DirEntry& e : *listed) {
     if (!e.isFile || !std::string_view(e.name).ends_with(kTemporarySuffix)) continue;
-    const std::optional<unsigned long> writer = writerOf(e.name);
-    if (writer && *writer != self && processIsRunning(*writer)) continue;  // another run's, in use
+    const TemporaryStamp stamp = stampOf(e.name);
+    const bool otherJob = stamp.job && jobsOnThisThread > 0;
+    if (stamp.writer && *stamp.writer != self && !otherJob && processIsRunning(*stamp.writer))
+      continue;  // written outside a job by a process that still runs: maybe in use
     fs.remove(folder + kPathSeparator + e.name);
   }
 }

@@ -19,11 +19,27 @@ inline constexpr std::string_view kTemporarySuffix = ".brimwell-tmp";
 // A temporary file to stand beside `target` while it is rewritten, named
 // for this process and this call ("….xml.4711-3.brimwell-tmp"), so that no
 // other process or call writes through the same file at the same moment.
+// Written inside a job, the name says so ("….xml.4711-3-job.brimwell-tmp").
+// The name of the target is cut where the whole would be longer than a
+// file name may be, so any name that fits the disk can be written.
 std::string temporaryPathFor(const std::string& target);
 
+// Marks this thread as running a job (install, restore, add, remove,
+// import) while it lives: a job holds the run lock of every folder it
+// writes in, so a job's temporary file that another job finds there is a
+// leftover, whatever process now has the id it names.
+class JobOnThisThread {
+ public:
+  JobOnThisThread();
+  ~JobOnThisThread();
+  JobOnThisThread(const JobOnThisThread&) = delete;
+  JobOnThisThread& operator=(const JobOnThisThread&) = delete;
+};
+
 // Removes the temporary files in `folder` that runs of this program left
-// behind: those of this process (its own runs are over) and of processes
-// that no longer run. Best effort: a file that stays is only a leftover.
+// behind: those of this process (its own runs are over), of processes that
+// no longer run, and, when called inside a job, those of other jobs. Best
+// effort: a file that stays is only a leftover.
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder);
 
 // Fails, naming the folder, when `folder` does not exist, is marked

@@ -1,23 +1,53 @@
 #include "gamefiles/run_lock.h"
 
+#include <algorithm>
+
 #include "fileio/paths.h"
 
 namespace brimwell {
+namespace {
+
+// A lock file that could not be used: when its folder can't take the job's
+// writes anyway, that is the clearer thing to say.
+Status lockFailure(FileSystem& fs, const std::string& folder, const Status& failure) {
+  if (Status writable = checkCanWriteIn(fs, folder); !writable) return writable;
+  return failure;
+}
+
+// The folders in which a job holding these locks may find leftovers.
+std::vector<std::string> foldersToClean(const Locations& locked) {
+  std::vector<std::string> folders = locked.foldersWritten();
+  if (!locked.appDir.empty()) folders.push_back(locked.catalogueDir());
+  return folders;
+}
+
+}  // namespace
 
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
   std::vector<std::unique_ptr<HeldFileLock>> held;
+  std::vector<std::string> lockedIdentities;
+  Locations locked;
   // Always the program's folder first, so that two runs take them in one order.
-  for (const std::string& folder : {where.appDir, where.gameDir}) {
-    if (folder.empty()) continue;
-    auto kind = fs.query(folder);
+  for (const std::string* folder : {&where.appDir, &where.gameDir}) {
+    if (folder->empty()) continue;
+    auto kind = fs.query(*folder);
     if (!kind) return kind.status();
     if (*kind != PathKind::Directory) continue;
-    auto lock = tryLockFile(joinPath(folder, "\\Brimwell.lock"));
-    if (!lock) return lock.status();
+    (folder == &where.appDir ? locked.appDir : locked.gameDir) = *folder;
+    // The program unpacked into the game's folder: its one lock file would
+    // otherwise refuse its second lock as another run's.
+    auto identity = fs.identity(*folder);
+    if (!identity) return identity.status();
+    if (std::find(lockedIdentities.begin(), lockedIdentities.end(), *identity) != lockedIdentities.end()) continue;
+    lockedIdentities.push_back(*identity);
+    auto lock = tryLockFile(joinPath(*folder, "\\Brimwell.lock"));
+    if (!lock) return lockFailure(fs, *folder, lock.status());
     if (!*lock) return Status::failure(kRunBusyText);
     held.push_back(std::move(*lock));
   }
-  return RunLock(std::move(held));
+  RunLock lock(std::move(held));
+  for (const std::string& folder : foldersToClean(locked)) removeLeftoverTemporaries(fs, folder);
+  return lock;
 }
 
 }  // namespace brimwell

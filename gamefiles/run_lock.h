@@ -1,14 +1,16 @@
 #pragma once
-// One run at a time per game: an install run or a restore holds a lock on
-// the game's folder and on the program's folder (its marker and log) from
-// its first check to its last write. Another run, in this process or any
-// other, is refused at once instead of interleaving its steps with ours.
-// The system drops the lock when the holder dies, so a killed run never
-// blocks the next; a lock file it leaves behind is harmless.
+// One job at a time per folder: a job (install, restore, add, remove,
+// import) holds a lock on each folder it writes in (the program's folder,
+// for its marker, log and catalogue; the game's folder) from its first
+// check to its last write. Another job, in this process or any other, is
+// refused at once instead of interleaving its steps with ours. The system
+// drops the lock when the holder dies, so a killed job never blocks the
+// next; a lock file it leaves behind is harmless.
 
 #include <memory>
 #include <vector>
 
+#include "fileio/file_ops.h"
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
 #include "platform/file_lock.h"
@@ -18,18 +20,23 @@ namespace brimwell {
 inline constexpr const char* kRunBusyText =
     "Another Brimwell run is changing the game's files. Try again when it has finished.";
 
-// Held until destroyed.
+// Held until destroyed. While held, the thread that took it runs a job.
 class RunLock {
  public:
-  explicit RunLock(std::vector<std::unique_ptr<HeldFileLock>> held) : held_(std::move(held)) {}
+  explicit RunLock(std::vector<std::unique_ptr<HeldFileLock>> held)
+      : held_(std::move(held)), job_(std::make_unique<JobOnThisThread>()) {}
 
  private:
   std::vector<std::unique_ptr<HeldFileLock>> held_;
+  std::unique_ptr<JobOnThisThread> job_;
 };
 
-// Takes the lock without waiting; fails with kRunBusyText when another run
-// holds it. A folder that does not exist is not locked (nothing can be
-// written there; the run's own checks say so).
+// Takes the lock of the program's folder and of the game's folder, of each
+// that is not empty, without waiting; a job passes only the folders it
+// writes in. Fails with kRunBusyText when another job holds one of them.
+// A folder that does not exist is not locked (nothing can be written
+// there; the job's own checks say so); one folder reached by two names is
+// locked once. Then removes the leftovers of killed jobs in those folders.
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where);
 
 }  // namespace brimwell

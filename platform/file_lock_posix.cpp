@@ -34,12 +34,18 @@ class FlockedFile final : public HeldFileLock {
 Result<std::unique_ptr<HeldFileLock>> tryLockFile(const std::string& path) {
   for (;;) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::failure(describeFailure("create", path, describeErrno(errno)));
+    // A lock file left by a run under another account, or made read-only:
+    // flock needs no write access.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      return Status::failure(describeFailure("open", path, describeErrno(error)) + ". " + kUnusableLockFileRemedy);
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int error = errno;
       ::close(fd);
       if (error == EWOULDBLOCK) return std::unique_ptr<HeldFileLock>();
-      return Status::failure(describeFailure("lock", path, describeErrno(error)));
+      return Status::failure(describeFailure("lock", path, describeErrno(error)) + ". " + kUnusableLockFileRemedy);
     }
     // A holder that finished may have removed the file between our open and
     // our lock: then the lock is on a file nobody else will see. Try again.

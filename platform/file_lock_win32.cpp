@@ -28,11 +28,19 @@ Result<std::unique_ptr<HeldFileLock>> tryLockFile(const std::string& path) {
   for (int attempt = 0;; ++attempt) {
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    // A read-only lock file, or one another account made: opened without
+    // sharing, it keeps other runs out just as well; it stays behind.
+    if (error == ERROR_ACCESS_DENIED) {
+      handle = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+      if (error == ERROR_FILE_NOT_FOUND) error = ERROR_ACCESS_DENIED;  // the folder refused to create it
+    }
     if (handle != INVALID_HANDLE_VALUE) return std::unique_ptr<HeldFileLock>(new UnsharedFile(handle));
-    const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION) return std::unique_ptr<HeldFileLock>();
     if (error != ERROR_ACCESS_DENIED || attempt == 3)
-      return Status::failure(describeFailure("create", path, describeWindowsError(error)));
+      return Status::failure(describeFailure("open", path, describeWindowsError(error)) + ". " +
+                             kUnusableLockFileRemedy);
     Sleep(5);
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "platform/process.h"
@@ -91,7 +93,45 @@ TEST(SafeWrite, LeftoverTemporariesOfEndedRunsAreRemoved) {
   removeLeftoverTemporaries(platformFileSystem(), dir.path());
   EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{"notes.brimwell-tmp.txt", "t.xml", running}));
 }
+
+// A job holds the lock of every folder it writes in, so another job's
+// temporary file is a leftover even when its process id now belongs to a
+// live process (the job was killed, the id given again). Outside a job
+// nothing of a live process is touched.
+TEST(SafeWrite, AJobRemovesTheTemporariesOfOtherJobsWhateverTheirProcessIds) {
+  ScratchDir dir;
+  const std::string running = std::to_string(getppid());
+  const std::string ofJob = "Fez.xom." + running + "-4-job.brimwell-tmp";
+  const std::string notOfJob = "settings.ini." + running + "-5.brimwell-tmp";
+  for (const std::string& name : {ofJob, notOfJob}) test::writeFile(dir / name, "x");
+  removeLeftoverTemporaries(platformFileSystem(), dir.path());
+  EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{ofJob, notOfJob})) << "outside a job";
+  {
+    JobOnThisThread job;
+    EXPECT_TRUE(temporaryPathFor("t.xml").ends_with("-job.brimwell-tmp")) << temporaryPathFor("t.xml");
+    removeLeftoverTemporaries(platformFileSystem(), dir.path());
+  }
+  EXPECT_EQ(test::filesBelow(dir.path()), std::vector<std::string>{notOfJob}) << "inside a job";
+  EXPECT_FALSE(temporaryPathFor("t.xml").ends_with("-job.brimwell-tmp"));
+}
 #endif
+
+// A file name as long as the disk allows can still be written safely: its
+// temporary name is cut to fit, never inside a character.
+TEST(SafeWrite, TheLongestFileNameCanBeWritten) {
+  std::string accents;
+  for (int i = 0; i < 125; ++i) accents += "\xC3\xA9";  // "é"
+  for (const std::string& name : {std::string(251, 'a') + ".xom", accents + ".xom"}) {
+    ScratchDir dir;
+    const std::string target = dir / name;
+    ASSERT_TRUE(writeFileSafely(platformFileSystem(), target, {"hat"}).ok()) << name.size();
+    EXPECT_EQ(test::readFile(target), "hat");
+    const std::string temporary(fileNameOf(temporaryPathFor(target)));
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_EQ(std::count(temporary.begin(), temporary.end(), '\xC3'),
+              std::count(temporary.begin(), temporary.end(), '\xA9')) << "a character cut in two";
+  }
+}
 
 TEST(SafeCopy, ReportsProgressUpToOneHundred) {
   ScratchDir dir;
