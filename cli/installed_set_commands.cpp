@@ -85,14 +85,14 @@ int importHatFiles(const CommandContext& c) {
   ImportOutcome outcome = runImport(c.env.fs, c.where, plan, [&](const ImportCandidate&) { return c.replace; });
   for (const ImportCandidate& model : plan.models) {
     if (std::find(outcome.ready.begin(), outcome.ready.end(), model.fileName) == outcome.ready.end()) continue;
-    c.result(std::string(model.state == ImportState::SameBytes ? "Already in the catalogue: "
-                         : model.state == ImportState::OtherBytes ? "Replaced: "
-                                                                   : "Added: ") +
+    c.result(std::string(alreadyInCatalogue(model)       ? "Already in the catalogue: "
+                         : replacesCatalogueFile(model) ? "Replaced: "
+                                                        : "Added: ") +
              model.fileName + (model.sourcePreview.empty() ? "" : " (with its preview)"));
   }
-  for (const std::string& name : outcome.declined)
-    status = c.fail("the catalogue already has a different \"" + name +
-                    "\"; it was kept. Give --replace to replace it.");
+  for (const ImportCandidate& model : plan.models)
+    if (std::find(outcome.declined.begin(), outcome.declined.end(), model.fileName) != outcome.declined.end())
+      status = c.fail(keptFilesText(c.where, model) + " Give --replace to replace it.");
   for (const std::string& failure : outcome.failures) status = c.fail(failure);
   return status;
 }

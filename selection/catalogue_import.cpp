@@ -59,7 +59,18 @@ struct Planner {
       }
     }
     const std::string preview = previewBeside(path);
-    if (auto kind = fs.query(preview); kind && *kind == PathKind::File) candidate.sourcePreview = preview;
+    if (auto kind = fs.query(preview); kind && *kind == PathKind::File) {
+      candidate.sourcePreview = preview;
+      // The hat's name may lead to a picture another model brought.
+      const std::string kept = where.cataloguePreview(Extract(candidate.fileName));
+      auto there = fs.query(kept);
+      auto same = there && *there != PathKind::Missing ? filesHaveSameBytes(fs, preview, kept) : Result<bool>(false);
+      if (!there || !same) {
+        plan.problems.push_back(!there ? there.message() : same.message());
+        return;
+      }
+      if (*there != PathKind::Missing) candidate.previewState = *same ? ImportState::SameBytes : ImportState::OtherBytes;
+    }
     plan.models.push_back(std::move(candidate));
   }
 
@@ -103,7 +114,19 @@ struct Planner {
           }
         }
       }
-      if (hat.preview) candidate.sourcePreview = hat.entry;
+      if (hat.preview) {
+        candidate.sourcePreview = hat.entry;
+        // The hat's name may lead to a picture another model brought.
+        const std::string kept = where.cataloguePreview(Extract(candidate.fileName));
+        auto there = fs.query(kept);
+        auto current = there && *there != PathKind::Missing ? readWholeFile(fs, kept) : Result<std::string>(std::string());
+        if (!there || !current) {
+          plan.problems.push_back(!there ? there.message() : current.message());
+          continue;
+        }
+        if (*there != PathKind::Missing)
+          candidate.previewState = *current == *hat.preview ? ImportState::SameBytes : ImportState::OtherBytes;
+      }
       candidate.packed = std::make_shared<const PackedHat>(std::move(hat));
       plan.models.push_back(std::move(candidate));
     }
@@ -146,10 +169,11 @@ Status importPacked(FileSystem& fs, const Locations& where, const ImportCandidat
       {&hat.placement, where.cataloguePlacement(hatName)},
   };
   for (const auto& [bytes, target] : files) {
-    if (!*bytes) continue;
+    if (!*bytes || (bytes == &hat.preview && c.previewState == ImportState::SameBytes)) continue;
     if (Status s = checkNotReadOnly(fs, target); !s) return s;
     if (Status s = writeFileSafely(fs, target, {**bytes}); !s) return s;
   }
+  if (c.state == ImportState::SameBytes) return Status::success();
   const std::string target = where.catalogueModel(c.fileName);
   if (Status s = checkNotReadOnly(fs, target); !s) return s;
   return writeFileSafely(fs, target, {hat.model});
@@ -159,14 +183,24 @@ Status importOne(FileSystem& fs, const Locations& where, const ImportCandidate& 
   if (c.packed) return importPacked(fs, where, c);
   // The preview first, so that a model never stands in the catalogue
   // without the picture it came with.
-  if (!c.sourcePreview.empty()) {
+  if (!c.sourcePreview.empty() && c.previewState != ImportState::SameBytes) {
     const std::string target = where.cataloguePreview(Extract(c.fileName));
     if (Status s = checkNotReadOnly(fs, target); !s) return s;
     if (Status s = copyFileSafely(fs, c.sourcePreview, target); !s) return s;
   }
+  if (c.state == ImportState::SameBytes) return Status::success();
   const std::string target = where.catalogueModel(c.fileName);
   if (Status s = checkNotReadOnly(fs, target); !s) return s;
   return copyFileSafely(fs, c.source, target);
+}
+
+// "\"Halo.xom\"", "preview …/custom_hats/Halo.jpg", or the two joined.
+std::string filesToReplaceText(const Locations& where, const ImportCandidate& c) {
+  std::string files;
+  if (c.state == ImportState::OtherBytes) files = "\"" + c.fileName + "\"";
+  if (c.previewState == ImportState::OtherBytes)
+    files += (files.empty() ? "preview " : " and a different preview ") + where.cataloguePreview(Extract(c.fileName));
+  return files;
 }
 
 }  // namespace
@@ -196,15 +230,13 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
     return outcome;
   }
   for (const ImportCandidate& c : plan.models) {
-    if (c.state == ImportState::OtherBytes && !(replace && replace(c))) {
+    if (replacesCatalogueFile(c) && !(replace && replace(c))) {
       outcome.declined.push_back(c.fileName);
       continue;
     }
-    if (c.state != ImportState::SameBytes) {
-      if (Status s = importOne(fs, where, c); !s) {
-        outcome.failures.push_back(c.source + " could not be added: " + s.message());
-        continue;
-      }
+    if (Status s = alreadyInCatalogue(c) ? Status::success() : importOne(fs, where, c); !s) {
+      outcome.failures.push_back(c.source + " could not be added: " + s.message());
+      continue;
     }
     outcome.ready.push_back(c.fileName);
   }
@@ -217,9 +249,27 @@ std::string refusedFilesText(const std::vector<std::string>& refused) {
   return text;
 }
 
-std::string replaceQuestionText(const ImportCandidate& candidate) {
-  return "The catalogue already has a different \"" + candidate.fileName + "\".\n\nReplace it with " +
-         candidate.source + "?";
+bool replacesCatalogueFile(const ImportCandidate& candidate) {
+  return candidate.state == ImportState::OtherBytes || candidate.previewState == ImportState::OtherBytes;
+}
+
+bool alreadyInCatalogue(const ImportCandidate& candidate) {
+  return candidate.state == ImportState::SameBytes &&
+         (candidate.sourcePreview.empty() || candidate.previewState == ImportState::SameBytes);
+}
+
+std::string replaceQuestionText(const Locations& where, const ImportCandidate& candidate) {
+  const bool model = candidate.state == ImportState::OtherBytes;
+  const bool preview = candidate.previewState == ImportState::OtherBytes;
+  const std::string with = model && preview ? "them with " + candidate.source + " and " + candidate.sourcePreview
+                           : model          ? "it with " + candidate.source
+                                            : "it with " + candidate.sourcePreview;
+  return "The catalogue already has a different " + filesToReplaceText(where, candidate) + ".\n\nReplace " + with + "?";
+}
+
+std::string keptFilesText(const Locations& where, const ImportCandidate& candidate) {
+  return "The catalogue already has a different " + filesToReplaceText(where, candidate) + "; it was kept, and " +
+         candidate.source + " was not added.";
 }
 
 }  // namespace brimwell

@@ -30,7 +30,16 @@ struct ImportCandidate {
   // A hat from a pack (source then names the pack and the entry): its
   // files are written from these bytes.
   std::shared_ptr<const PackedHat> packed;
+  // The catalogue's preview of the same hat name, against sourcePreview
+  // (New when there is none to bring). Another hat's picture of other bytes
+  // is replaced only when asked to, like a model.
+  ImportState previewState = ImportState::New;
 };
+
+// Whether importing the candidate would replace a catalogue file of other bytes.
+bool replacesCatalogueFile(const ImportCandidate& candidate);
+// Whether the catalogue has the candidate's files as they are already.
+bool alreadyInCatalogue(const ImportCandidate& candidate);
 
 struct ImportPlan {
   std::vector<ImportCandidate> models;  // in the order given, folders' files by name
@@ -40,12 +49,12 @@ struct ImportPlan {
 
 ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths);
 
-// Asked once for each OtherBytes candidate: true replaces the catalogue's file.
+// Asked once for each candidate that replacesCatalogueFile: true replaces.
 using ReplaceQuestion = std::function<bool(const ImportCandidate&)>;
 
 struct ImportOutcome {
   std::vector<std::string> ready;     // catalogue names to select, in order (imported or already there)
-  std::vector<std::string> declined;  // other bytes, not replaced
+  std::vector<std::string> declined;  // other bytes (model or preview), not replaced
   std::vector<std::string> failures;  // one sentence per model that could not be imported
 };
 
@@ -58,6 +67,10 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
 std::string refusedFilesText(const std::vector<std::string>& refused);
 
 // The question asked before a catalogue file is replaced.
-std::string replaceQuestionText(const ImportCandidate& candidate);
+std::string replaceQuestionText(const Locations& where, const ImportCandidate& candidate);
+
+// What is said of a candidate that was not imported for want of a yes:
+// "The catalogue already has a different … ; it was kept."
+std::string keptFilesText(const Locations& where, const ImportCandidate& candidate);
 
 }  // namespace brimwell

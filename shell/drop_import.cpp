@@ -55,7 +55,7 @@ std::vector<std::string> importHatFiles(HWND owner, const Locations& where, cons
   ImportPlan plan = planImport(platformFileSystem(), where, paths);
   if (!plan.refused.empty()) MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
   ImportOutcome outcome = runImport(platformFileSystem(), where, plan, [&](const ImportCandidate& candidate) {
-    return MessageBoxW(owner, widen(replaceQuestionText(candidate)).c_str(), kTitle,
+    return MessageBoxW(owner, widen(replaceQuestionText(where, candidate)).c_str(), kTitle,
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   });
   std::vector<std::string> problems = plan.problems;

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "fileio/paths.h"
 #include "gamefiles/run_lock.h"
 #include "selection/catalogue_import.h"
@@ -136,6 +140,58 @@ TEST(CatalogueImport, IsRefusedWhileARunHoldsTheLock) {
   }
   EXPECT_FALSE(runImport(platformFileSystem(), drop.game.where, plan, {}).ready.empty()) << "free again after the run";
 }
+
+// A hat name leads to the catalogue's picture of that name, which may be
+// another model's: the rule of the models holds for it too.
+TEST(CatalogueImport, APreviewOfOtherBytesIsReplacedOnlyWhenAskedAndNamed) {
+  for (bool replace : {false, true}) {
+    Drop drop;
+    const std::string kept = in(drop.catalogue, "Halo.jpg");
+    test::writeFile(kept, "the catalogue's halo picture");
+    test::writeFile(in(drop.dir, "Halo.v2.xom"), demo::hatModel("Halo.v2.xom"));  // hat name "Halo"
+    test::writeFile(in(drop.dir, "Halo.jpg"), "another halo picture");
+    test::writeFile(in(drop.dir, "Viking.jpg"), "viking picture");
+    test::writeFile(in(drop.catalogue, "Viking.jpg"), "viking picture");  // the same bytes
+    ImportPlan plan = planImport(platformFileSystem(), drop.game.where,
+                                 {in(drop.dir, "Halo.v2.xom"), in(drop.dir, "Viking.xom")});
+    ASSERT_EQ(plan.models.size(), 2u);
+    EXPECT_EQ(plan.models[0].previewState, ImportState::OtherBytes);
+    EXPECT_EQ(plan.models[1].previewState, ImportState::SameBytes);
+    EXPECT_NE(replaceQuestionText(drop.game.where, plan.models[0]).find(kept), std::string::npos)
+        << replaceQuestionText(drop.game.where, plan.models[0]);
+    EXPECT_NE(keptFilesText(drop.game.where, plan.models[0]).find(kept), std::string::npos);
+
+    std::vector<std::string> asked;
+    ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, [&](const ImportCandidate& c) {
+      asked.push_back(c.fileName);
+      return replace;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{"Halo.v2.xom"}) << "the same picture is not asked about";
+    EXPECT_EQ(test::readFile(kept), replace ? "another halo picture" : "the catalogue's halo picture");
+    EXPECT_EQ(test::exists(in(drop.catalogue, "Halo.v2.xom")), replace);
+    EXPECT_EQ(outcome.declined, replace ? std::vector<std::string>{} : std::vector<std::string>{"Halo.v2.xom"});
+    EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.jpg")), "viking picture");
+  }
+}
+
+#ifndef _WIN32
+// A killed import leaves its temporary file (a model can be tens of MB) in
+// custom_hats; the next job removes it, also when the killed import's
+// process id has been given to another process since.
+TEST(CatalogueImport, TheNextJobRemovesTheLeftoversOfAKilledImport) {
+  Drop drop;
+  const std::string leftover = in(drop.catalogue, "Viking.xom." + std::to_string(getppid()) + "-3-job.brimwell-tmp");
+  test::writeFile(leftover, std::string(1 << 20, 'x'));
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Viking.xom")});
+  ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
+  EXPECT_EQ(outcome.ready, std::vector<std::string>{"Viking.xom"});
+  EXPECT_FALSE(test::exists(leftover));
+
+  test::writeFile(leftover, "x");  // an install job cleans the catalogue's folder too
+  ASSERT_TRUE(test::installQuietly(drop.game.where, {"Santa.xom"}));
+  EXPECT_FALSE(test::exists(leftover));
+}
+#endif
 
 // Every file operation of an import fails in turn: each catalogue file is
 // the old one or the new one, and nothing else appears.
