@@ -143,11 +143,13 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
       std::optional<std::string> attached;
       if (name.size() < a.size()) attached = a.substr(name.size() + 1);
       if (name == "--app-dir" || name == "--game-dir") {
-        if (!attached && i + 1 >= args.size()) {
+        // An empty folder would count from the root of the disk.
+        const std::string* folder = attached ? &*attached : i + 1 < args.size() ? &args[++i] : nullptr;
+        if (!folder || folder->empty()) {
           err << "brimwell-cli: " << name << " needs a folder\n";
           return std::nullopt;
         }
-        (name == "--app-dir" ? o.appDir : o.gameDir) = attached ? *attached : args[++i];
+        (name == "--app-dir" ? o.appDir : o.gameDir) = *folder;
       } else if (isPlacementOption(name)) {
         if (!attached && i + 1 >= args.size()) {
           err << "brimwell-cli: " << name << " needs a value\n";
@@ -220,6 +222,14 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   }
   CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace,
                          std::move(options->placementSettings), {}};
+  // Folders given relative count from here, and are kept (in backup.cfg)
+  // as the absolute folders they name now.
+  for (std::optional<std::string>* folder : {&options->appDir, &options->gameDir}) {
+    if (!*folder) continue;
+    auto absolute = env.fs.absolutePath(**folder);
+    if (!absolute) return context.fail(absolute.message());
+    **folder = std::move(*absolute);
+  }
   context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
   std::string& appDir = context.where.appDir;

@@ -15,7 +15,7 @@ const char* keyName(GameFolderSource key) {
 
 // Names only what was searched: off Windows no registry is read, so none is
 // spoken of.
-std::string notFound(const GameFolder& game, const std::string& chosen, bool registryRead, bool prefixesSearched) {
+std::string notFound(const GameFolder& game, bool registryRead, bool prefixesSearched) {
   std::string message;
   if (registryRead)
     message = game.codemastersKeyMissing ? "Worms 4 Mayhem was not found in the registry"
@@ -24,7 +24,7 @@ std::string notFound(const GameFolder& game, const std::string& chosen, bool reg
     message = "Worms 4 Mayhem was not found in any Wine prefix";
   else
     message = "Worms 4 Mayhem was not found";
-  if (game.chosenIsStale) message += ", and the folder chosen in the Game menu (" + chosen + ") no longer holds it";
+  if (!game.staleChoice.empty()) message += ", and " + staleChoiceText(game);
   return message + kHowToGiveIt;
 }
 
@@ -57,12 +57,13 @@ Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::stri
   if (!game.path.empty()) return game;
   if (!game.severalInPrefixes.empty()) return Status::failure(severalFound(game.severalInPrefixes));
   const bool registryRead = env.game.registry && env.game.registry->exists();
-  return Status::failure(notFound(game, candidates.chosen, registryRead, prefixesSearched));
+  return Status::failure(notFound(game, registryRead, prefixesSearched));
 }
 
 int printGameFolder(const CommandContext& c) {
   // Data asked for, like list's catalogue: --quiet does not hide it.
   c.out() << c.game.path << "\nfrom " << describeSource(c.game) << "\n";
+  if (!c.game.staleChoice.empty()) c.env.err << "Note: " << staleChoiceText(c.game) << ".\n";
   if (!c.game.holdsGame) return c.fail(checkHoldsGame(c.env.fs, c.game.path).message());
   return 0;
 }

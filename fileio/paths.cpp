@@ -42,4 +42,22 @@ std::string backupPathFor(std::string_view path) {
   return result;
 }
 
+bool isAbsolutePath(std::string_view path) {
+  // A drive is never the start of a relative path, on any system.
+  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+    return true;
+#ifdef _WIN32
+  return path.starts_with("\\") || path.starts_with("/");
+#else
+  return path.starts_with("/");
+#endif
+}
+
+std::string resolveAgainst(std::string_view base, std::string_view path) {
+  if (isAbsolutePath(path) || base.empty()) return std::string(path);
+  std::string resolved(base);
+  if (resolved.back() != '/' && resolved.back() != '\\') resolved += kPathSeparator;
+  return resolved + std::string(path);
+}
+
 }  // namespace brimwell

@@ -32,4 +32,13 @@ std::string_view fileNameOf(std::string_view path);
 // Everything before the last "\" or "/" (empty if there is none).
 std::string_view folderOf(std::string_view path);
 
+// Whether the path starts at a root ("/games", "C:\Games", "\\server\games",
+// "\Games") rather than at some current folder.
+bool isAbsolutePath(std::string_view path);
+
+// A folder written down relative to `base` (a folder kept in a file beside
+// the program counts from the program's folder): `path` when absolute,
+// otherwise `base`, a separator and `path`.
+std::string resolveAgainst(std::string_view base, std::string_view path);
+
 }  // namespace brimwell

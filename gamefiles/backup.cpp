@@ -12,6 +12,17 @@
 #include "selection/installed_set.h"
 
 namespace brimwell {
+namespace {
+
+// One folder, however it is named (a link, "..", another spelling).
+bool isSameFolder(FileSystem& fs, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto first = fs.identity(a);
+  auto second = fs.identity(b);
+  return first && second && *first == *second;
+}
+
+}  // namespace
 
 Result<bool> backupPending(FileSystem& fs, const Locations& where) {
   auto marker = fs.query(where.backupMarker());
@@ -30,7 +41,10 @@ Result<bool> backupPending(FileSystem& fs, const Locations& where) {
   // An empty marker, as written before markers named their game, belongs
   // to the folder in use. A marker of another game folder leaves this one
   // unmarked: its backup, where it exists, is used; otherwise it is taken.
-  return !folder.empty() && folder != where.gameDir;
+  if (folder.empty()) return false;
+  // Written relative by older versions: it counted from wherever the
+  // program ran, and the program's folder is the one place that stays.
+  return !isSameFolder(fs, resolveAgainst(where.appDir, folder), where.gameDir);
 }
 
 Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) {
@@ -87,7 +101,10 @@ Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& 
     if (!written) return written;
   }
   if (!table.markerPending) return Status::success();
-  return writeFileSafely(fs, where.backupMarker(), {where.gameDir});
+  // Absolute, so that the marker means the same folder wherever the next run starts.
+  auto gameDir = fs.absolutePath(where.gameDir);
+  if (!gameDir) return gameDir.status();
+  return writeFileSafely(fs, where.backupMarker(), {*gameDir});
 }
 
 namespace {
@@ -108,7 +125,9 @@ bool hatsWereInstalled(FileSystem& fs, const Locations& where) {
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
   if (where.gameDir.empty())
     return Status::failure("The game's folder is unknown, so there is nothing to restore.");
-  auto lock = lockRun(fs, where);  // held until the last slot model is back
+  // Held until the last slot model is back. A restore writes nothing beside
+  // the program, so a read-only program folder does not stop it.
+  auto lock = lockRun(fs, Locations{{}, where.gameDir});
   if (!lock) return lock.status();
   const std::string backup = where.backupTable();
   auto kind = fs.query(backup);
@@ -165,7 +184,6 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
     return Status::failure(message);
   }
 
-  for (const std::string& folder : where.foldersWritten()) removeLeftoverTemporaries(fs, folder);
   Status restoredTable = writeFileSafely(fs, where.liveTable(), {table->original()});
   if (!restoredTable) return restoredTable;
 

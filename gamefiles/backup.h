@@ -22,9 +22,11 @@ struct PristineTable {
   std::string content;
 };
 
-// The marker holds the game folder whose table was backed up (an empty one,
-// as earlier versions wrote it, belongs to the folder in use). True when it
-// is missing or names another game folder, so that this folder's backup,
+// The marker holds the game folder whose table was backed up, absolute (an
+// empty one, as earlier versions wrote it, belongs to the folder in use; a
+// relative one counts from the program's folder; one folder under another
+// name is the same folder). True when it is missing or names another game
+// folder, so that this folder's backup,
 // where it exists, is used, and otherwise taken. The marker counts as absent
 // only when it certainly does not exist; any other failure to look at it is
 // an error, never a reason to back up again.

@@ -55,7 +55,7 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
 
   if (!candidates.chosen.empty()) {
     if (holdsGame(fs, candidates.chosen)) return take(candidates.chosen, GameFolderSource::Chosen);
-    found.chosenIsStale = true;
+    found.staleChoice = candidates.chosen;
   }
 
   if (registry) {
@@ -65,11 +65,15 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
   }
 
   if (candidates.scanWinePrefixes) {
+    // One game reached through two links (~/.wine and $WINEPREFIX) is one game.
     std::vector<GameInPrefix> games;
+    std::vector<std::string> identities;
     for (GameInPrefix& game : candidates.scanWinePrefixes()) {
-      bool known = std::any_of(games.begin(), games.end(),
-                               [&](const GameInPrefix& g) { return g.gameDir == game.gameDir; });
-      if (!known && holdsGame(fs, game.gameDir)) games.push_back(std::move(game));
+      auto identity = fs.identity(game.gameDir);
+      if (!identity || !holdsGame(fs, game.gameDir)) continue;
+      if (std::find(identities.begin(), identities.end(), *identity) != identities.end()) continue;
+      identities.push_back(*identity);
+      games.push_back(std::move(game));
     }
     if (games.size() == 1) {
       found.prefix = games.front().prefix;
@@ -88,6 +92,17 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
     found.source = GameFolderSource::CodemastersKey;
   }
   return found;
+}
+
+std::string staleChoiceText(const GameFolder& game) {
+  if (game.staleChoice.empty()) return {};
+  return "settings.ini names " + game.staleChoice + ", which does not hold the game";
+}
+
+std::string gameNotFoundLine(const GameFolder& game) {
+  std::string line = kGameNotFoundText;
+  if (!game.staleChoice.empty()) line += " " + staleChoiceText(game) + ".";
+  return line;
 }
 
 std::string describeSource(const GameFolder& game) {

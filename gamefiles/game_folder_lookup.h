@@ -60,7 +60,7 @@ struct GameFolder {
   bool holdsGame = false;            // false for the Codemasters key's value used anyway
   std::string prefix;                // WinePrefix: the prefix it lies in
   bool codemastersKeyMissing = false;  // a registry exists and the key could not be opened
-  bool chosenIsStale = false;        // a chosen folder that no longer holds the game
+  std::string staleChoice;           // the chosen folder when it does not hold the game
   std::vector<GameInPrefix> severalInPrefixes;  // two or more games in Wine prefixes: none is used
 };
 
@@ -71,11 +71,19 @@ bool holdsGame(FileSystem& fs, const std::string& folder);
 // The same, with a message naming the missing file when it does not.
 Status checkHoldsGame(FileSystem& fs, const std::string& folder);
 
+// "settings.ini names X, which does not hold the game" for a chosen folder
+// that could not be used; empty when there is none.
+std::string staleChoiceText(const GameFolder& game);
+
 // Where the folder in use came from, in words ("the folder chosen in the
 // Game menu", "the registry key HKLM\...", "the Wine prefix ~/.wine", ...).
 std::string describeSource(const GameFolder& game);
 
 inline constexpr const char* kGameNotFoundText =
     "Worms 4 Mayhem was not found: choose its folder in the Game menu.";
+
+// The window's line when the game was not found: kGameNotFoundText, and the
+// chosen folder that could not be used, if any.
+std::string gameNotFoundLine(const GameFolder& game);
 
 }  // namespace brimwell

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fileio/file_ops.h"
+#include "fileio/paths.h"
 #include "gamefiles/game_folder_lookup.h"
 
 namespace brimwell {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view kName = "GameFolder=";
 constexpr std::uint64_t kLargestSettings = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isText(std::string_view content) {
   for (unsigned char c : content)
@@ -17,13 +19,13 @@ bool isText(std::string_view content) {
   return true;
 }
 
-// The whole lines of the file (without their line breaks); a last line
-// without its line break was cut off and is left out.
-std::vector<std::string> wholeLines(std::string_view content) {
+// The lines of the file without their line breaks; a last line counts
+// without one too, as editors on Windows save it.
+std::vector<std::string> linesOf(std::string_view content) {
   std::vector<std::string> lines;
-  for (std::size_t start = 0;;) {
+  for (std::size_t start = 0; start < content.size();) {
     std::size_t end = content.find('\n', start);
-    if (end == std::string_view::npos) break;
+    if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.emplace_back(line);
@@ -45,9 +47,11 @@ Result<std::vector<std::string>> readLines(FileSystem& fs, const std::string& se
   if (*size > kLargestSettings) return Status::failure(settingsFile + " is too large to be Brimwell's settings.");
   auto content = readWholeFile(fs, settingsFile);
   if (!content) return content.status();
-  if (content->size() > kLargestSettings || !isText(*content))
+  std::string_view text = *content;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());  // Notepad's UTF-8
+  if (text.size() > kLargestSettings || !isText(text))
     return Status::failure(settingsFile + " is not Brimwell's settings.");
-  return wholeLines(*content);
+  return linesOf(text);
 }
 
 }  // namespace
@@ -55,8 +59,12 @@ Result<std::vector<std::string>> readLines(FileSystem& fs, const std::string& se
 std::string readChosenGameFolder(FileSystem& fs, const std::string& settingsFile) {
   auto lines = readLines(fs, settingsFile);
   if (!lines) return {};
+  // A relative folder counts from the program's folder, where the file lies.
   for (const std::string& line : *lines)
-    if (line.starts_with(kName)) return line.substr(kName.size());
+    if (line.starts_with(kName)) {
+      const std::string folder = line.substr(kName.size());
+      return folder.empty() ? folder : resolveAgainst(folderOf(settingsFile), folder);
+    }
   return {};
 }
 
@@ -85,7 +93,10 @@ Status saveChosenGameFolder(FileSystem& fs, const std::string& settingsFile, con
 
 Status chooseGameFolder(FileSystem& fs, const std::string& settingsFile, const std::string& folder) {
   if (Status holds = checkHoldsGame(fs, folder); !holds) return holds;
-  return saveChosenGameFolder(fs, settingsFile, folder);
+  // Kept absolute: it names the same folder wherever the program next starts.
+  auto absolute = fs.absolutePath(folder);
+  if (!absolute) return absolute.status();
+  return saveChosenGameFolder(fs, settingsFile, *absolute);
 }
 
 }  // namespace brimwell

@@ -108,12 +108,16 @@ std::vector<std::string> winePrefixes(FileSystem& fs, const std::string& home, c
     addSubfolders(fs, home + "/Games", "", candidates);
     addSubfolders(fs, home + "/.local/share/bottles/bottles", "", candidates);
   }
-  std::vector<std::string> prefixes;
+  // ~/.wine is often a link to $WINEPREFIX, ~/Games/x one to another prefix:
+  // each prefix once, under the first name it was reached by.
+  std::vector<std::string> prefixes, identities;
   for (std::string& candidate : candidates) {
     while (candidate.size() > 1 && candidate.back() == '/') candidate.pop_back();
-    if (isFile(fs, candidate + "/system.reg") &&
-        std::find(prefixes.begin(), prefixes.end(), candidate) == prefixes.end())
-      prefixes.push_back(candidate);
+    if (!isFile(fs, candidate + "/system.reg")) continue;
+    auto identity = fs.identity(candidate);
+    if (!identity || std::find(identities.begin(), identities.end(), *identity) != identities.end()) continue;
+    identities.push_back(*identity);
+    prefixes.push_back(candidate);
   }
   return prefixes;
 }

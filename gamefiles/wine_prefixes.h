@@ -16,7 +16,7 @@ namespace brimwell {
 // steamapps/compatdata (in ~/.steam/steam and ~/.local/share/Steam), the
 // prefixes of Lutris (~/Games/*) and of Bottles
 // (~/.local/share/bottles/bottles/*). Only folders that hold a system.reg,
-// each once.
+// each once, however many links lead to it.
 std::vector<std::string> winePrefixes(FileSystem& fs, const std::string& home, const std::string& winePrefixEnv);
 
 // "C:\Games\Worms 4 Mayhem" -> "<prefix>/drive_c/Games/Worms 4 Mayhem": the

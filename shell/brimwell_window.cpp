@@ -164,7 +164,7 @@ void Brimwell::startUp() {
   GameFolder game = findGameFolder(fs, {readChosenGameFolder(fs, where.settingsFile()), &platformRegistry(), {}});
   gameDir_ = game.path;
   if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
-  if (!game.holdsGame) surface_.print(widen(kGameNotFoundText), surfaceFont_, leftOfCatalogue());
+  if (!game.holdsGame) surface_.print(widen(gameNotFoundLine(game)), surfaceFont_, leftOfCatalogue());
   gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
 
   // 10. The hats the game has from the last run, so that the next run keeps them.

@@ -189,5 +189,47 @@ TEST(Backup, ATableWithBrimwellsHatsIsNotBackedUp) {
   }
 }
 
+// The marker keeps the game's folder absolute, so that a run started from
+// another folder reads it the same; one written relative counts from the
+// program's folder, and one folder under another name is the same folder.
+TEST(Backup, TheMarkerNamesTheGameWhereverTheRunStarts) {
+  {
+    DemoInstall game;
+    const std::filesystem::path relative =
+        std::filesystem::relative(test::pathOf(game.where.gameDir), std::filesystem::current_path());
+    ASSERT_TRUE(test::installQuietly(Locations{game.where.appDir, test::utf8Of(relative)}, {"Santa.xom"}));
+    const std::string marked = test::readFile(game.where.backupMarker());
+    EXPECT_TRUE(isAbsolutePath(marked)) << marked;
+    EXPECT_TRUE(std::filesystem::equivalent(test::pathOf(marked), test::pathOf(game.where.gameDir))) << marked;
+  }
+  struct Case {
+    const char* name;
+    std::string (*marker)(const DemoInstall&);
+  };
+  const Case cases[] = {
+      {"relative to the program's folder", [](const DemoInstall&) { return ".." + std::string(1, kPathSeparator) + "game"; }},
+      {"with a separator more", [](const DemoInstall& g) { return g.where.gameDir + kPathSeparator; }},
+#ifndef _WIN32
+      {"through a link", [](const DemoInstall& g) {
+         const std::string link = g.scratch / "game-link";
+         std::filesystem::create_directory_symlink(test::pathOf(g.where.gameDir), test::pathOf(link));
+         return link;
+       }},
+#endif
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    const std::string original = test::readFile(game.where.liveTable());
+    ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"})) << c.name;
+    const std::string marker = c.marker(game);
+    test::writeFile(game.where.backupMarker(), marker);
+    // Read as another folder's marker, the run would keep the backup but
+    // write its own marker.
+    ASSERT_TRUE(test::installQuietly(game.where, {"Halo.xom"})) << c.name;
+    EXPECT_EQ(test::readFile(game.where.backupMarker()), marker) << c.name;
+    EXPECT_TRUE(test::readFile(game.where.backupTable()) == original) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace brimwell

@@ -178,7 +178,9 @@ TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
 
 TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"install"}, {"--app-dir"}, {"list", "extra"}, {"--bogus", "list"}}) {
+           {}, {"frobnicate"}, {"install"}, {"--app-dir"}, {"list", "extra"}, {"--bogus", "list"},
+           // An empty folder would be the root of the disk.
+           {"--app-dir=", "list"}, {"--app-dir", "", "list"}, {"--game-dir=", "where"}, {"where", "--game-dir", ""}}) {
     CliRun run = cli(args);
     EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
@@ -323,7 +325,11 @@ struct HomeWithWine {
   const std::string gameInBottle = prefixWithDemoGame(bottle);
   const std::string appDir = dir / "app";
   const std::string emptyHome = dir / "empty-home";
-  HomeWithWine() { EXPECT_TRUE(demo::makeCatalogue(appDir, demo::catalogueFiles()).ok()); }
+  const std::string wineLink = dir / "wine-link";  // another name of ~/.wine
+  HomeWithWine() {
+    EXPECT_TRUE(demo::makeCatalogue(appDir, demo::catalogueFiles()).ok());
+    std::filesystem::create_directory_symlink(test::pathOf(wine), test::pathOf(wineLink));
+  }
 
   CliRun run(const GameSearch& search, std::vector<std::string> args) const {
     args.insert(args.begin(), {"--app-dir", appDir});
@@ -338,6 +344,7 @@ TEST(CliGameFolder, WhereShowsTheFolderInUseAndWhereItCameFrom) {
   const std::string gone = h.dir / "gone";  // never held the game
   const GameSearch one{nullptr, h.home, ""}, two{nullptr, h.home, h.bottle}, none{nullptr, h.emptyHome, ""};
   auto from = [](const std::string& folder, const std::string& source) { return folder + "\nfrom " + source + "\n"; };
+  const std::string here = test::utf8Of(std::filesystem::current_path());
   struct Case {
     const char* name;
     GameSearch search;
@@ -362,11 +369,19 @@ TEST(CliGameFolder, WhereShowsTheFolderInUseAndWhereItCameFrom) {
         "in the Game menu"}},
       {"the chosen folder before the prefixes", two, chosen, {"where"}, 0,
        from(chosen, "the folder chosen in the Game menu"), {}},
-      {"a stale choice gives way to a prefix", one, gone, {"where"}, 0,
-       from(h.gameInWine, "the Wine prefix " + h.wine), {}},
+      {"a stale choice gives way to a prefix, and is named", one, gone, {"where"}, 0,
+       from(h.gameInWine, "the Wine prefix " + h.wine), {"settings.ini names " + gone + ", which does not hold the game."}},
       {"a stale choice and nothing else", none, gone, {"where"}, 1, "",
-       {"not found in any Wine prefix, and the folder chosen in the Game menu (" + gone + ") no longer holds it",
+       {"not found in any Wine prefix, and settings.ini names " + gone + ", which does not hold the game",
         "--game-dir DIR"}},
+      {"a relative choice counts from the program's folder", none, "../chosen", {"where"}, 0,
+       from(h.appDir + "/../chosen", "the folder chosen in the Game menu"), {}},
+      {"a relative choice that does not hold the game is named as it counts", none, "../gone", {"where"}, 1, "",
+       {"settings.ini names " + h.appDir + "/../gone, which does not hold the game"}},
+      {"one prefix reached through a link ($WINEPREFIX to ~/.wine) is one game", {nullptr, h.home, h.wineLink}, "",
+       {"where"}, 0, from(h.wineLink + "/drive_c/Games/Worms 4 Mayhem", "the Wine prefix " + h.wineLink), {}},
+      {"a relative --game-dir counts from the current folder", one, "", {"--game-dir", "no-game-here", "where"}, 1,
+       from(here + "/no-game-here", "--game-dir"), {here + "/no-game-here does not hold Worms 4 Mayhem"}},
       {"--game-dir before everything", two, chosen, {"--game-dir", h.gameInBottle, "where"}, 0,
        from(h.gameInBottle, "--game-dir"), {}},
       {"--game-dir without the game", one, "", {"--game-dir", gone, "where"}, 1, from(gone, "--game-dir"),

@@ -87,11 +87,23 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
     EXPECT_EQ(found.source, c.source) << c.name;
     EXPECT_EQ(found.holdsGame, c.holds) << c.name;
     EXPECT_EQ(found.codemastersKeyMissing, c.keyMissing) << c.name;
-    EXPECT_EQ(found.chosenIsStale, c.stale) << c.name;
+    EXPECT_EQ(!found.staleChoice.empty(), c.stale) << c.name;
     EXPECT_EQ(found.severalInPrefixes.size(), c.several) << c.name;
     // Prefixes are only searched when nothing before them holds the game.
     EXPECT_EQ(scans, c.source == S::WinePrefix || c.several || c.path.empty() || !c.holds ? 1 : 0) << c.name;
   }
+}
+
+// A chosen folder that can't be used is named where the window says the
+// game was not found.
+TEST(GameFolderLookup, TheNotFoundLineNamesAChoiceThatCannotBeUsed) {
+  test::FakeFileSystem fs = games();
+  FakeRegistry registry;
+  GameFolder stale = findGameFolder(fs, {"/games/empty", &registry, {}});
+  EXPECT_EQ(gameNotFoundLine(stale), std::string(kGameNotFoundText) +
+                                         " settings.ini names /games/empty, which does not hold the game.");
+  GameFolder none = findGameFolder(fs, {"", &registry, {}});
+  EXPECT_EQ(gameNotFoundLine(none), kGameNotFoundText);
 }
 
 TEST(GameFolderLookup, WithoutARegistryNoKeyIsMissing) {
@@ -128,7 +140,11 @@ TEST(GameFolderSetting, ReadsTheChoiceOnlyFromWholeTextLines) {
       {"empty", "", ""},
       {"a choice", "; Brimwell's settings\r\nGameFolder=C:\\Games\\W4\r\n", "C:\\Games\\W4"},
       {"line breaks of Linux", "GameFolder=/games/A\n", "/games/A"},
-      {"cut off", "; Brimwell's settings\r\nGameFolder=C:\\Gam", ""},
+      {"no line break at the end, as Windows editors save it", "; Brimwell's settings\r\nGameFolder=C:\\Games\\W4",
+       "C:\\Games\\W4"},
+      {"a byte order mark", "\xEF\xBB\xBFGameFolder=C:\\Games\\W4\r\n", "C:\\Games\\W4"},
+      {"a byte order mark, no line break", "\xEF\xBB\xBFGameFolder=/games/A", "/games/A"},
+      {"an empty choice", "GameFolder=\r\n", ""},
       {"a newer version's lines", "Version=7\r\nTheme=dark\r\nGameFolder=D:\\W4\r\n", "D:\\W4"},
       {"not text", std::string("GameFolder=C:\\\0\x01\x02\r\n", 19), ""},
       {"too large", "GameFolder=C:\\W4\r\n" + std::string(100000, ';') + "\r\n", ""},
@@ -139,6 +155,11 @@ TEST(GameFolderSetting, ReadsTheChoiceOnlyFromWholeTextLines) {
     if (c.content) test::writeFile(file, *c.content);
     EXPECT_EQ(readChosenGameFolder(platformFileSystem(), file), c.chosen) << c.name;
   }
+  // A relative folder counts from the program's folder, where settings.ini lies.
+  test::ScratchDir dir;
+  const std::string file = dir / "settings.ini";
+  test::writeFile(file, "GameFolder=..\n");
+  EXPECT_EQ(readChosenGameFolder(platformFileSystem(), file), dir / "..");
 }
 
 TEST(GameFolderSetting, SavingKeepsTheOtherLinesAndAFailedSaveChangesNothing) {
