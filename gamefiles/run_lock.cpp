@@ -23,6 +23,16 @@ std::vector<std::string> foldersToClean(const Locations& locked) {
 
 }  // namespace
 
+RunLock::RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders)
+    : fs_(&fs), held_(std::move(held)), folders_(std::move(folders)), job_(std::make_unique<JobOnThisThread>()) {
+  for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
+}
+
+RunLock::~RunLock() {
+  if (!job_) return;
+  for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
+}
+
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
   std::vector<std::unique_ptr<HeldFileLock>> held;
   std::vector<std::string> lockedIdentities;
@@ -45,9 +55,7 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
     if (!*lock) return Status::failure(kRunBusyText);
     held.push_back(std::move(*lock));
   }
-  RunLock lock(std::move(held));
-  for (const std::string& folder : foldersToClean(locked)) removeLeftoverTemporaries(fs, folder);
-  return lock;
+  return RunLock(fs, std::move(held), foldersToClean(locked));
 }
 
 }  // namespace brimwell

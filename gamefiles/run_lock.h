@@ -8,6 +8,7 @@
 // next; a lock file it leaves behind is harmless.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fileio/file_ops.h"
@@ -21,14 +22,20 @@ inline constexpr const char* kRunBusyText =
     "Another Brimwell run is changing the game's files. Try again when it has finished.";
 
 // Held until destroyed. While held, the thread that took it runs a job.
+// Taken and released, it removes the leftovers of jobs in the folders it
+// locks: of killed ones first, of its own (a removal that failed) last.
 class RunLock {
  public:
-  explicit RunLock(std::vector<std::unique_ptr<HeldFileLock>> held)
-      : held_(std::move(held)), job_(std::make_unique<JobOnThisThread>()) {}
+  RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders);
+  RunLock(RunLock&&) = default;
+  RunLock& operator=(RunLock&&) = delete;
+  ~RunLock();
 
  private:
+  FileSystem* fs_;
   std::vector<std::unique_ptr<HeldFileLock>> held_;
-  std::unique_ptr<JobOnThisThread> job_;
+  std::vector<std::string> folders_;    // where this job may leave temporaries
+  std::unique_ptr<JobOnThisThread> job_;  // none once moved from
 };
 
 // Takes the lock of the program's folder and of the game's folder, of each
@@ -36,7 +43,7 @@ class RunLock {
 // writes in. Fails with kRunBusyText when another job holds one of them.
 // A folder that does not exist is not locked (nothing can be written
 // there; the job's own checks say so); one folder reached by two names is
-// locked once. Then removes the leftovers of killed jobs in those folders.
+// locked once.
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where);
 
 }  // namespace brimwell

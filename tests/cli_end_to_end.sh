@@ -187,5 +187,18 @@ if [ -n "$runner" ]; then
   registry delete "$team17" /f
 fi
 
+# Brimwell unpacked into the game's own folder: one folder, one lock.
+$runner "$make_demo" "$(native "$work/together")" "$(native "$work/together")" >/dev/null ||
+  { echo "FAILED: demo game with the program in it"; exit 1; }
+together() { $runner "$cli" --app-dir "$(native "$work/together")" --game-dir "$(native "$work/together")" "$@"; }
+together install Santa.xom >/dev/null 2>"$work/err"; status=$?
+check "the program in the game's folder installs" test "$status" -eq 0
+check "... into that game" grep -q 'id="WXFE.A.Hat.Santa-0"' "$work/together/data/Tweak/WormAttachments.xml"
+together restore >/dev/null 2>"$work/err"; status=$?
+check "... and restores" test "$status" -eq 0
+check "... the game's table" \
+  cmp -s "$work/together/data/Tweak/WormAttachments.xml" "$work/together/data/Tweak/WormAttachmentsBACKUP.xml"
+check "... leaving no lock file" test ! -e "$work/together/Brimwell.lock"
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
