@@ -195,9 +195,11 @@ TEST(Backup, ATableWithBrimwellsHatsIsNotBackedUp) {
 TEST(Backup, TheMarkerNamesTheGameWhereverTheRunStarts) {
   {
     DemoInstall game;
-    const std::filesystem::path relative =
-        std::filesystem::relative(test::pathOf(game.where.gameDir), std::filesystem::current_path());
-    ASSERT_TRUE(test::installQuietly(Locations{game.where.appDir, test::utf8Of(relative)}, {"Santa.xom"}));
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(test::pathOf(game.scratch.path()));
+    auto installed = test::installQuietly(Locations{game.where.appDir, "game"}, {"Santa.xom"});
+    std::filesystem::current_path(here);
+    ASSERT_TRUE(installed) << installed.message();
     const std::string marked = test::readFile(game.where.backupMarker());
     EXPECT_TRUE(isAbsolutePath(marked)) << marked;
     EXPECT_TRUE(std::filesystem::equivalent(test::pathOf(marked), test::pathOf(game.where.gameDir))) << marked;
