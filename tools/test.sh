@@ -42,8 +42,8 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --no-tests=error --o
 echo "== fuzzing (bounded)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DBRIMWELL_FUZZ=ON -DBRIMWELL_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzz_attachment_table fuzz_names fuzz_placement fuzz_hat_pack
-for target in attachment_table names placement hat_pack; do
+cmake --build build/fuzz -j "$jobs" --target fuzz_attachment_table fuzz_names fuzz_placement fuzz_hat_pack fuzz_model_check
+for target in attachment_table names placement hat_pack model_check; do
   found=$(mktemp -d)  # new inputs go here; the committed corpus stays as it is
   if build/fuzz/tests/fuzz/fuzz_$target -max_total_time="${BRIMWELL_FUZZ_SECONDS:-30}" \
        -artifact_prefix="$found/" "$found" "tests/fuzz/corpus/$target" >"$found/log" 2>&1; then

@@ -6,6 +6,7 @@
 
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
+#include "attachments/table_hats.h"
 #include "attachments/xml_text.h"
 #include "pugixml.hpp"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t cut = input.find('\n');
   if (cut == std::string::npos) return 0;
   std::string hat = input.substr(0, cut);
-  if (!xmlTextProblem(hat).empty()) hat = "Pilot";  // the install run refuses such names up front
+  if (hat.empty() || !xmlTextProblem(hat).empty()) hat = "Pilot";  // the install run refuses such names up front
 
   auto table = AttachmentTable::load(input.substr(cut + 1), "fuzz");
   if (!table) return 0;
@@ -53,5 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pugi::xml_node lastObject = objects.last_child();
   while (lastObject && lastObject.type() != pugi::node_element) lastObject = lastObject.previous_sibling();
   require(lastObject && std::string(lastObject.attribute("id").value()) == "WXFE.A.Hat." + hat + "-2");
+
+  // The hat just added is known as Brimwell's, in its slot.
+  auto reloaded = AttachmentTable::load(saved, "saved");
+  require(reloaded.ok());
+  bool found = false;
+  for (const TableHat& h : hatsOfBrimwell(*reloaded)) found = found || (h.hatName == hat && h.slot.number == 1);
+  require(found);
   return 0;
 }
