@@ -91,10 +91,10 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
     } else {
       Status targetCheck = checkModelFile(fs, target);
       auto hat = targetCheck ? catalogueModelIn(fs, where, target) : Result<std::string>(std::string());
-      if (!hat) return hat.status();
-      if (targetCheck && hat->empty()) return KeptOriginalState{KeptOriginal::Renewable, ""};
-      use = targetCheck ? "holds the model of " + *hat + " from the catalogue"
-                        : "is no good either (" + targetCheck.message() + ")";
+      if (targetCheck && hat && hat->empty()) return KeptOriginalState{KeptOriginal::Renewable, ""};
+      use = !targetCheck ? "is no good either (" + targetCheck.message() + ")"
+            : hat        ? "holds the model of " + *hat + " from the catalogue"
+                         : "may hold a hat's model: the catalogue can't be compared (" + hat.message() + ")";
     }
   }
   return KeptOriginalState{
