@@ -10,6 +10,7 @@
 #include "cli/installed_set_commands.h"
 #include "cli/pack_command.h"
 #include "cli/placement_command.h"
+#include "fileio/letter_case_file_system.h"
 
 namespace brimwell {
 namespace {
@@ -54,11 +55,16 @@ constexpr const char* kOptionsHelp =
     "Options (before or after the command; \"--\" ends them, so a file name may\n"
     "start with \"-\"):\n"
     "  --app-dir DIR     the folder with custom_hats, backup.cfg, settings.ini and\n"
-    "                    log.txt (default: the folder of this program)\n"
+    "                    log.txt (default: the folder of this program; off\n"
+    "                    Windows, when no custom_hats lies beside the program,\n"
+    "                    $XDG_DATA_HOME/brimwell, or ~/.local/share/brimwell\n"
+    "                    when XDG_DATA_HOME is not set)\n"
     "  --game-dir DIR    the game's folder, the one that holds data\\Tweak\n"
-    "                    (default: found as described below)\n"
-    "  --quiet           print nothing but errors (list and where still print\n"
-    "                    what they are asked for)\n"
+    "                    (default: found as described below); off Windows its\n"
+    "                    files and folders are found in any letter case, as\n"
+    "                    Wine finds them for the game\n"
+    "  -q, --quiet       print nothing but errors and the data a command is asked\n"
+    "                    for (list, installed, where and placement still print it)\n"
     "  --replace         import: replace catalogue files that differ\n"
     "  --position X,Y,Z, --orientation X,Y,Z, --scale X,Y,Z\n"
     "                    placement: where the hat sits in the game\n"
@@ -67,7 +73,8 @@ constexpr const char* kOptionsHelp =
     "  --glasses, --tash, --eyebrow true|false\n"
     "                    placement: whether the worm's own glasses, moustache\n"
     "                    and eyebrows show with the hat\n"
-    "  --help            show this text\n"
+    "  -h, --help        show this text; after a command, that command's usage\n"
+    "  --version         print the program's name and version\n"
     "\n"
     "Without --game-dir the first of these that holds the game is used:\n"
     "  1. the folder chosen in the Game menu of Brimwell's window (kept in\n"
@@ -82,6 +89,19 @@ constexpr const char* kOptionsHelp =
     "\n"
     "Results go to standard output; progress and errors to standard error.\n"
     "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+
+constexpr const char* kVersion = "Brimwell 1.0 Beta\n";
+
+// "install --help": the command's own line, and where the options are told.
+std::string commandUsage(const Command& c) {
+  std::string text = "Usage: brimwell-cli [OPTIONS] " + std::string(c.synopsis) + "\n\n";
+  std::string help(c.help);
+  if (!help.empty() && help[0] >= 'a' && help[0] <= 'z') help[0] = static_cast<char>(help[0] - 'a' + 'A');
+  text += help + ".\n\n";
+  if (c.game == NeedsGame::Yes)
+    text += "The game is the one --game-dir DIR names, or the one found as \"brimwell-cli\n--help\" describes.\n";
+  return text + "Options: see \"brimwell-cli --help\".\n";
+}
 
 std::string usage() {
   std::string text =
@@ -123,6 +143,7 @@ struct Options {
   bool quiet = false;
   bool replace = false;
   bool help = false;
+  bool version = false;
   std::vector<std::pair<std::string, std::string>> placementSettings;
   const Command* command = nullptr;
   std::vector<std::string> arguments;
@@ -162,6 +183,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         o.replace = true;
       } else if ((name == "--help" || name == "-h") && !attached) {
         o.help = true;
+      } else if (name == "--version" && !attached) {
+        o.version = true;
       } else {
         err << "brimwell-cli: unknown option \"" << a << "\"\n";
         return std::nullopt;
@@ -176,7 +199,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
       o.arguments.push_back(a);
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (!o.command) {
     err << "brimwell-cli: no command given\n";
     return std::nullopt;
@@ -217,25 +240,40 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     return 2;
   }
   if (options->help) {
-    env.out << usage();
+    env.out << (options->command ? commandUsage(*options->command) : usage());
     return 0;
   }
-  CommandContext context{env, {}, std::move(options->arguments), options->quiet, options->replace,
-                         std::move(options->placementSettings), {}};
+  if (options->version) {
+    env.out << kVersion;
+    return 0;
+  }
   // Folders given relative count from here, and are kept (in backup.cfg)
   // as the absolute folders they name now.
   for (std::optional<std::string>* folder : {&options->appDir, &options->gameDir}) {
     if (!*folder) continue;
     auto absolute = env.fs.absolutePath(**folder);
-    if (!absolute) return context.fail(absolute.message());
+    if (!absolute) {
+      env.err << "brimwell-cli: " << absolute.message() << "\n";
+      return 1;
+    }
     **folder = std::move(*absolute);
   }
-  context.where.appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   // An app folder given with a trailing separator still names the same files.
-  std::string& appDir = context.where.appDir;
+  std::string appDir = options->appDir ? *options->appDir : env.defaultAppDir;
+  if (!options->appDir && env.makeDefaultAppDir) env.makeDefaultAppDir(appDir);
   while (appDir.size() > 1 && (appDir.back() == '/' || appDir.back() == '\\')) appDir.pop_back();
-  if (options->command->game == NeedsGame::Yes) {
-    auto game = findGameForCommand(env, appDir, options->gameDir);
+  const bool needsGame = options->command->game == NeedsGame::Yes;
+  // The program's own folder keeps the file system's rules; only the game's
+  // files (and the Wine prefixes they lie in) are found in any case.
+  LetterCaseFileSystem anyCase(env.fs, {appDir});
+  CliEnvironment gameEnv{anyCase,        env.defaultAppDir,      env.game,
+                         env.out,        env.err,                env.errIsTerminal,
+                         env.sameFileName, env.gameFilesInAnyCase, env.makeDefaultAppDir};
+  const CliEnvironment& used = needsGame && env.gameFilesInAnyCase ? gameEnv : env;
+  CommandContext context{used, {appDir, {}}, std::move(options->arguments), options->quiet, options->replace,
+                         std::move(options->placementSettings), {}};
+  if (needsGame) {
+    auto game = findGameForCommand(used, appDir, options->gameDir);
     if (!game) return context.fail(game.message());
     context.game = *game;
     context.where.gameDir = game->path;

@@ -32,6 +32,12 @@ struct CliEnvironment {
   std::ostream& err;                     // messages, progress and errors
   bool errIsTerminal = false;            // progress may redraw its line
   SameFileName sameFileName = &brimwell::sameFileName;
+  // Off Windows the game runs in Wine, which finds its files in any letter
+  // case: so do the commands that use the game.
+  bool gameFilesInAnyCase = false;
+  // Makes the default folder's catalogue when a command uses that folder
+  // (none: the folder is used as it is).
+  void (*makeDefaultAppDir)(const std::string& folder) = nullptr;
 };
 
 // Exit status: 0 success, 1 refusal or failure, 2 usage error.

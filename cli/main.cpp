@@ -1,5 +1,6 @@
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -39,8 +40,22 @@ int main(int argc, char** argv) {
   };
   search.home = variable("HOME");
   search.winePrefix = variable("WINEPREFIX");
+  const std::string programFolder = brimwell::executableFolder();
+  std::string appFolder = brimwell::defaultAppFolder(brimwell::platformFileSystem(), programFolder,
+                                                     variable("XDG_DATA_HOME"), search.home);
+#else
+  const std::string appFolder = brimwell::executableFolder();
 #endif
-  brimwell::CliEnvironment env{brimwell::platformFileSystem(), brimwell::executableFolder(), search, std::cout,
+  brimwell::CliEnvironment env{brimwell::platformFileSystem(), appFolder, search, std::cout,
                                std::cerr, brimwell::isTerminal(brimwell::StandardStream::Error)};
+#ifndef _WIN32
+  env.gameFilesInAnyCase = true;
+  if (appFolder != programFolder)
+    env.makeDefaultAppDir = [](const std::string& folder) {
+      // The first use makes the empty catalogue that import fills.
+      std::error_code ignored;
+      std::filesystem::create_directories(folder + "/custom_hats", ignored);
+    };
+#endif
   return brimwell::runCli(args, env);
 }

@@ -109,4 +109,13 @@ Result<std::string> LetterCaseFileSystem::readLink(const std::string& path) {
   return inner_.readLink(*real);
 }
 
+Result<std::string> LetterCaseFileSystem::identity(const std::string& path) {
+  auto real = resolve(path);
+  if (!real) return real.status();
+  return inner_.identity(*real);
+}
+
+// Made absolute as spelled: the disk is not looked at.
+Result<std::string> LetterCaseFileSystem::absolutePath(const std::string& path) { return inner_.absolutePath(path); }
+
 }  // namespace brimwell

@@ -32,6 +32,8 @@ class LetterCaseFileSystem final : public FileSystem {
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;
+  Result<std::string> identity(const std::string& path) override;
+  Result<std::string> absolutePath(const std::string& path) override;
 
  private:
   bool keptAsSpelled(const std::string& path) const;

@@ -192,6 +192,64 @@ TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
+TEST(Cli, VersionAndEachCommandsOwnHelp) {
+  for (const char* option : {"--version", "--version=1"}) {
+    CliRun run = cli({option});
+    if (std::string_view(option) == "--version") {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, "Brimwell 1.0 Beta\n");
+    } else {
+      EXPECT_EQ(run.status, 2);
+    }
+  }
+  struct Case {
+    std::vector<std::string> args;
+    const char* usage;  // the command's own line
+    const char* told;   // a word of its own help
+  };
+  const Case cases[] = {
+      {{"list", "--help"}, "Usage: brimwell-cli [OPTIONS] list\n", "Print the catalogue"},
+      {{"install", "--help"}, "Usage: brimwell-cli [OPTIONS] install FILE...\n", "at most 17"},
+      {{"-h", "restore"}, "Usage: brimwell-cli [OPTIONS] restore\n", "original attachment table"},
+      {{"installed", "-h"}, "Usage: brimwell-cli [OPTIONS] installed\n", "own placement"},
+      {{"add", "--help"}, "Usage: brimwell-cli [OPTIONS] add FILE...\n", "followed by these"},
+      {{"remove", "--help"}, "Usage: brimwell-cli [OPTIONS] remove FILE...\n", "restores the originals"},
+      {{"import", "--help"}, "Usage: brimwell-cli [OPTIONS] import PATH...\n", "--replace"},
+      {{"pack", "--help"}, "Usage: brimwell-cli [OPTIONS] pack OUT.zip FILE...\n", "hat pack"},
+      {{"placement", "--help"}, "Usage: brimwell-cli [OPTIONS] placement FILE\n", "--position"},
+      {{"where", "--help"}, "Usage: brimwell-cli [OPTIONS] where\n", "where it was found"},
+  };
+  const std::string general = cli({"--help"}).out;
+  for (const Case& c : cases) {
+    CliRun run = cli(c.args);
+    EXPECT_EQ(run.status, 0) << c.usage;
+    EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
+    EXPECT_TRUE(has(run.out, c.told)) << run.out;
+    EXPECT_NE(run.out, general);
+  }
+}
+
+#ifndef _WIN32
+TEST(Cli, WithoutACatalogueBesideItTheProgramKeepsItsFilesInTheUsersDataFolder) {
+  test::ScratchDir dir;
+  test::writeFile(dir / "unpacked/custom_hats/Santa.xom", "hat");
+  test::writeFile(dir / "copied/brimwell-cli", "program");
+  test::writeFile(dir / "copied/custom_hats", "a file, not the catalogue");
+  struct Case {
+    std::string program, xdgDataHome, home, expected;
+  };
+  const Case cases[] = {
+      {dir / "unpacked", dir / "xdg", dir / "home", dir / "unpacked"},
+      {dir / "copied", dir / "xdg", dir / "home", dir / "xdg/brimwell"},
+      {dir / "copied", "", dir / "home", dir / "home/.local/share/brimwell"},
+      {dir / "copied", "relative/xdg", dir / "home", dir / "home/.local/share/brimwell"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(defaultAppFolder(platformFileSystem(), c.program, c.xdgDataHome, c.home), c.expected) << c.program;
+  EXPECT_TRUE(has(cli({"--help"}).out, "$XDG_DATA_HOME/brimwell, or ~/.local/share/brimwell"));
+}
+#endif
+
 TEST(Cli, ProgressRedrawsItsLineOnlyOnATerminalAndQuietPrintsOnlyErrors) {
   test::DemoInstall game;
   const std::vector<std::string> install = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
