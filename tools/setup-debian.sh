@@ -2,16 +2,25 @@
 # Installs everything the build and the tests need on a fresh Debian 12 machine,
 # and unpacks pugixml's and minizip's source (from Debian's source packages)
 # into .deps/.
+# With --cli: only what the native brimwell-cli needs (a C++ compiler, CMake,
+# zlib and those two sources; no Wine, MinGW or NSIS), then builds it as
+# build/cli/brimwell-cli.
 # Safe to run again: every step checks whether it is already done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+cli_only=0
+case "${1:-}" in
+  --cli) cli_only=1 ;;
+  "") ;;
+  *) echo "usage: tools/setup-debian.sh [--cli]" >&2; exit 2 ;;
+esac
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
 need_update=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$cli_only" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
   need_update=1
 fi
@@ -31,9 +40,11 @@ SRC
   need_update=1
 fi
 
-packages=(cmake ninja-build g++ libgtest-dev dpkg-dev
-          g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
-          clang-14 libclang-rt-14-dev zlib1g-dev libz-mingw-w64-dev)
+packages=(cmake ninja-build g++ dpkg-dev zlib1g-dev)
+if [ "$cli_only" -eq 0 ]; then
+  packages+=(libgtest-dev g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
+             clang-14 libclang-rt-14-dev libz-mingw-w64-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -64,5 +75,11 @@ if [ ! -f .deps/minizip/unzip.c ]; then
   [ -n "$dir" ] && [ -f "$dir/unzip.c" ] || { echo "minizip source not found after apt-get source" >&2; exit 1; }
   mv "$dir" .deps/minizip
   rm -rf .deps/minizip-src
+fi
+if [ "$cli_only" -eq 1 ]; then
+  cmake -S . -B build/cli -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMWELL_TESTS=OFF >/dev/null
+  cmake --build build/cli --target brimwell-cli
+  echo "setup: built $(pwd)/build/cli/brimwell-cli"
+  exit 0
 fi
 echo "setup: done"
