@@ -99,7 +99,7 @@ std::string commandUsage(const Command& c) {
   if (!help.empty() && help[0] >= 'a' && help[0] <= 'z') help[0] = static_cast<char>(help[0] - 'a' + 'A');
   text += help + ".\n\n";
   if (c.game == NeedsGame::Yes)
-    text += "The game is the one --game-dir DIR names, or the one found as \"brimwell-cli\n--help\" describes.\n";
+    text += "The game is the one --game-dir DIR names, or the one found\nas \"brimwell-cli --help\" describes.\n";
   return text + "Options: see \"brimwell-cli --help\".\n";
 }
 
