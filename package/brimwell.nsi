@@ -106,7 +106,7 @@ Section "Brimwell" Main
   File "/oname=${CLI_EXE}" "${PROGRAM_DIR}\${CLI_EXE}"
   File "/oname=Worms 3D Font.ttf" "${PROGRAM_DIR}\Worms 3D Font.ttf"
   File "/oname=Worms 3D Font license.txt" "${PROGRAM_DIR}\Worms 3D Font license.txt"
-  File "Readme.txt"
+  File "/oname=Readme.txt" "${README_TXT}"
   File "/oname=background.jpg" "..\shell\assets\background.jpg"
   File "assets\logo.jpg"
   ; The catalogue folder must exist, even without starter hats.

@@ -61,7 +61,12 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "package: put their real .xom models and .jpg previews into package/starter_hats" >&2
 fi
 
-makensis -V2 -DPROGRAM_DIR="$program_dir" -DSTARTER_NSH="$nsh" -DOUT_FILE="$out" package/brimwell.nsi || {
+# The player's guide is made from the README each time, never kept apart.
+readme="$(dirname "$out")/Readme.txt"
+bash tools/player_guide.sh "$readme"
+
+makensis -V2 -DPROGRAM_DIR="$program_dir" -DSTARTER_NSH="$nsh" -DREADME_TXT="$readme" -DOUT_FILE="$out" \
+         package/brimwell.nsi || {
   echo "package: FAILED: makensis could not make the setup program (its messages are above)" >&2
   echo "  Try: bash tools/setup-debian.sh (installs nsis)" >&2
   exit 1
@@ -77,7 +82,7 @@ app="$layout/Brimwell 1.0 Beta"
 mkdir -p "$app/custom_hats"
 cp "$program_dir/Brimwell 1.0 Beta.exe" "$program_dir/brimwell-cli.exe" \
    "$program_dir/Worms 3D Font.ttf" "$program_dir/Worms 3D Font license.txt" \
-   package/Readme.txt shell/assets/background.jpg package/assets/logo.jpg "$app/"
+   "$readme" shell/assets/background.jpg package/assets/logo.jpg "$app/"
 [ "${#shipped[@]}" -eq 0 ] || cp "${shipped[@]}" "$app/custom_hats/"
 rm -f "$zipfile.tmp"
 (cd "$layout" && zip -q -r -X "$zipfile.tmp" "Brimwell 1.0 Beta") || {
