@@ -1,3 +1,6 @@
+// Loading the backup with pugixml, finding the data bank and the objects with
+// the game's own queries, and splicing the new entries into the backup's bytes
+// with the neighbours' indentation and quoting.
 #include "attachments/attachment_table.h"
 
 #include <algorithm>

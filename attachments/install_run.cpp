@@ -1,3 +1,6 @@
+// The install run step by step: the checks in advance that gather every
+// problem into one refusal, then backup, table, log, installed set and slot
+// copies, each failure reported with what was and was not changed.
 #include "attachments/install_run.h"
 
 #include <algorithm>

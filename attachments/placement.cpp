@@ -1,3 +1,6 @@
+// Reading and writing placement files: one "key = value" per line, three
+// decimals per offset within their bounds, and the text the table gets for
+// each value.
 #include "attachments/placement.h"
 
 #include <optional>

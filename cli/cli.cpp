@@ -1,3 +1,5 @@
+// brimwell-cli's command table, option parser and usage texts, and the run of
+// one command with its app folder and game.
 #include "cli/cli.h"
 
 #include <optional>

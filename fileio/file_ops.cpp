@@ -1,3 +1,6 @@
+// Safe writes and copies: a temporary file named for the process and call
+// beside the target, written, flushed and moved over it; leftovers of ended
+// runs removed; whole-file reads.
 #include "fileio/file_ops.h"
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// The first run's backup of the table and its marker, and Restore Original:
+// checks first (a readable backup, every file writable), then the table, the
+// slot models and the record of installed hats.
 #include "gamefiles/backup.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Trying the game folder candidates in order and saying where the one used
+// came from.
 #include "gamefiles/game_folder_lookup.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading and rewriting settings.ini line by line, keeping the lines this
+// version does not know.
 #include "gamefiles/game_folder_setting.h"
 
 #include <vector>

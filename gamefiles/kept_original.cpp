@@ -1,3 +1,5 @@
+// Keeping a slot's original model before its first overwrite, and deciding
+// whether a kept one can be trusted, kept anew or must stop the run.
 #include "gamefiles/kept_original.h"
 
 #include "attachments/table_hats.h"

@@ -1,3 +1,5 @@
+// Reading a model file's header, type records, tags and string table and
+// naming the first rule a file breaks.
 #include "gamefiles/model_check.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Listing the usual Wine prefixes of a home, reading each one's registry and
+// following the game's Windows path through its dosdevices drives.
 #include "gamefiles/wine_prefixes.h"
 
 #include <algorithm>

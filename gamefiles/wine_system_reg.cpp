@@ -1,3 +1,5 @@
+// Parsing Wine's system.reg text: key lines, escaped names and strings, and
+// the InstallDir values of the game's two keys.
 #include "gamefiles/wine_system_reg.h"
 
 #include <optional>

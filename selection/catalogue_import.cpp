@@ -1,3 +1,6 @@
+// Import of model files, folders and hat packs into custom_hats: what each
+// source gives, the model check, same-name rules and --replace, and each file
+// written safely, preview and placement before the model.
 #include "selection/catalogue_import.h"
 
 #include <algorithm>

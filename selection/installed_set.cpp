@@ -1,3 +1,5 @@
+// Reading and writing BrimwellInstalledHats.txt and matching its entries with
+// the catalogue and the live table.
 #include "selection/installed_set.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The main window's controls, its menus and one small handler per message,
+// each calling the core or a helper of its own file.
 #include "shell/brimwell_window.h"
 
 #include <commctrl.h>

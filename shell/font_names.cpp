@@ -1,3 +1,5 @@
+// Finding the face name in a TrueType file's name table (platform, encoding
+// and language records, UTF-16 big-endian strings).
 #include "shell/font_names.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Starting the install run on a thread and posting its progress and result to
+// the window.
 #include "shell/install_worker.h"
 
 #include <process.h>

@@ -1,3 +1,5 @@
+// The Placement dialog (a resource template): its edit boxes and check boxes
+// filled from a hat's placement, checked and saved through the core.
 #include "shell/placement_dialog.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Tests of loading, extending and saving the attachment table: the entries'
+// places, indentation, quoting and refusals.
 #include <gtest/gtest.h>
 
 #include <sstream>

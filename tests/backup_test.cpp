@@ -1,3 +1,5 @@
+// Tests of the first backup, its marker and Restore Original, with failures
+// and damaged backups.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Tests of brimwell-cli through runCli: commands, options, usage, exit
+// statuses and the game folder lookup.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Tests of the safe write and copy and of leftover temporary files.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the install run: its checks in advance, the files it writes and
+// what a failure leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>

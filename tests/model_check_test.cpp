@@ -1,3 +1,5 @@
+// Tests of the model check: a table of files that pass and of each rule a file
+// can break.
 #include <gtest/gtest.h>
 
 #include <cstdint>

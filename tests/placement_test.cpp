@@ -1,3 +1,5 @@
+// Tests of placement files: reading, refusals with their line, defaults, and
+// the values written into the table.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,5 @@
+// Tests of the run lock: one holder at a time, one folder under two names,
+// lock files that can't be written or opened, killed holders.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Scratch folders, whole-file helpers, snapshots and the file system that
+// fails on demand, for every test.
 #include "tests/test_support.h"
 
 #include <algorithm>

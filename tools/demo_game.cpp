@@ -1,3 +1,5 @@
+// The demo game's table and placeholder models, and the demo catalogue,
+// generated so that no file of the game is needed.
 #include "tools/demo_game.h"
 
 #include <cstdint>
