@@ -55,7 +55,7 @@ constexpr Command kCommands[] = {
 
 constexpr const char* kOptionsHelp =
     "Options (before or after the command; \"--\" ends them, so a file name may\n"
-    "start with \"-\"):\n"
+    "start with \"-\"; a value may also follow \"=\", as in --app-dir=DIR):\n"
     "  --app-dir DIR     the folder with custom_hats, backup.cfg, settings.ini and\n"
     "                    log.txt (default: the folder of this program; off\n"
     "                    Windows, when no custom_hats lies beside the program,\n"
