@@ -50,6 +50,7 @@ Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::stri
   GameFolderCandidates candidates;
   candidates.chosen = readChosenGameFolder(env.fs, Locations{appDir, {}}.settingsFile());
   candidates.registry = env.game.registry;
+  candidates.appDir = appDir;
   const bool prefixesSearched = !env.game.home.empty() || !env.game.winePrefix.empty();
   if (prefixesSearched)
     candidates.scanWinePrefixes = [&] { return gamesInWinePrefixes(env.fs, env.game.home, env.game.winePrefix); };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fileio/paths.h"
 #include "gamefiles/locations.h"
 
 namespace brimwell {
@@ -19,6 +20,17 @@ bool usable(const std::string& folder) {
 bool isFile(FileSystem& fs, const std::string& path) {
   auto kind = fs.query(path);
   return kind && *kind == PathKind::File;
+}
+
+// The folder itself or the nearest of its parents that holds the game.
+std::string gameAroundFolder(FileSystem& fs, std::string folder) {
+  while (!folder.empty()) {
+    if (holdsGame(fs, folder)) return folder;
+    std::string parent(folderOf(folder));
+    if (parent.size() >= folder.size()) break;
+    folder = std::move(parent);
+  }
+  return {};
 }
 
 }  // namespace
@@ -59,6 +71,9 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
     if (holdsGame(fs, candidates.chosen)) return take(candidates.chosen, GameFolderSource::Chosen);
     found.staleChoice = candidates.chosen;
   }
+
+  if (std::string around = gameAroundFolder(fs, candidates.appDir); !around.empty())
+    return take(around, GameFolderSource::BrimwellFolder);
 
   if (registry) {
     if (holdsGame(fs, codemasters.value)) return take(codemasters.value, GameFolderSource::CodemastersKey);
@@ -110,6 +125,7 @@ std::string gameNotFoundLine(const GameFolder& game) {
 std::string describeSource(const GameFolder& game) {
   switch (game.source) {
     case GameFolderSource::Chosen: return "the folder chosen in the Game menu";
+    case GameFolderSource::BrimwellFolder: return "the folder Brimwell is in";
     case GameFolderSource::CodemastersKey:
       return std::string("the registry key ") + kCodemastersKey +
              (game.holdsGame ? "" : " (the folder it names does not hold the game)");

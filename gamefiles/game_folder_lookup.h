@@ -2,9 +2,11 @@
 // Which folder holds Worms 4 Mayhem. One lookup for the window and the
 // command line; the first candidate that holds the game wins:
 //   1. the folder the player chose, while it still holds the game;
-//   2. HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem, "InstallDir" (32-bit view);
-//   3. HKLM\SOFTWARE\Team17 Software Ltd\Worms 4 Mayhem, "InstallDir";
-//   4. the games found in Wine prefixes (the command line off Windows).
+//   2. the folder Brimwell is in, then its parents (a portable copy unpacked
+//      inside the game's folder, say <game>\Tools\Brimwell);
+//   3. HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem, "InstallDir" (32-bit view);
+//   4. HKLM\SOFTWARE\Team17 Software Ltd\Worms 4 Mayhem, "InstallDir";
+//   5. the games found in Wine prefixes (the command line off Windows).
 // When none holds the game but the Codemasters key gave a value, that value
 // is used anyway, so that every refusal names the path the registry gave.
 
@@ -37,7 +39,7 @@ class GameRegistry {
 inline constexpr const char* kCodemastersKey = "HKLM\\SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem";
 inline constexpr const char* kTeam17Key = "HKLM\\SOFTWARE\\Team17 Software Ltd\\Worms 4 Mayhem";
 
-enum class GameFolderSource { NotFound, Chosen, CodemastersKey, Team17Key, WinePrefix, CommandLine };
+enum class GameFolderSource { NotFound, Chosen, BrimwellFolder, CodemastersKey, Team17Key, WinePrefix, CommandLine };
 
 // A game found inside a Wine prefix.
 struct GameInPrefix {
@@ -52,6 +54,7 @@ struct GameFolderCandidates {
   GameRegistry* registry = nullptr;   // none: no registry is read
   // Scans the Wine prefixes; called only when nothing before holds the game.
   std::function<std::vector<GameInPrefix>()> scanWinePrefixes;
+  std::string appDir;  // the folder Brimwell is in; empty: neither it nor its parents are tried
 };
 
 struct GameFolder {

@@ -161,9 +161,11 @@ void Brimwell::startUp() {
   // 8. The persistent surface, so that what is printed now stays.
   surface_.create(window_, background_, Scaling(dpi_));
 
-  // 9. The game's folder: the player's choice, then the registry.
+  // 9. The game's folder: the player's choice, the folders around Brimwell, then the registry.
   FileSystem& fs = platformFileSystem();
-  GameFolder game = findGameFolder(fs, {readChosenGameFolder(fs, where.settingsFile()), &platformRegistry(), {}});
+  GameFolder game = findGameFolder(fs, {.chosen = readChosenGameFolder(fs, where.settingsFile()),
+                                        .registry = &platformRegistry(),
+                                        .appDir = appDir_});
   gameDir_ = game.path;
   if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
   if (!game.holdsGame) surface_.print(widen(gameNotFoundLine(game)), surfaceFont_, leftOfCatalogue());

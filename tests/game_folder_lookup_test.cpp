@@ -106,6 +106,44 @@ TEST(GameFolderLookup, TheNotFoundLineNamesAChoiceThatCannotBeUsed) {
   EXPECT_EQ(gameNotFoundLine(none), kGameNotFoundText);
 }
 
+// A portable copy unpacked inside the game's folder finds that game through
+// the folders around it, after the player's choice and before the registry.
+TEST(GameFolderLookup, TheFolderBrimwellIsInAndItsParentsComeAfterTheChoice) {
+  using S = GameFolderSource;
+  struct Case {
+    const char* name;
+    std::string appDir, chosen;
+    RegistryValue codemasters;
+    std::string path;
+    S source;
+  };
+  const Case cases[] = {
+      {"inside the game", "/games/A/Tools/Brimwell", "", kNoKey, "/games/A", S::BrimwellFolder},
+      {"the game's folder itself", "/games/B", "", kNoKey, "/games/B", S::BrimwellFolder},
+      {"with a trailing separator", "/games/A/Tools/", "", kNoKey, "/games/A", S::BrimwellFolder},
+      {"the nearest game wins", "/games/A/mods/games/B/Brimwell", "", kNoKey, "/games/A/mods/games/B",
+       S::BrimwellFolder},
+      {"before the registry", "/games/A/Tools", "", key("/games/B"), "/games/A", S::BrimwellFolder},
+      {"after the choice", "/games/A/Tools", "/games/B", key("/games/B"), "/games/B", S::Chosen},
+      {"after a stale choice", "/games/A/Tools", "/games/empty", key("/games/B"), "/games/A", S::BrimwellFolder},
+      {"outside any game", "/apps/Brimwell", "", key("/games/B"), "/games/B", S::CodemastersKey},
+      {"a game beside it is not its own", "/games/empty/Brimwell", "", kNoKey, "", S::NotFound},
+      {"a relative folder", "Tools/Brimwell", "", kNoKey, "", S::NotFound},
+      {"no folder given", "", "", kNoKey, "", S::NotFound},
+  };
+  for (const Case& c : cases) {
+    test::FakeFileSystem fs = games();
+    fs.addFile("/games/A/mods/games/B/data/Tweak/WormAttachments.xml");
+    fs.addFile("/apps/Brimwell/custom_hats/Santa.xom");
+    FakeRegistry registry;
+    registry.codemastersValue = c.codemasters;
+    GameFolder found = findGameFolder(fs, {.chosen = c.chosen, .registry = &registry, .appDir = c.appDir});
+    EXPECT_EQ(found.path, c.path) << c.name;
+    EXPECT_EQ(found.source, c.source) << c.name;
+    if (c.source == S::BrimwellFolder) EXPECT_EQ(describeSource(found), "the folder Brimwell is in") << c.name;
+  }
+}
+
 TEST(GameFolderLookup, WithoutARegistryNoKeyIsMissing) {
   test::FakeFileSystem fs = games();
   FakeRegistry registry;
