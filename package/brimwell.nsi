@@ -3,12 +3,15 @@
 ;   PROGRAM_DIR  the Windows build: the program, brimwell-cli, the font and its licence
 ;   STARTER_NSH  the generated list of starter hats (install and remove)
 ;   OUT_FILE     where the setup program goes
+;   WINDOWS_NEEDED  the oldest Windows the programs run on, as _WIN32_WINNT
+;                (from cmake/minimum_windows.txt, which the build reads too)
 Unicode true
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "nsDialogs.nsh"
 !include "FileFunc.nsh"
+!include "WinVer.nsh"
 
 ; ProgramName, ProgramVersion
 !define PROGRAM_NAME "Brimwell 1.0 Beta"
@@ -20,16 +23,36 @@ SetCompressor /SOLID lzma
 !define COPYRIGHT "Brimwell by ^^Nadrel^^, (c) 2009"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PROGRAM_NAME}"
 
+; The name players know for the oldest Windows the programs run on.
+!if "${WINDOWS_NEEDED}" == "0x0600"
+  !define WINDOWS_NEEDED_NAME "Windows Vista"
+!else if "${WINDOWS_NEEDED}" == "0x0601"
+  !define WINDOWS_NEEDED_NAME "Windows 7"
+!else if "${WINDOWS_NEEDED}" == "0x0602"
+  !define WINDOWS_NEEDED_NAME "Windows 8"
+!else if "${WINDOWS_NEEDED}" == "0x0603"
+  !define WINDOWS_NEEDED_NAME "Windows 8.1"
+!else if "${WINDOWS_NEEDED}" == "0x0A00"
+  !define WINDOWS_NEEDED_NAME "Windows 10"
+!else
+  !error "WINDOWS_NEEDED=${WINDOWS_NEEDED}: no name for this Windows version"
+!endif
+
 Name "${PROGRAM_NAME}"
 OutFile "${OUT_FILE}"
 ; InstallerWindowTitle: <ProgramName> <ProgramVersion> Setup
 Caption "${PROGRAM_NAME} ${PROGRAM_VERSION} Setup"
 UninstallCaption "${PROGRAM_NAME} ${PROGRAM_VERSION} Uninstall"
-; InstallerBandText: <ProgramName> Setup
-BrandingText "${PROGRAM_NAME} Setup"
+; InstallerBandText: <ProgramName> Setup; the uninstaller's footer says
+; Uninstall ($Footer is set in .onInit and un.onInit).
+Var Footer
+BrandingText "${PROGRAM_NAME} $Footer"
 ; DefinedPath <ProgramFiles>\<ProgramName>\, which the user may change
 ; (NormalDefinedPath 1, ReadPathFromRegistry 0, DisallowPathChange 0)
 InstallDir "$PROGRAMFILES\${PROGRAM_NAME}"
+; An upgrade goes where the earlier installation is, so the player's files
+; there (custom_hats, settings.ini, backup.cfg, log.txt) stay with the program.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ; Program Files needs an administrator; the program itself asks for nothing.
 RequestExecutionLevel admin
 ; BKUseGradient 1, BKVertical 1: grey (128, 128, 128) at the top to white
@@ -52,7 +75,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 ; UseClassicUninstallerIcon 1
 !define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\classic-uninstall.ico"
 !define MUI_HEADERIMAGE
+; Header.bmp is drawn at the header's own size, 150 x 57 pixels; where the
+; header is larger (other fonts, other scaling) it grows to the header's
+; height and keeps its proportions.
 !define MUI_HEADERIMAGE_BITMAP "assets\Header.bmp"
+!define MUI_HEADERIMAGE_BITMAP_STRETCH AspectFitHeight
 !define MUI_HEADERIMAGE_UNBITMAP "assets\Header.bmp"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "assets\Wizard.bmp"
 !define MUI_UNWELCOMEFINISHPAGE_BITMAP "assets\Wizard.bmp"
@@ -84,23 +111,65 @@ UninstPage custom un.ConfirmShow un.ConfirmLeave
 
 !include "${STARTER_NSH}"
 
-; UninstallOlder 1: an earlier installation is removed first.
+; UninstallOlder 1: an earlier installation is removed first, but only once
+; the player has pressed Install, so that Cancel on any page before leaves
+; it working.
+Var EarlierDir
+Var EarlierUninstaller
+
 Function .onInit
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "UninstallString"
-  ${If} $1 != ""
-    ${IfNot} ${Silent}
-      MessageBox MB_OKCANCEL|MB_ICONINFORMATION "An earlier installation of ${PROGRAM_NAME} was found in $0.$\r$\n$\r$\nIt will be uninstalled first." IDOK +2
-      Abort
-    ${EndIf}
-    ExecWait '$1 /S _?=$0'
-    Delete "$0\Uninstall.exe"
-    RMDir "$0"
+  StrCpy $Footer "Setup"
+  Call RefuseOlderWindows
+  ; A machine-wide install: the shortcuts are for all users, like the
+  ; uninstall entry.
+  SetShellVarContext all
+  ReadRegStr $EarlierDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $EarlierUninstaller HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ${If} $EarlierUninstaller != ""
+  ${AndIfNot} ${Silent}
+    MessageBox MB_OKCANCEL|MB_ICONINFORMATION "An earlier installation of ${PROGRAM_NAME} was found in $EarlierDir.$\r$\n$\r$\nIt will be uninstalled first, when you press Install; until then it stays as it is." IDOK +2
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Before any page: on an older Windows the programs would not even start.
+Function RefuseOlderWindows
+  ${WinVerGetMajor} $0
+  ${WinVerGetMinor} $1
+  IntOp $0 $0 << 8
+  IntOp $0 $0 | $1
+  ${If} $0 < ${WINDOWS_NEEDED}
+    MessageBox MB_OK|MB_ICONSTOP "Brimwell needs ${WINDOWS_NEEDED_NAME} or later." /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; Runs the earlier installation's uninstaller in its folder, keeping the
+; player's files there; the new files then take the place of the old.
+Function RemoveEarlierInstallation
+  ${If} $EarlierUninstaller == ""
+    Return
+  ${EndIf}
+  DetailPrint "Removing the earlier installation from $EarlierDir..."
+  ClearErrors
+  ExecWait '$EarlierUninstaller /S _?=$EarlierDir' $0
+  ${If} ${Errors}
+    ; Its uninstaller is gone: the new files and entry replace the old.
+    DetailPrint "The earlier installation has no uninstaller; its files are replaced."
+  ${ElseIf} $0 != 0
+    MessageBox MB_OK|MB_ICONSTOP "The earlier installation of ${PROGRAM_NAME} in $EarlierDir could not be uninstalled, so nothing was installed.$\r$\n$\r$\nUninstall it from the list of installed programs, then run this setup again." /SD IDOK
+    SetErrorLevel 2
+    Abort "The earlier installation could not be uninstalled; nothing was installed."
+  ${Else}
+    Delete "$EarlierDir\Uninstall.exe"
+    RMDir "$EarlierDir"
   ${EndIf}
 FunctionEnd
 
 Section "Brimwell" Main
   SectionIn RO
+  Call RemoveEarlierInstallation
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM_EXE}" "${PROGRAM_DIR}\${PROGRAM_EXE}"
   File "/oname=${CLI_EXE}" "${PROGRAM_DIR}\${CLI_EXE}"
@@ -126,6 +195,8 @@ Section "Brimwell" Main
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  SectionGetSize ${Main} $0  ; in KB, what the list of installed programs shows
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   ; CreateGroup 1, CreateUninstallShortcut 1, CreateInternetLink 0
   !insertmacro MUI_STARTMENU_WRITE_BEGIN Application
@@ -143,6 +214,8 @@ Var RestoreBox
 Var RestoreGame
 
 Function un.onInit
+  StrCpy $Footer "Uninstall"
+  SetShellVarContext all
   StrCpy $RestoreGame 0
   ${If} ${FileExists} "$INSTDIR\backup.cfg"
   ${AndIfNot} ${Silent}
@@ -156,23 +229,39 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; What the uninstaller leaves, and why: the player's own files, and what
+; Restore Original needs while the game has Brimwell's hats.
+!define STAYS_TEXT "In the program's folder:$\r$\n\
+- custom_hats: the hats you added stay yours; delete them when you no longer want them.$\r$\n\
+- settings.ini: the game's folder you chose, kept for a later Brimwell; safe to delete.$\r$\n\
+- log.txt: the record of every hat Brimwell added, kept for you to read; safe to delete.$\r$\n\
+- backup.cfg: notes that the game's hat table was backed up; delete it once the game's original hats are back, together with the game's backups below.$\r$\n\
+$\r$\n\
+In the game's folder:$\r$\n\
+- data\Tweak\WormAttachmentsBACKUP.xml: the game's original hat table, which Restore Original puts back; safe to delete once the game's original hats are back.$\r$\n\
+- data\Themes\Custom\...\*BACKUP.xom: the game's own models of the hat slots, kept for Restore Original; safe to delete once the game's original hats are back.$\r$\n\
+- data\Tweak\BrimwellInstalledHats.txt: the list of Brimwell's hats the game has (empty once they are back); safe to delete once the game's original hats are back."
+
 Function un.ConfirmShow
   !insertmacro MUI_HEADER_TEXT "Uninstall ${PROGRAM_NAME}" "Remove ${PROGRAM_NAME} from your computer."
   nsDialogs::Create 1018
   Pop $0
-  ${NSD_CreateLabel} 0 0 100% 40u "${PROGRAM_NAME} will be removed from the folder below. Files it made while it ran (backup.cfg, log.txt) and hats you added to custom_hats stay there."
+  ${NSD_CreateLabel} 0 0 100% 10u "${PROGRAM_NAME} will be removed from this folder:"
   Pop $0
-  ${NSD_CreateLabel} 0 44u 100% 10u "Uninstalling from:"
-  Pop $0
-  ${NSD_CreateText} 0 56u 100% 12u "$INSTDIR"
+  ${NSD_CreateText} 0 11u 100% 12u "$INSTDIR"
   Pop $0
   SendMessage $0 ${EM_SETREADONLY} 1 0
-  ${NSD_CreateCheckbox} 0 80u 100% 12u "Put the game's original hats back (Restore Original)"
+  ${NSD_CreateCheckbox} 0 28u 100% 10u "Put the game's original hats back (Restore Original)"
   Pop $RestoreBox
   ${If} $RestoreGame == 1
     ${NSD_Check} $RestoreBox
   ${EndIf}
-  ${NSD_CreateLabel} 12u 94u -12u 30u "Brimwell puts back the game's hats table and the game's own models of the hat slots, as Backup > Restore Original does. If that fails, nothing is removed."
+  ${NSD_CreateLabel} 12u 39u -12u 18u "Brimwell puts back the game's hats table and the game's own models of the hat slots, as Backup > Restore Original does. If that fails, nothing is removed."
+  Pop $0
+  ${NSD_CreateLabel} 0 60u 100% 10u "These files stay:"
+  Pop $0
+  ; Read-only, wrapped, with a scroll bar: all of it can be read.
+  nsDialogs::CreateControl EDIT ${DEFAULT_STYLES}|${WS_TABSTOP}|${WS_VSCROLL}|${ES_MULTILINE}|${ES_READONLY}|${ES_AUTOVSCROLL} ${WS_EX_CLIENTEDGE} 0 71u 100% 69u "${STAYS_TEXT}"
   Pop $0
   GetDlgItem $0 $HWNDPARENT 1
   SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^UninstallBtn)"
@@ -188,6 +277,33 @@ Function un.ConfirmLeave
   ${EndIf}
 FunctionEnd
 
+; Shows each line of the text on the stack in the details list.
+Function un.DetailPrintLines
+  Exch $0  ; the text
+  Push $1  ; one character
+  Push $2  ; the line so far
+  Push $3  ; the position
+  StrCpy $2 ""
+  StrCpy $3 0
+  ${Do}
+    StrCpy $1 $0 1 $3
+    IntOp $3 $3 + 1
+    ${If} $1 == "$\n"
+    ${OrIf} $1 == ""
+      ${If} $2 != ""
+        DetailPrint $2
+      ${EndIf}
+      StrCpy $2 ""
+    ${ElseIf} $1 != "$\r"
+      StrCpy $2 "$2$1"
+    ${EndIf}
+  ${LoopUntil} $1 == ""
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 ; Removes what the setup installed and nothing else; first, when chosen,
 ; puts the game's hats back with the shipped command line, which finds the
 ; game as the program does. When that fails nothing is removed, so the
@@ -195,12 +311,29 @@ FunctionEnd
 Section "Uninstall"
   ${If} $RestoreGame == 1
     DetailPrint "Putting the game's original hats back (Restore Original)..."
-    nsExec::ExecToLog '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" restore'
-    Pop $0
+    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" restore'
+    Pop $0  ; the exit status
+    Pop $1  ; what it printed: the restored files, or why it failed
+    Push $1
+    Call un.DetailPrintLines
     ${If} $0 != 0
-      DetailPrint "Restore Original failed (see above). Nothing was removed, so the game can still be put back."
+      DetailPrint "Restore Original failed, so nothing was removed."
+      ; The reason itself, as the command line words it, without its name
+      ; and its last line break.
+      StrCpy $2 $1 14
+      ${If} $2 == "brimwell-cli: "
+        StrCpy $1 $1 "" 14
+      ${EndIf}
+      ${Do}
+        StrCpy $2 $1 1 -1
+        ${If} $2 != "$\n"
+        ${AndIf} $2 != "$\r"
+          ${ExitDo}
+        ${EndIf}
+        StrCpy $1 $1 -1
+      ${Loop}
       ${IfNot} ${Silent}
-        MessageBox MB_OK|MB_ICONEXCLAMATION "The game's original hats could not be put back, so ${PROGRAM_NAME} was not removed.$\r$\n$\r$\nThe details list says why. Fix that, then use Backup > Restore Original in ${PROGRAM_NAME} or uninstall again."
+        MessageBox MB_OK|MB_ICONEXCLAMATION "The game's original hats could not be put back, so ${PROGRAM_NAME} was not removed:$\r$\n$\r$\n$1$\r$\n$\r$\nFix that, then use Backup > Restore Original in ${PROGRAM_NAME} or uninstall again."
       ${EndIf}
       SetErrorLevel 2
       Abort "Restore Original failed; nothing was removed."
@@ -228,6 +361,6 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   ${If} ${FileExists} "$INSTDIR\*.*"
-    DetailPrint "Left in $INSTDIR: the files Brimwell made while it ran (backup.cfg, log.txt) and the hats you added."
+    DetailPrint "Left in $INSTDIR: the files Brimwell made while it ran (backup.cfg, log.txt, settings.ini) and the hats you added (custom_hats)."
   ${EndIf}
 SectionEnd

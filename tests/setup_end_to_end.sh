@@ -2,9 +2,11 @@
 # Builds the setup program and the portable archive with a demo starter
 # catalogue, installs silently under Wine, checks the installed layout file
 # by file, starts the installed program, adds hats through the shipped
-# command line, installs again over it, uninstalls without and with
-# /RESTORE (and once with a restore that fails), and checks what was removed,
-# what was left and what the game's files are.
+# command line, finds the game from the archive unpacked inside the game's
+# folder, cancels an upgrade and carries one through page by page, installs
+# again over it, refuses an older Windows, uninstalls without and with
+# /RESTORE (and with a restore that fails, silently and page by page), and
+# checks what was removed, what was left and what the game's files are.
 # Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER
 set -u
 program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"
@@ -12,10 +14,16 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/tools/display.sh"
 game_key='HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwell 1.0 Beta'
+# The setup under this name believes it runs on Windows XP.
+old_windows_key='HKCU\Software\Wine\AppDefaults\old-windows-setup.exe'
+prefix="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}"
+# The machine-wide Start menu, and the installing account's.
+shortcuts="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Brimwell 1.0 Beta"
 work=$(mktemp -d)
 cleanup() {
   chmod -R u+w "$work" 2>/dev/null
   $runner reg delete "$game_key" /f /reg:32 >/dev/null 2>&1
+  $runner reg delete "$old_windows_key" /f >/dev/null 2>&1
   rm -rf "$work"
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
 }
@@ -33,6 +41,16 @@ win() { winepath -w "$1" 2>/dev/null; }
 uninstall_in_place() { $runner "$target/Uninstall.exe" /S "$@" "_?=$(win "$target")"; }
 uninstall_entry_gone() {  # only the registry tool's own "not found" counts
   $runner reg query "$uninstall_key" 2>&1 | grep -q "Unable to find the specified registry key"
+}
+shortcuts_are_there() {
+  test -f "$shortcuts/Brimwell 1.0 Beta.lnk" -a -f "$shortcuts/Uninstall Brimwell 1.0 Beta.lnk"
+}
+no_shortcuts_of_the_account() {
+  test -z "$(find "$prefix/drive_c/users" -path '*Start Menu*' -name '*Brimwell*' 2>/dev/null)"
+}
+# The installed program and uninstaller, as they were after the first install.
+installation_is_unchanged() {
+  for f in "${installed[@]}"; do cmp -s "$target/$f" "$work/installed/$f" || { echo "changed: $f"; return 1; }; done
 }
 # The game's table and slot models, compared with a copy.
 game_files_are() {
@@ -67,6 +85,11 @@ check "no backup.cfg and no log.txt ship" test ! -e "$target/backup.cfg" -a ! -e
 check "the Readme has CR LF line ends" test "$(grep -c $'\r$' "$target/Readme.txt")" -eq "$(wc -l < "$target/Readme.txt")"
 check "the Readme says what brimwell-cli.exe is for" grep -q "brimwell-cli.exe" "$target/Readme.txt"
 check "the uninstaller is in the list of installed programs" $runner reg query "$uninstall_key" /v UninstallString
+size=$($runner reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | grep -o '0x[0-9a-f]*')
+check "the entry gives the installed size ($size KB)" test "$((size))" -gt 0
+check "the Start-menu shortcuts are for all users" shortcuts_are_there
+check "... not for the installing account" no_shortcuts_of_the_account
+cp -r "$target" "$work/installed"
 
 # The portable archive: the installed layout without the uninstaller.
 archive="$work/Brimwell 1.0 Beta.zip"
@@ -90,21 +113,69 @@ check "... keeping its marker and log in the program's folder" test -f "$target/
 check "... and changes the game" bash -c "! diff -r -q '$work/game.original' '$work/game' >/dev/null"
 cp -r "$work/game" "$work/game.hats"
 
-# Installing again over it: a file the first install left is gone first.
+# The archive unpacked inside the game's folder finds its game with no
+# registry entry at all: the command line says where from, the window
+# selects the hats that game has.
+cp -r "$work/game" "$work/portable-game"
+mkdir -p "$work/portable-game/Tools"
+(cd "$work/portable-game/Tools" && unzip -q "$archive")
+portable="$work/portable-game/Tools/Brimwell 1.0 Beta"
+$runner reg delete "$game_key" /f /reg:32 >/dev/null 2>&1
+out=$($runner "$portable/brimwell-cli.exe" where 2>"$work/cli.err" | tr -d '\r'); status=$?
+check "the portable copy inside the game's folder finds it: $(cat "$work/cli.err")" test "$status" -eq 0
+check "... names that folder" test "$(head -n 1 <<<"$out")" = "$(win "$work/portable-game")"
+check "... found from the folder Brimwell is in" test "$(sed -n 2p <<<"$out")" = "from the folder Brimwell is in"
+check "... and so does its window" \
+  $runner "$driver" --catalogue 3 "$(win "$portable/Brimwell 1.0 Beta.exe")" "$(win "$portable")" 2
+$runner reg add "$game_key" /v InstallDir /t REG_SZ /d "$(win "$work/game")" /f /reg:32 >/dev/null 2>&1
+
+# An upgrade cancelled after OK on the earlier installation's box, on the
+# page with Install: the earlier installation is left working.
+echo "GameFolder=$(win "$work/game")" > "$target/settings.ini"
+check "the upgrade's pages are driven to Cancel" $runner "$driver" --setup cancel-upgrade "$(win "$setup")"
+check "a cancelled upgrade leaves the program and its uninstaller" installation_is_unchanged
+check "... the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+check "... the shortcuts" shortcuts_are_there
+check "... and the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/settings.ini"
+check "... and the program still starts and finds the game with its hats" \
+  $runner "$driver" --catalogue 3 "$(win "$target/Brimwell 1.0 Beta.exe")" "$(win "$target")" 2
+
+# The upgrade carried through, page by page, into the earlier folder.
 echo "mine" > "$target/custom_hats/Mine.xom"
+check "the upgrade's pages are driven to Finish" $runner "$driver" --setup upgrade "$(win "$setup")"
+check "an upgrade installs where the earlier installation was" installation_is_unchanged
+check "... keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/settings.ini" \
+  -a -f "$target/custom_hats/Mine.xom"
+check "... keeps the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+check "... and the shortcuts" shortcuts_are_there
+
+# On a Windows older than the programs need, the setup refuses before any
+# page, and silently too.
+cp "$setup" "$work/old-windows-setup.exe"
+$runner reg add "$old_windows_key" /v Version /t REG_SZ /d winxp /f >/dev/null 2>&1
+check "the setup refuses Windows XP" $runner "$driver" --setup refused "$(win "$work/old-windows-setup.exe")"
+$runner "$work/old-windows-setup.exe" /S "/D=$(win "$work/Programs/Refused")"; status=$?
+check "... silently too, with a failure" test "$status" -ne 0
+check "... installing nothing" test ! -e "$work/Programs/Refused"
+check "... and leaving the installation as it was" installation_is_unchanged
+$runner reg delete "$old_windows_key" /f >/dev/null 2>&1
+
+# Installing again over it: a file the first install left is gone first.
 rm -f "$target/background.jpg" "$target/custom_hats/Santa.xom"
 $runner "$setup" /S "/D=$(win "$target")"; status=$?
 check "installing again over an earlier installation succeeds" test "$status" -eq 0
 check "... and puts back what was missing" test -f "$target/background.jpg" -a -f "$target/custom_hats/Santa.xom"
-check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
+check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom" \
+  -a -f "$target/settings.ini"
 check "... and leaves the game as it is" diff -r "$work/game.hats" "$work/game"
 
 # Uninstalling without /RESTORE: the game keeps Brimwell's hats.
 $runner "$target/Uninstall.exe" /S
 for _ in $(seq 1 100); do [ -e "$target/Uninstall.exe" ] || break; sleep 0.3; done
 for f in "${installed[@]}"; do check "uninstalled: $f" test ! -e "$target/$f"; done
-for f in backup.cfg log.txt custom_hats/Mine.xom; do check "left for the player: $f" test -f "$target/$f"; done
+for f in backup.cfg log.txt settings.ini custom_hats/Mine.xom; do check "left for the player: $f" test -f "$target/$f"; done
 check "the entry in the list of installed programs is gone" uninstall_entry_gone
+check "the shortcuts are gone for all users" test ! -e "$shortcuts"
 check "uninstalling without /RESTORE leaves the game's files untouched" diff -r "$work/game.hats" "$work/game"
 
 # A restore that fails (the game's table is read-only): nothing is removed.
@@ -112,6 +183,9 @@ $runner "$setup" /S "/D=$(win "$target")" || check "installing once more succeed
 chmod a-w "$work/game/data/Tweak/WormAttachments.xml"
 uninstall_in_place /RESTORE; status=$?
 check "a failed restore fails the uninstall" test "$status" -ne 0
+check "page by page, its box gives the reason whole" $runner "$driver" --setup failed-restore \
+  "$(win "$target/Uninstall.exe")" "_?=$(win "$target")" \
+  "is read-only, so Brimwell can't change it. Clear its read-only setting (in the file's properties) and try again."
 for f in "${installed[@]}" backup.cfg log.txt; do check "a failed restore removes nothing: $f" test -f "$target/$f"; done
 check "... keeps the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
 check "... and leaves the game and its backups as they were" diff -r "$work/game.hats" "$work/game"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "shell/close_command.h"
+#include "tests/setup_scenarios.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -224,14 +225,20 @@ RegisterScenario registry("20 registry line", &registryLine);
 RegisterScenario install("30 selection, install, restore", &selectionInstallAndRestore);
 RegisterScenario catalogueMissing("90 missing catalogue", &missingCatalogue);
 
-// Only starts the program and checks that its window lists `expected` hats.
-int checkCatalogue(int expected) {
+// Only starts the program and checks that its window lists `expected` hats
+// and, unless `selected` is -1, that it found the game and selected the hats
+// that game has.
+int checkCatalogue(int expected, int selected) {
   Program program;
   check(program.start(), "the installed program starts");
   check(program.window() != nullptr, "its window appears");
   check(program.listCount(BRIMWELL_FILE1) == expected,
         "it lists the " + std::to_string(expected) + " hats it was shipped with, not " +
             std::to_string(program.listCount(BRIMWELL_FILE1)));
+  if (selected >= 0)
+    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == selected; }, 5000),
+          "it found the game and selected the " + std::to_string(selected) + " hats the game has, not " +
+              std::to_string(program.listCount(BRIMWELL_LIST1)));
   exitWithYes(program, "closing the installed program");
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
@@ -240,14 +247,17 @@ int checkCatalogue(int expected) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc == 5 && std::wstring(argv[1]) == L"--catalogue") {
+  if (argc >= 4 && std::wstring(argv[1]) == L"--setup")
+    return runSetupScenario(argv[2], argv[3], argc > 4 ? argv[4] : L"", argc > 5 ? argv[5] : L"");
+  if ((argc == 5 || argc == 6) && std::wstring(argv[1]) == L"--catalogue") {
     exePath = argv[3];
     appDir = argv[4];
-    return checkCatalogue(std::stoi(argv[2]));
+    return checkCatalogue(std::stoi(argv[2]), argc == 6 ? std::stoi(argv[5]) : -1);
   }
   if (argc != 4) {
     std::printf("usage: window_driver EXE APP_DIR GAME_DIR\n"
-                "       window_driver --catalogue COUNT EXE APP_DIR\n");
+                "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
+                "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
     return 2;
   }
   exePath = argv[1];

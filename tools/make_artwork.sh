@@ -56,7 +56,9 @@ done
 echo "wrote tools/demo_previews"
 
 # The setup's pictures: the wizard's side picture (155 x 310) and header
-# (500 x 60, drawn wide: the wizard squeezes it into 150 x 57) as 32-bit bitmaps, and the package's logo.
+# (150 x 57, the size of the wizard's header picture, so nothing is squeezed;
+# white like the header around it, which may be wider) as 32-bit bitmaps,
+# and the package's logo.
 wizard_bmp() { # PNG, BMP, expected size in bytes
   local size; size=$(identify -format '%w %h' "$1")
   # A plain 32-bit bottom-up bitmap, its pixel data padded by two bytes as
@@ -78,11 +80,11 @@ convert -size 155x310 gradient:'#3aa8f0'-'#bfeaff' \
   -font "$font" -pointsize 26 -fill '#ff8000' -stroke '#5a2a00' -strokewidth 1 -gravity north -annotate +0+24 'Brimwell' \
   /tmp/brimwell-wizard.png
 wizard_bmp /tmp/brimwell-wizard.png package/assets/Wizard.bmp 192256
-convert -size 500x60 gradient:'#ffffff'-'#e6f5ff' \
-  -fill '#c8102e' -stroke '#4a0010' -strokewidth 2 -draw 'roundrectangle 203,10 297,44 12,4' \
-  -draw 'ellipse 250,45 80,6 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 206,34 294,39' \
+convert -size 150x57 xc:white \
+  -fill '#c8102e' -stroke '#4a0010' -strokewidth 2 -draw 'roundrectangle 55,8 95,42 6,4' \
+  -draw 'ellipse 75,43 34,6 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 57,33 93,38' \
   /tmp/brimwell-header.png
-wizard_bmp /tmp/brimwell-header.png package/assets/Header.bmp 120056
+wizard_bmp /tmp/brimwell-header.png package/assets/Header.bmp 34256
 convert -size 400x120 xc:'#bfeaff' \
   -fill '#c8102e' -stroke '#4a0010' -strokewidth 3 -draw 'roundrectangle 24,22 70,84 6,6' \
   -draw 'ellipse 47,86 40,10 0,360' -stroke none -fill '#ffd400' -draw 'rectangle 26,70 68,78' \

@@ -65,8 +65,10 @@ fi
 readme="$(dirname "$out")/Readme.txt"
 bash tools/player_guide.sh "$readme"
 
+# The setup refuses the Windows versions the build was not made for.
+windows_needed=$(grep -E '^0x[0-9A-Fa-f]+$' cmake/minimum_windows.txt)
 makensis -V2 -DPROGRAM_DIR="$program_dir" -DSTARTER_NSH="$nsh" -DREADME_TXT="$readme" -DOUT_FILE="$out" \
-         package/brimwell.nsi || {
+         -DWINDOWS_NEEDED="$windows_needed" package/brimwell.nsi || {
   echo "package: FAILED: makensis could not make the setup program (its messages are above)" >&2
   echo "  Try: bash tools/setup-debian.sh (installs nsis)" >&2
   exit 1
