@@ -1,11 +1,13 @@
 #include "shell/drop_import.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
 #include "fileio/file_system.h"
 #include "platform/windows_text.h"
 #include "selection/catalogue_import.h"
+#include "selection/picked_files.h"
 
 namespace brimwell {
 namespace {
@@ -27,7 +29,7 @@ std::vector<std::string> droppedPaths(HDROP drop) {
 }
 
 std::vector<std::string> askForHatFiles(HWND owner) {
-  std::wstring buffer(64 * 1024, L'\0');  // a folder and many names
+  std::wstring buffer(1 << 20, L'\0');  // a folder and some thousands of names
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -36,18 +38,14 @@ std::vector<std::string> askForHatFiles(HWND owner) {
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrTitle = L"Add hat files";
   ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return {};
-  // One file: its full path. Several: the folder, then each name, then an empty string.
-  std::vector<std::wstring> parts;
-  for (const wchar_t* p = buffer.c_str(); *p; p += parts.back().size() + 1) parts.emplace_back(p);
-  std::vector<std::string> paths;
-  if (parts.size() == 1) {
-    paths.push_back(narrow(parts[0]));
-  } else {
-    std::wstring folder = parts[0];
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(narrow(folder + parts[i]));
+  if (!GetOpenFileNameW(&ofn)) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+      MessageBoxW(owner, L"Too many files were picked at once. Pick fewer, or drop them on the window.", kTitle,
+                  MB_OK | MB_ICONEXCLAMATION);
+    return {};
   }
+  std::vector<std::string> paths;
+  for (const std::wstring& path : pickedFilePaths(buffer)) paths.push_back(narrow(path));
   return paths;
 }
 

@@ -5,6 +5,10 @@
 # Usage: cli_end_to_end.sh CLI MAKE_DEMO [RUNNER]   (RUNNER: e.g. the Wine wrapper)
 set -u
 cli="$1"; make_demo="$2"; runner="${3:-}"
+# Under Wine, winepath and every Wine program use the runner's prefix.
+if [ -n "$runner" ]; then
+  export WINEPREFIX="${BRIMWELL_WINEPREFIX:-$(cd "$(dirname "$0")/.." && pwd)/build/wineprefix}"
+fi
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 failures=0; checks=0
 check() { # description, then a command that must succeed
@@ -15,6 +19,20 @@ check() { # description, then a command that must succeed
 # Paths as the program sees them: Windows programs under Wine get drive paths.
 native() { if [ -n "$runner" ]; then winepath -w "$1" 2>/dev/null; else echo "$1"; fi; }
 run() { $runner "$cli" --app-dir "$(native "$work/app")" --game-dir "$(native "$work/game")" "$@"; }
+# says WANT COMMAND...: the command succeeds and prints WANT (its CR LF line
+# ends read as LF). Its exit status is checked before its output is read.
+says() {
+  local want="$1" text; shift
+  text=$("$@" 2>"$work/err") || { echo "  ($* exited with $?: $(cat "$work/err"))"; return 1; }
+  [ "${text//$'\r'/}" = "$want" ] || { echo "  ($* said: ${text//$'\r'/})"; return 1; }
+}
+# installed_is FIELDS WANT: installed succeeds, and its lines cut to FIELDS,
+# tabs shown as ':' and each line ended by a space, read WANT.
+installed_is() {
+  local text; text=$(run installed 2>"$work/err") || { echo "  (installed exited with $?: $(cat "$work/err"))"; return 1; }
+  local shown; shown=$(printf '%s' "${text//$'\r'/}" | cut -f"$1" | tr '\t\n' ': ')
+  [ "$shown" = "$2" ] || { echo "  (installed: $shown)"; return 1; }
+}
 
 $runner "$make_demo" "$(native "$work/game")" "$(native "$work/app")" || { echo "FAILED: demo game"; exit 1; }
 table="$work/game/data/Tweak/WormAttachments.xml"
@@ -23,13 +41,12 @@ cp "$table" "$work/original.xml"
 cp -r "$work/game" "$work/before"  # the game's own files, to compare with after the runs
 cp "$work/app/custom_hats/Halo.xom" "$work/before-halo.xom"
 
-listing=$(run list | tr -d '\r')
+listing=$(run list 2>"$work/err"); status=$?; listing=${listing//$'\r'/}
+check "list succeeds" test "$status" -eq 0
 check "list shows the 20 demo hats" test "$(printf '%s\n' "$listing" | wc -l)" -eq 20
 check "list pairs file and hat name" grep -qxF "$(printf 'Pilot.new.xom\tPilot')" <<<"$listing"
-check "options may follow the command" \
-  test "$($runner "$cli" list --app-dir "$(native "$work/app")" | tr -d '\r')" = "$listing"
-check "where names the folder given with --game-dir" \
-  test "$(run where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from --game-dir"
+check "options may follow the command" says "$listing" $runner "$cli" list --app-dir "$(native "$work/app")"
+check "where names the folder given with --game-dir" says "$(native "$work/game")"$'\n'"from --game-dir" run where
 
 mapfile -t hats < <(printf '%s\n' "$listing" | cut -f1 | head -n 17)
 out=$(run install "${hats[@]}" 2>"$work/err"); status=$?
@@ -78,23 +95,21 @@ done
 
 
 # The installed set: what the game has, kept from run to run.
-installed() { run installed 2>"$work/err" | tr -d '\r'; }
-check "nothing is installed after a restore" test -z "$(installed)"
-run install Santa.xom Halo.xom Fez.xom >/dev/null 2>&1
+check "nothing is installed after a restore" installed_is 1-4 ""
+run install Santa.xom Halo.xom Fez.xom >/dev/null 2>&1; status=$?
+check "three hats are installed" test "$status" -eq 0
 check "installed lists slot, hat, file and mesh" \
-  test "$(installed)" = "$(printf '1\tSanta\tSanta.xom\tD06_05\n2\tHalo\tHalo.xom\tD07_01\n3\tFez\tFez.xom\tD07_05')"
+  installed_is 1-4 "1:Santa:Santa.xom:D06_05 2:Halo:Halo.xom:D07_01 3:Fez:Fez.xom:D07_05 "
 out=$(run add Bunny.xom Pilot.new.xom 2>"$work/err"); status=$?
 check "add succeeds" test "$status" -eq 0
-check "add keeps the three and adds two" \
-  test "$(installed | cut -f3 | tr '\n' ' ')" = "Santa.xom Halo.xom Fez.xom Bunny.xom Pilot.new.xom "
+check "add keeps the three and adds two" installed_is 3 "Santa.xom Halo.xom Fez.xom Bunny.xom Pilot.new.xom "
 check "... and the table carries all five" test "$(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$table")" -eq "$(($(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$work/original.xml") + 5))"
 run add Halo.xom >/dev/null 2>"$work/err"; status=$?
 check "adding an installed hat is refused" test "$status" -eq 1
 check "... and says why" grep -q "This hat is already selected (Halo.xom)" "$work/err"
 out=$(run remove Halo.xom Fez.xom 2>"$work/err"); status=$?
 check "remove succeeds" test "$status" -eq 0
-check "remove keeps the others in order" \
-  test "$(installed | cut -f1,3 | tr '\t\n' ': ')" = "1:Santa.xom 2:Bunny.xom 3:Pilot.new.xom "
+check "remove keeps the others in order" installed_is 1,3 "1:Santa.xom 2:Bunny.xom 3:Pilot.new.xom "
 for slot in "${slots[@]:3:2}"; do
   check "the freed slot holds the game's own model again: $slot" \
     cmp -s "$work/game/data/Themes/Custom/$slot.xom" "$work/before/data/Themes/Custom/$slot.xom"
@@ -126,13 +141,14 @@ check "... the folder's other model is imported" cmp -s "$work/drop/pack/Visor.x
 run import --replace "$(native "$work/drop/pack")" >/dev/null 2>&1; status=$?
 check "import --replace replaces it" test "$status" -eq 0
 check "... with the new bytes" cmp -s "$work/drop/pack/Halo.xom" "$work/app/custom_hats/Halo.xom"
-run add Crown2.xom >/dev/null 2>&1
-check "an imported hat can be added" test "$(installed | tail -n 1 | cut -f3)" = "Crown2.xom"
+run add Crown2.xom >/dev/null 2>&1; status=$?
+check "an imported hat can be added" test "$status" -eq 0
+check "... and is listed last" installed_is 3 "Santa.xom Bunny.xom Pilot.new.xom Crown2.xom "
 
 out=$(run remove Santa.xom Bunny.xom Pilot.new.xom Crown2.xom 2>"$work/err"); status=$?
 check "removing the last hats restores the originals" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
 check "... the table" cmp -s "$table" "$work/original.xml"
-check "... and nothing is installed" test -z "$(installed)"
+check "... and nothing is installed" installed_is 1-4 ""
 
 # Without --game-dir the program off Windows looks in the Wine prefixes of
 # $HOME: here a 32-bit ~/.wine with the game on C:.
@@ -175,7 +191,7 @@ if [ -n "$runner" ]; then
   registry add "$key" /v InstallDir /t REG_SZ /d "$(native "$work/game")" /f
   out=$(by_registry install Fez.xom 2>"$work/err"); status=$?
   check "with the entry install finds the game" test "$status" -eq 0
-  check "... where says so" test "$(by_registry where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from the registry key $key"
+  check "... where says so" says "$(native "$work/game")"$'\n'"from the registry key $key" by_registry where
   check "... and changes that game's table" grep -q 'id="WXFE.A.Hat.Fez-0"' "$table"
   out=$(by_registry restore 2>"$work/err"); status=$?
   check "... restore too" test "$status" -eq 0 -a "${out%$'\r'}" = "Your original file(s) were restored."
@@ -183,7 +199,7 @@ if [ -n "$runner" ]; then
   registry delete "$key" /f
   registry add "$team17" /v InstallDir /t REG_SZ /d "$(native "$work/game")" /f
   check "the Team17 key alone names the game too" \
-    test "$(by_registry where | tr -d '\r')" = "$(native "$work/game")"$'\n'"from the registry key $team17"
+    says "$(native "$work/game")"$'\n'"from the registry key $team17" by_registry where
   registry delete "$team17" /f
 fi
 

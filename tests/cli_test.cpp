@@ -318,7 +318,12 @@ TEST(Cli, LetterCaseOfCatalogueNamesFollowsTheFileSystem) {
   };
   CliRun twice = install({"Santa.xom", "SANTA.XOM"});
   CliRun upper = install({"pilot.NEW.XOM"});
-  if (sameFileName("A.xom", "a.XOM")) {
+#ifdef _WIN32
+  const bool namesIgnoreCase = true;
+#else
+  const bool namesIgnoreCase = false;
+#endif
+  if (namesIgnoreCase) {
     EXPECT_EQ(twice.status, 1);
     EXPECT_TRUE(has(twice.err, "This hat is already selected (SANTA.XOM)")) << twice.err;
     ASSERT_EQ(upper.status, 0) << upper.err;

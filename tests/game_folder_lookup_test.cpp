@@ -44,33 +44,34 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
     std::string path;
     S source;
     bool holds, keyMissing, stale;
+    int scans;  // prefixes are searched only when nothing before them holds the game
     std::size_t several = 0;
   };
   const std::string longValue(40000, 'x');
   const Case cases[] = {
-      {"nothing", "", kNoKey, kNoKey, {}, "", S::NotFound, false, true, false},
-      {"chosen alone", "/games/A", kNoKey, kNoKey, {}, "/games/A", S::Chosen, true, true, false},
-      {"Codemasters key alone", "", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, false},
-      {"Team17 key alone", "", kNoKey, key("/games/B"), {}, "/games/B", S::Team17Key, true, true, false},
-      {"prefix alone", "", kNoKey, kNoKey, {inPrefix("/games/A")}, "/games/A", S::WinePrefix, true, true, false},
-      {"chosen before the keys", "/games/B", key("/games/A"), key("/games/A"), {}, "/games/B", S::Chosen, true, false, false},
-      {"Codemasters before Team17", "", key("/games/A"), key("/games/B"), {}, "/games/A", S::CodemastersKey, true, false, false},
-      {"keys before prefixes", "", kNoKey, key("/games/B"), {inPrefix("/games/A")}, "/games/B", S::Team17Key, true, true, false},
-      {"stale choice", "/games/empty", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, true},
-      {"Codemasters points nowhere", "", key("/games/empty"), key("/games/B"), {}, "/games/B", S::Team17Key, true, false, false},
+      {"nothing", "", kNoKey, kNoKey, {}, "", S::NotFound, false, true, false, 1},
+      {"chosen alone", "/games/A", kNoKey, kNoKey, {}, "/games/A", S::Chosen, true, true, false, 0},
+      {"Codemasters key alone", "", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, false, 0},
+      {"Team17 key alone", "", kNoKey, key("/games/B"), {}, "/games/B", S::Team17Key, true, true, false, 0},
+      {"prefix alone", "", kNoKey, kNoKey, {inPrefix("/games/A")}, "/games/A", S::WinePrefix, true, true, false, 1},
+      {"chosen before the keys", "/games/B", key("/games/A"), key("/games/A"), {}, "/games/B", S::Chosen, true, false, false, 0},
+      {"Codemasters before Team17", "", key("/games/A"), key("/games/B"), {}, "/games/A", S::CodemastersKey, true, false, false, 0},
+      {"keys before prefixes", "", kNoKey, key("/games/B"), {inPrefix("/games/A")}, "/games/B", S::Team17Key, true, true, false, 0},
+      {"stale choice", "/games/empty", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, true, 0},
+      {"Codemasters points nowhere", "", key("/games/empty"), key("/games/B"), {}, "/games/B", S::Team17Key, true, false, false, 0},
       // Nothing holds the game: the Codemasters value, so refusals name it.
       {"only a Codemasters value", "/nowhere", key("C:\\Games\\W4"), key("/games/empty"), {}, "C:\\Games\\W4",
-       S::CodemastersKey, false, false, true},
-      {"a Team17 value is never used anyway", "", kNoKey, key("/games/empty"), {}, "", S::NotFound, false, true, false},
-      {"empty values", "", key(""), key(""), {}, "", S::NotFound, false, false, false},
-      {"values too long", "", key(longValue), key(longValue), {}, "", S::NotFound, false, false, false},
-      {"a value with a NUL", "", key(std::string("/games/A\0x", 10)), kNoKey, {}, "", S::NotFound, false, false, false},
+       S::CodemastersKey, false, false, true, 1},
+      {"a Team17 value is never used anyway", "", kNoKey, key("/games/empty"), {}, "", S::NotFound, false, true, false, 1},
+      {"empty values", "", key(""), key(""), {}, "", S::NotFound, false, false, false, 1},
+      {"values too long", "", key(longValue), key(longValue), {}, "", S::NotFound, false, false, false, 1},
+      {"a value with a NUL", "", key(std::string("/games/A\0x", 10)), kNoKey, {}, "", S::NotFound, false, false, false, 1},
       {"two games in prefixes", "", kNoKey, kNoKey, {inPrefix("/games/A"), inPrefix("/games/B")}, "", S::NotFound,
-       false, true, false, 2},
+       false, true, false, 1, 2},
       {"one game seen through two prefixes", "", kNoKey, kNoKey, {inPrefix("/games/A"), inPrefix("/games/A")},
-       "/games/A", S::WinePrefix, true, true, false},
+       "/games/A", S::WinePrefix, true, true, false, 1},
       {"a prefix without the game", "", kNoKey, kNoKey, {inPrefix("/games/empty"), inPrefix("/games/B")}, "/games/B",
-       S::WinePrefix, true, true, false},
+       S::WinePrefix, true, true, false, 1},
   };
   for (const Case& c : cases) {
     test::FakeFileSystem fs = games();
@@ -89,8 +90,7 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
     EXPECT_EQ(found.codemastersKeyMissing, c.keyMissing) << c.name;
     EXPECT_EQ(!found.staleChoice.empty(), c.stale) << c.name;
     EXPECT_EQ(found.severalInPrefixes.size(), c.several) << c.name;
-    // Prefixes are only searched when nothing before them holds the game.
-    EXPECT_EQ(scans, c.source == S::WinePrefix || c.several || c.path.empty() || !c.holds ? 1 : 0) << c.name;
+    EXPECT_EQ(scans, c.scans) << c.name;
   }
 }
 

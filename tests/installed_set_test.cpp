@@ -81,6 +81,7 @@ TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing
   };
   std::string eighteen;
   for (const std::string& hat : firstHats(18)) eighteen += hat + "\n";
+  const std::vector<std::string> firstSeventeen = firstHats(17);
   const std::vector<Case> cases = {
       {"no line end, last line cut off", "Santa.xom\r\nPilot.new.xom\r\nHal", {"Santa.xom", "Pilot.new.xom"}, 0},
       {"no comment line, LF only", "Halo.xom\nSanta.xom\n", {"Halo.xom", "Santa.xom"}, 0},
@@ -88,7 +89,7 @@ TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing
       {"duplicates", "Santa.xom\r\nHalo.xom\r\nSanta.xom\r\n", {"Santa.xom", "Halo.xom"}, 1},
       {"control characters", "San\x01ta.xom\r\nHalo.xom\r\n\x1b[2J\r\n", {"Halo.xom"}, 2},
       {"folder separators", "..\\..\\Santa.xom\r\n../Halo.xom\r\nPilot.new.xom\r\n", {"Pilot.new.xom"}, 2},
-      {"more than 17 lines", eighteen, {}, 1},
+      {"more than 17 lines", eighteen, firstSeventeen, 1},
       {"binary garbage", std::string("\0\xff\xfe\x00", 4), {}, 1},
       {"empty", "", {}, 0},
   };
@@ -98,9 +99,7 @@ TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing
     test::writeFile(game.where.installedSet(), c.record);
     const Snapshot before = test::snapshot(game.scratch.path());
     InstalledSelection shown = startUp(game.where);
-    std::vector<std::string> expected = c.shown;
-    if (std::string(c.what) == "more than 17 lines") expected = firstHats(17);
-    EXPECT_EQ(shown.entries, expected) << c.what;
+    EXPECT_EQ(shown.entries, c.shown) << c.what;
     EXPECT_EQ(shown.dropped.size(), c.dropped) << c.what;
     EXPECT_EQ(installedSelectionNotice(shown).empty(), c.dropped == 0) << c.what;
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what << ": start-up wrote a file";

@@ -12,6 +12,8 @@ set -u
 program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/tools/display.sh"
+# The prefix the runner uses, for winepath and wineserver too.
+export WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}"
 game_key='HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwell 1.0 Beta'
 # The setup under this name believes it runs on Windows XP.
@@ -31,7 +33,7 @@ trap cleanup EXIT
 # Wine keeps one session per prefix, tied to the display it started on: let
 # an earlier test's session end, then give this one its display before the
 # first Wine program, or the installed program's window cannot open.
-WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}" timeout 60 wineserver -w 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }

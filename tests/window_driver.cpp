@@ -95,10 +95,8 @@ void startUpState() {
 
   // Before any install run there is nothing to restore, and it says so.
   program.command(BRIMWELL_RESTORE, 0);
-  HWND box = program.messageBox();
-  check(box && textOf(GetDlgItem(box, 0xFFFF)).rfind(L"There is no backup", 0) == 0, "a failed restore says why");
-  if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  waitFor([&] { return !IsWindow(box); });
+  const std::wstring why = program.answerContaining(L"Brimwell 1.0 Beta", L"There is no backup", IDOK, "restore before any run");
+  check(why.rfind(L"There is no backup", 0) == 0, "a failed restore says why first");
 
   // Exit answered No changes nothing.
   program.command(BRIMWELL_EXIT1);
@@ -153,14 +151,8 @@ void selectionInstallAndRestore() {
   program.answer(L"Are you sure?", confirmation, IDNO, "confirmation answered No");
   check(copyOfGame() == before, "No changes nothing");
 
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmation, IDYES, "confirmation answered Yes");
-  bool finished = waitFor([&] {
-    return textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished" &&
-           IsWindowEnabled(program.control(BRIMWELL_FINISH));
-  }, 60000);
-  check(finished, "the run ends with \"State: Finished\" and the window idle, not \"" +
-                      narrow(textOf(program.control(BRIMWELL_LABEL1))) + "\"");
+  program.confirmAndWaitForRunEnd(clicked, "confirmation answered Yes");
+  check(program.status() == L"State: Finished", "the run ends with \"State: Finished\", not \"" + narrow(program.status()) + "\"");
   check(SendMessageW(program.control(BRIMWELL_PROGRESSBAR1), PBM_GETPOS, 0, 0) == 100, "the bar ends at 100");
   check(program.listCount(BRIMWELL_LIST1) == 17, "the selection keeps its entries");
 
@@ -183,8 +175,7 @@ void selectionInstallAndRestore() {
   }
   check(kept == 17, "the 17 slots' own models are kept as they were before the run, not " + std::to_string(kept));
 
-  program.command(BRIMWELL_RESTORE, 0);
-  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore");
+  program.restoreOriginal("restore");
   const GameCopy restored = copyOfGame();
   for (const auto& [path, content] : before)
     check(restored.count(path) && restored.at(path) == content, "restore gives back " + path.string() + " as it was");
@@ -192,15 +183,11 @@ void selectionInstallAndRestore() {
   // A run that is refused tells the player why, and the window returns to idle.
   fs::rename(app / "custom_hats" / lastHat, app / "custom_hats" / (lastHat + ".away"));
   program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmation, IDYES, "confirmation of a run that is refused");
-  HWND refusal = program.messageBox();
-  check(refusal && textOf(GetDlgItem(refusal, 0xFFFF)).find(L"No file was changed") != std::wstring::npos,
-        "a refused run says that no file was changed");
-  check(refusal && textOf(GetDlgItem(refusal, 0xFFFF)).find(std::wstring(lastHat.begin(), lastHat.end())) != std::wstring::npos,
-        "... and names the missing model");
-  if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  waitFor([&] { return !IsWindow(refusal); });
-  check(waitFor([&] { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }), "the window is idle again");
+  program.confirmRun(clicked, "confirmation of a run that is refused");
+  const std::wstring refused =
+      program.answerContaining(L"Brimwell 1.0 Beta", L"No file was changed", IDOK, "a refused run says that no file was changed");
+  check(refused.find(std::wstring(lastHat.begin(), lastHat.end())) != std::wstring::npos, "... and names the missing model");
+  check(program.waitForRunEnd(), "the window is idle again");
   fs::rename(app / "custom_hats" / (lastHat + ".away"), app / "custom_hats" / lastHat);
   exitWithYes(program, "exit after the run");
 }
@@ -210,12 +197,11 @@ void missingCatalogue() {
   fs::rename(catalogue, moved);
   Program program;
   program.start();
-  HWND box = program.messageBox();
-  check(box && textOf(GetDlgItem(box, 0xFFFF)).rfind(L"Path not found", 0) == 0, "a missing catalogue is reported");
-  check(box && textOf(GetDlgItem(box, 0xFFFF)).find(catalogue.wstring()) != std::wstring::npos, "... with its path");
+  program.messageBox();
   check(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr) == nullptr || !IsWindowVisible(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr)),
-        "... and no window shows");
-  if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        "a missing catalogue shows no window");
+  const std::wstring said = program.answerContaining(L"Brimwell 1.0 Beta", catalogue.wstring(), IDOK, "a missing catalogue");
+  check(said.rfind(L"Path not found", 0) == 0, "... is reported as \"Path not found\", not \"" + narrow(said) + "\"");
   check(program.ended(), "... and the program ends");
   fs::rename(moved, catalogue);
 }
@@ -244,6 +230,19 @@ int checkCatalogue(int expected, int selected) {
   return failed == 0 ? 0 : 1;
 }
 
+// Whether a scenario key starts with one of the comma-separated prefixes.
+bool chosen(const std::string& key, const char* prefixes) {
+  if (!prefixes || !*prefixes) return true;
+  std::string rest = prefixes;
+  for (std::size_t at = 0; at <= rest.size();) {
+    const std::size_t end = std::min(rest.find(',', at), rest.size());
+    const std::string prefix = rest.substr(at, end - at);
+    if (!prefix.empty() && key.rfind(prefix, 0) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -254,8 +253,14 @@ int wmain(int argc, wchar_t** argv) {
     appDir = argv[4];
     return checkCatalogue(std::stoi(argv[2]), argc == 6 ? std::stoi(argv[5]) : -1);
   }
+  int expectedDpi = 96;
+  if (argc == 6 && std::wstring(argv[1]) == L"--dpi") {
+    expectedDpi = std::stoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4) {
-    std::printf("usage: window_driver EXE APP_DIR GAME_DIR\n"
+    std::printf("usage: window_driver [--dpi N] EXE APP_DIR GAME_DIR   (N: the display scaling expected, 96 if not given)\n"
                 "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
                 "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
     return 2;
@@ -268,16 +273,24 @@ int wmain(int argc, wchar_t** argv) {
   dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   std::printf("at %d DPI\n", dpi);
+  if (dpi != expectedDpi) {
+    std::printf("FAILED: the display runs at %d DPI, not the %d DPI this pass is for\n0 passed, 1 failed\n", dpi,
+                expectedDpi);
+    return 1;
+  }
   std::vector<ScenarioEntry> all = scenarios();
   std::sort(all.begin(), all.end(), [](const ScenarioEntry& a, const ScenarioEntry& b) { return a.key < b.key; });
-  // WINDOW_SCENARIO=40 runs only the scenarios whose key starts so.
+  // WINDOW_SCENARIO=15,70 runs only the scenarios whose keys start so.
   const char* only = std::getenv("WINDOW_SCENARIO");
+  int ran = 0;
   for (const ScenarioEntry& s : all) {
-    if (only && s.key.rfind(only, 0) != 0) continue;
+    if (!chosen(s.key, only)) continue;
     std::printf("-- %s\n", s.key.c_str());
     std::fflush(stdout);
     s.run();
+    ++ran;
   }
+  check(ran > 0, std::string("a scenario matches WINDOW_SCENARIO=") + (only ? only : ""));
   registerGame(false);
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

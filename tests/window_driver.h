@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/control_ids.h"
@@ -22,7 +24,7 @@ namespace driver {
 namespace fs = std::filesystem;
 inline int passed = 0, failed = 0;
 inline std::wstring exePath, appDir, gameDir;
-inline int dpi = 96;  // the display's scaling the driver runs at
+inline int dpi = 96;  // the display's scaling the driver runs at (told, and checked at start)
 
 // A length of the window's design (at 96 DPI) at the display's scaling.
 inline int scaled(int designPixels) { return MulDiv(designPixels, dpi, 96); }
@@ -192,6 +194,55 @@ class Program {
     waitFor([&] { return !IsWindow(box); });
   }
 
+  // Answers a message box whose text contains `part`; returns its whole text.
+  std::wstring answerContaining(const std::wstring& title, const std::wstring& part, int button,
+                                const std::string& what) {
+    HWND box = messageBox();
+    check(box != nullptr, what + ": a message box appears");
+    if (!box) return L"";
+    const std::wstring shown = textOf(GetDlgItem(box, 0xFFFF));
+    check(textOf(box) == title, what + ": title is \"" + narrow(title) + "\", not \"" + narrow(textOf(box)) + "\"");
+    check(shown.find(part) != std::wstring::npos,
+          what + ": text contains \"" + narrow(part) + "\", not \"" + narrow(shown) + "\"");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    waitFor([&] { return !IsWindow(box); });
+    return shown;
+  }
+
+  // Whether the window has handled every message posted to it so far: a
+  // mark posted now (item data of the catalogue's first entry, which the
+  // program does not use) shows only after those posted before it.
+  bool caughtUp() {
+    static LPARAM mark = 0x5A000000;
+    ++mark;
+    PostMessageW(control(BRIMWELL_FILE1), LB_SETITEMDATA, 0, mark);
+    return waitFor([&] { return SendMessageW(control(BRIMWELL_FILE1), LB_GETITEMDATA, 0, 0) == mark; }, 30000);
+  }
+  // Whether a run is going: Finish stays disabled from the confirmation to
+  // the run's finished message.
+  bool running() { return !IsWindowEnabled(control(BRIMWELL_FINISH)); }
+  // Answers "Are you sure?" for `entries` with Yes; true once the window
+  // has started the run (or the run has already ended).
+  bool confirmRun(const std::vector<std::wstring>& entries, const std::string& what);
+  // Waits for the run's finished message: Finish enabled again.
+  bool waitForRunEnd(int milliseconds = 180000) {
+    return caughtUp() && waitFor([&] { return !running(); }, milliseconds);
+  }
+  // "Add hats", Yes, and the run's end; the status line then says how it went.
+  bool confirmAndWaitForRunEnd(const std::vector<std::wstring>& entries, const std::string& what) {
+    command(BRIMWELL_FINISH);
+    if (!confirmRun(entries, what)) return false;
+    const bool ended = waitForRunEnd();
+    check(ended, what + ": the run ends (Finish enabled again)");
+    return ended;
+  }
+  std::wstring status() { return textOf(control(BRIMWELL_LABEL1)); }
+  // Backup > Restore Original, and its message that it worked.
+  void restoreOriginal(const std::string& what) {
+    command(BRIMWELL_RESTORE, 0);
+    answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, what);
+  }
+
   void command(int id, int code = BN_CLICKED) {
     PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control(id)));
   }
@@ -235,6 +286,159 @@ class Program {
   HWND main_ = nullptr;
 };
 
+// Holds a run still from its first instruction: the driver debugs the
+// program while the run is confirmed and suspends each thread the program
+// starts meanwhile (the run's worker) before it runs, so that whatever the
+// test does "during the run" comes before its end, however small the models.
+class RunHold {
+ public:
+  explicit RunHold(Program& program) : program_(program) {}
+  ~RunHold() {
+    detach();
+    release();
+    for (HANDLE thread : suspended_) CloseHandle(thread);
+  }
+  // "Add hats", Yes, and the run held before its worker has done anything.
+  bool confirmHeld(const std::vector<std::wstring>& entries, const std::string& what) {
+    debugger_ = std::thread([this] { debug(); });
+    waitFor([&] { return attached_.load() != 0; }, 30000);
+    if (attached_.load() != 1) {
+      detach();
+      check(false, what + ": the driver debugs the program to hold its run");
+      return false;
+    }
+    program_.command(BRIMWELL_FINISH);
+    const bool confirmed = program_.confirmRun(entries, what);
+    // The worker may meet the debugger only after the window has gone on.
+    const bool caught = confirmed && waitFor([&] { return held_.load() > 0; }, 30000);
+    detach();
+    holding_ = caught;
+    const bool held = caught && program_.running();
+    check(held, what + ": the run is held before it copies");
+    return held;
+  }
+  // Lets the run go on.
+  void release() {
+    if (!holding_) return;
+    for (HANDLE thread : suspended_) ResumeThread(thread);
+    holding_ = false;
+  }
+  // Holds it again where it is now.
+  void holdAgain() {
+    if (holding_) return;
+    for (HANDLE thread : suspended_) SuspendThread(thread);
+    holding_ = true;
+  }
+
+ private:
+  void detach() {
+    stop_ = true;
+    if (debugger_.joinable()) debugger_.join();
+  }
+  // The debugging thread: every event is let through at once; a thread
+  // the program starts is suspended first.
+  void debug() {
+    const DWORD pid = program_.processId();
+    if (!DebugActiveProcess(pid)) {
+      attached_ = 2;
+      return;
+    }
+    DebugSetProcessKillOnExit(FALSE);
+    bool brokeIn = false;  // attaching ends with a breakpoint; new threads come after it
+    for (;;) {
+      DEBUG_EVENT event{};
+      if (!WaitForDebugEvent(&event, 50)) {
+        if (brokeIn && stop_) break;
+        continue;
+      }
+      DWORD how = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+          break;
+        case CREATE_THREAD_DEBUG_EVENT:
+          if (brokeIn) {
+            HANDLE thread = nullptr;
+            if (DuplicateHandle(GetCurrentProcess(), event.u.CreateThread.hThread, GetCurrentProcess(), &thread,
+                                THREAD_SUSPEND_RESUME, FALSE, 0) &&
+                SuspendThread(thread) != static_cast<DWORD>(-1)) {
+              suspended_.push_back(thread);
+              ++held_;
+            }
+          }
+          break;
+        case EXCEPTION_DEBUG_EVENT:
+          if (!brokeIn && event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT) {
+            brokeIn = true;
+            attached_ = 1;
+          } else {
+            how = DBG_EXCEPTION_NOT_HANDLED;  // the program's own to handle
+          }
+          break;
+        default: break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
+      if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+        attached_ = attached_.load() == 1 ? 1 : 2;
+        return;
+      }
+    }
+    DebugActiveProcessStop(pid);
+  }
+
+  Program& program_;
+  std::thread debugger_;
+  std::atomic<int> attached_{0};  // 1 attached, 2 refused
+  std::atomic<bool> stop_{false};
+  std::atomic<int> held_{0};
+  std::vector<HANDLE> suspended_;  // read once the debugging thread has ended
+  bool holding_ = false;
+};
+
+// Posts WM_DROPFILES with a DROPFILES block (wide names, each ended by a
+// zero, the list by another) written into the program's own memory, as the
+// shell hands a drop to a window.
+inline void drop(Program& program, const std::vector<fs::path>& files) {
+  std::vector<wchar_t> names;
+  for (const fs::path& file : files) {
+    const std::wstring name = file.wstring();
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(L'\0');
+  }
+  names.push_back(L'\0');
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
+  std::memcpy(block.data(), &header, sizeof header);
+  std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, program.processId());
+  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  check(written, "the drop's file list is written into the program");
+  if (process) CloseHandle(process);
+  if (written) PostMessageW(program.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+// Opens the selection list's right-click menu at its selected entry (as the
+// keyboard's menu key does) and picks the n-th item (from 1) with the keys.
+inline void pickFromSelectionMenu(Program& program, int index, int item, const std::string& what) {
+  PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  PostMessageW(program.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.control(BRIMWELL_LIST1)),
+               MAKELPARAM(-1, -1));
+  check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), what + ": the menu opens");
+  for (int i = 0; i < item; ++i) PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(program.window(), WM_KEYDOWN, VK_RETURN, 0);
+  // A greyed item leaves the menu open: Escape closes it then.
+  if (!waitFor([&] { return program.shownNow(L"#32768") == nullptr; }, 2000))
+    PostMessageW(program.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  check(waitFor([&] { return program.shownNow(L"#32768") == nullptr; }, 5000), what + ": the menu closes");
+}
+
 // Every file of the game folder with its content, to compare with later.
 using GameCopy = std::map<fs::path, std::string>;
 inline GameCopy copyOfGame() {
@@ -253,6 +457,13 @@ inline std::wstring confirmationOf(const std::vector<std::wstring>& entries) {
   std::wstring text = L"The following hats will be installed inside Worms 4 Mayhem:\r\n";
   for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? L" " : L"") + entries[i];
   return text;
+}
+
+inline bool Program::confirmRun(const std::vector<std::wstring>& entries, const std::string& what) {
+  answer(L"Are you sure?", confirmationOf(entries), IDYES, what);
+  const bool handled = caughtUp();
+  check(handled, what + ": the window handles the confirmation");
+  return handled;
 }
 
 inline constexpr const wchar_t* kKey = L"SOFTWARE\\CODEMASTERS\\Worms 4 Mayhem";
@@ -296,34 +507,6 @@ class LargeModels {
   std::vector<std::wstring> entries_;
   std::vector<std::string> originals_;
 };
-
-// Posts WM_DROPFILES with a DROPFILES block (wide names, each ended by a
-// zero, the list by another) written into the program's own memory, as the
-// shell hands a drop to a window.
-inline void drop(Program& program, const std::vector<fs::path>& files) {
-  std::vector<wchar_t> names;
-  for (const fs::path& file : files) {
-    const std::wstring name = file.wstring();
-    names.insert(names.end(), name.begin(), name.end());
-    names.push_back(L'\0');
-  }
-  names.push_back(L'\0');
-  DROPFILES header{};
-  header.pFiles = sizeof header;
-  header.fWide = TRUE;
-  std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
-  std::memcpy(block.data(), &header, sizeof header);
-  std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
-
-  DWORD pid = 0;
-  GetWindowThreadProcessId(program.window(), &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
-  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
-  check(written, "the drop's file list is written into the program");
-  if (process) CloseHandle(process);
-  if (written) PostMessageW(program.window(), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-}
 
 // A scenario runs when the driver is started on a program, an application
 // folder and a game folder. Scenarios run in the order of their keys.

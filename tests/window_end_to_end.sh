@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # Lays out the program beside its font and the demo catalogue, a demo game,
 # and runs the window driver against them under Wine, on Xvfb when there is
-# no display: at 96 DPI and again at 144 DPI (the display scaling, which Wine
-# reads from HKCU\Control Panel\Desktop\LogPixels), each time on a fresh
-# game and application folder. A screenshot of the window at each scaling is
-# kept in window-screenshots/ beside the program.
+# no display: every scenario at 96 DPI, then at 144 DPI (the display scaling,
+# which Wine reads from HKCU\Control Panel\Desktop\LogPixels) the scenarios
+# whose checks depend on the scaling, each pass on a fresh game and
+# application folder. A screenshot of the window at each scaling is kept in
+# window-screenshots/ beside the program.
 # Usage: window_end_to_end.sh DRIVER PROGRAM MAKE_DEMO RUNNER
 set -u
 driver="$1"; program="$2"; make_demo="$3"; runner="$4"
 here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/tools/display.sh"
+# The prefix the runner uses, for winepath and wineserver too.
+export WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}"
 shots="$(dirname "$program")/window-screenshots"
 mkdir -p "$shots"
 win() { winepath -w "$1" 2>/dev/null; }
 set_dpi() { $runner reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+# The start-up layout, the scaling checks and the lines printed on the surface.
+scaling_scenarios=10,15,70,71
 # Not below /dev/shm, where tools/test.sh points TMPDIR: Wine's folder picker
 # does not take a folder typed in there, and the game folder scenarios pick one.
 work=$(mktemp -d -p /tmp)
-trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 99); do [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=":$n"
-  sleep 1
-fi
+trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
+# Wine keeps one session per prefix, tied to the display it started on: let
+# an earlier test's session end, then give this one its display before the
+# first Wine program.
+timeout 60 wineserver -w 2>/dev/null || true
+if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
 status=0
 for dpi in 96 144; do
   rm -rf "$work/app" "$work/game" && mkdir -p "$work/app"
@@ -31,8 +36,11 @@ for dpi in 96 144; do
   $runner "$make_demo" "$(win "$work/game")" "$(win "$work/app")" --previews "$(win "$here/tools/demo_previews")" || exit 1
   set_dpi "$dpi" || { echo "could not set the display scaling to $dpi DPI"; exit 1; }
   rm -f "$shots/window-${dpi}dpi".*
-  WINDOW_SCREENSHOTS="$(win "$shots")" \
-    $runner "$driver" "$(win "$work/app/$(basename "$program")")" "$(win "$work/app")" "$(win "$work/game")" || status=1
+  only="${WINDOW_SCENARIO:-}"
+  [ "$dpi" = 96 ] || only="${WINDOW_SCENARIO:-$scaling_scenarios}"
+  WINDOW_SCENARIO="$only" WINDOW_SCREENSHOTS="$(win "$shots")" \
+    $runner "$driver" --dpi "$dpi" "$(win "$work/app/$(basename "$program")")" "$(win "$work/app")" "$(win "$work/game")" ||
+    status=1
   if [ -f "$shots/window-${dpi}dpi.bmp" ] && command -v convert >/dev/null; then
     convert "$shots/window-${dpi}dpi.bmp" -alpha off "$shots/window-${dpi}dpi.png" && rm "$shots/window-${dpi}dpi.bmp"
   fi

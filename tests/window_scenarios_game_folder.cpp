@@ -102,15 +102,15 @@ bool pickFolder(Program& program, const std::wstring& folder, const std::string&
   return closed;
 }
 
-void installTwoHats(Program& program, const std::string& what) {
+// Selects the first two hats and confirms "Add hats"; returns the two.
+std::vector<std::wstring> confirmTwoHats(Program& program, const std::string& what) {
   program.doubleClickCatalogue(0);
   program.doubleClickCatalogue(1);
-  waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; });
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }), what + ": two hats selected");
+  const std::vector<std::wstring> two = {program.listItem(BRIMWELL_LIST1, 0), program.listItem(BRIMWELL_LIST1, 1)};
   program.command(BRIMWELL_FINISH);
-  HWND confirm = program.messageBox();
-  check(confirm && textOf(confirm) == L"Are you sure?", what + ": the run asks for confirmation");
-  if (confirm) PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-  waitFor([&] { return !IsWindow(confirm); });
+  program.confirmRun(two, what);
+  return two;
 }
 
 void chooseTheFolder() {
@@ -128,22 +128,15 @@ void chooseTheFolder() {
   check(surfaceLines(main, true, true), "the registry error line, and under it the line that says the game was not found");
 
   // An install run is refused with the same words.
-  installTwoHats(program, "without a game");
-  HWND refusal = program.messageBox();
-  std::wstring refused = refusal ? textOf(GetDlgItem(refusal, 0xFFFF)) : L"";
-  check(refused.find(kNotFoundLine) != std::wstring::npos, "an install without a game says where to choose it, not \"" + narrow(refused) + "\"");
-  if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  waitFor([&] { return !IsWindow(refusal); });
+  const std::vector<std::wstring> two = confirmTwoHats(program, "without a game");
+  program.answerContaining(L"Brimwell 1.0 Beta", kNotFoundLine, IDOK, "an install without a game says where to choose it");
+  check(program.waitForRunEnd(), "... the window is idle again");
   check(readFile(table) == original, "... and changes nothing");
 
   // A folder without the game is refused, naming the missing file.
   if (pickFolder(program, appDir, "a folder without the game")) {
-    HWND box = program.messageBox();
-    std::wstring text = box ? textOf(GetDlgItem(box, 0xFFFF)) : L"";
-    check(text.find(appDir + L"\\data\\Tweak\\WormAttachments.xml is missing") != std::wstring::npos,
-          "a folder without the game is refused naming the missing file, not \"" + narrow(text) + "\"");
-    if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    waitFor([&] { return !IsWindow(box); });
+    program.answerContaining(L"Brimwell 1.0 Beta", appDir + L"\\data\\Tweak\\WormAttachments.xml is missing", IDOK,
+                             "a folder without the game is refused naming the missing file");
     check(!fs::exists(settingsFile()), "... and nothing is kept");
   }
 
@@ -152,11 +145,8 @@ void chooseTheFolder() {
     check(waitFor([&] { return readFile(settingsFile()).find("GameFolder=" + narrow(gameDir) + "\r\n") != std::string::npos; }, 5000),
           "settings.ini keeps the choice, not \"" + readFile(settingsFile()) + "\"");
   }
-  program.command(BRIMWELL_FINISH);
-  HWND confirm = program.messageBox();
-  if (confirm) PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-  check(waitFor([&] { return textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
-        "\"Add hats\" works in the chosen folder");
+  program.confirmAndWaitForRunEnd(two, "Add hats in the chosen folder");
+  check(program.status() == L"State: Finished", "\"Add hats\" works in the chosen folder");
   check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
             count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
         "... and the table holds the two hats");
@@ -167,8 +157,7 @@ void chooseTheFolder() {
   again.start();
   HWND second = again.window();
   check(second && surfaceLines(second, true, false), "after a restart the registry line stays, and no line says the game was not found");
-  again.command(BRIMWELL_RESTORE, 0);
-  again.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore in the chosen folder");
+  again.restoreOriginal("restore in the chosen folder");
   check(readFile(table) == original, "restore acts on the chosen folder");
   exitWithYes(again, "exit after the restart");
   fs::remove(settingsFile());
@@ -190,8 +179,8 @@ void team17KeyOnly() {
     check(surfaceLines(main, true, false), "the registry line says the Codemasters key is missing, and no line says the game was not found");
     const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
     const std::string original = readFile(table);
-    installTwoHats(program, "with only the Team17 key");
-    check(waitFor([&] { return textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
+    confirmTwoHats(program, "with only the Team17 key");
+    check(program.waitForRunEnd() && program.status() == L"State: Finished",
           "\"Add hats\" works in the Team17 key's folder");
     check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
               count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
@@ -207,8 +196,7 @@ void team17KeyOnly() {
             "the selection shows the first game's two hats again");
     check(readFile(second / "data" / "Tweak" / "WormAttachments.xml") == secondTable,
           "... and the second game was not touched");
-    program.command(BRIMWELL_RESTORE, 0);
-    program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore with the Team17 key");
+    program.restoreOriginal("restore with the Team17 key");
     exitWithYes(program, "exit with only the Team17 key");
   }
   fs::remove(settingsFile());

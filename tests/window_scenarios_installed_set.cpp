@@ -22,29 +22,13 @@ std::vector<std::wstring> selection(Program& program) {
   return entries;
 }
 
-bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }
-
 void install(Program& program, const std::string& what) {
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmationOf(selection(program)), IDYES, what + ": confirmation lists the selection");
-  check(waitFor([&] { return idle(program) && textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
-        what + ": the run finishes");
+  program.confirmAndWaitForRunEnd(selection(program), what + ": confirmation lists the selection");
+  check(program.status() == L"State: Finished", what + ": the run finishes");
 }
 
 void selectEntry(Program& program, int index) {
   PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-// Opens the selection list's right-click menu at its selected entry (as the
-// keyboard's menu key does) and picks the n-th item (from 1) with the keys.
-void pickFromMenu(Program& program, int index, int item, const std::string& what) {
-  selectEntry(program, index);
-  PostMessageW(program.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.control(BRIMWELL_LIST1)),
-               MAKELPARAM(-1, -1));
-  check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), what + ": the menu opens");
-  for (int i = 0; i < item; ++i) PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageW(program.window(), WM_KEYDOWN, VK_RETURN, 0);
-  check(waitFor([&] { return program.shownNow(L"#32768") == nullptr; }, 5000), what + ": the menu closes");
 }
 
 bool listIs(Program& program, const std::vector<std::wstring>& expected) {
@@ -106,18 +90,17 @@ void installedSetAcrossRestarts() {
     check(after.at(slots[i]) == before.at(slots[i]), "freed slot " + std::to_string(i + 1) + " holds the game's model again");
 
   // The right-click menu: Move up, Move down, Remove, Remove all.
-  pickFromMenu(program, 1, 3, "Move up");
+  pickFromSelectionMenu(program, 1, 3, "Move up");
   check(listIs(program, {three[1], three[0], three[2]}), "Move up swaps the entry with the one above");
-  pickFromMenu(program, 1, 4, "Move down");
+  pickFromSelectionMenu(program, 1, 4, "Move down");
   check(listIs(program, {three[1], three[2], three[0]}), "Move down swaps the entry with the one below");
-  pickFromMenu(program, 1, 1, "Remove");
+  pickFromSelectionMenu(program, 1, 1, "Remove");
   check(listIs(program, {three[1], three[0]}), "Remove takes the entry out");
-  pickFromMenu(program, 0, 2, "Remove all");
+  pickFromSelectionMenu(program, 0, 2, "Remove all");
   check(listIs(program, {}), "Remove all empties the selection");
   check(hatsInTable() == gameHats + 3, "editing the list changes no game file");
 
-  program.command(BRIMWELL_RESTORE, 0);
-  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore");
+  program.restoreOriginal("restore");
   exitWithYes(program, "exit after the edits");
   Program again;
   again.start();
@@ -189,7 +172,39 @@ void droppedFiles() {
   fs::remove_all(from);
 }
 
+// Hats the game has from the last run whose model files have gone from the
+// catalogue: the start-up says so once, and lists the others.
+void noticeForHatsWhoseFilesAreGone() {
+  registerGame(true);
+  const fs::path catalogue = fs::path(appDir) / "custom_hats";
+  std::vector<std::wstring> three;
+  {
+    Program program;
+    program.start();
+    if (!program.window()) return check(false, "window for the run before the notice");
+    for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
+    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
+    three = selection(program);
+    install(program, "three hats before the notice");
+    exitWithYes(program, "exit before the notice");
+  }
+  const fs::path gone = catalogue / three[1], away = catalogue / (three[1] + L".away");
+  fs::rename(gone, away);
+  Program program;
+  program.start();
+  program.answer(L"Brimwell 1.0 Beta",
+                 L"These hats are in the game, but their files are no longer in custom_hats, so the next "
+                 L"\"Add hats\" removes them from the game:\n- " + three[1],
+                 IDOK, "the start-up notice for a hat whose file is gone");
+  check(program.window() && listIs(program, {three[0], three[2]}), "the other two hats are listed, in slot order");
+  check(program.shownNow() == nullptr, "one notice");
+  fs::rename(away, gone);
+  program.restoreOriginal("restore after the notice");
+  exitWithYes(program, "exit after the notice");
+}
+
 RegisterScenario installedSet("50 installed set across restarts", &installedSetAcrossRestarts);
 RegisterScenario drops("51 dropped files", &droppedFiles);
+RegisterScenario notice("52 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
 
 }  // namespace

@@ -63,6 +63,12 @@ class Child {
     if (WaitForSingleObject(process_.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &code);
     return code;
   }
+  // Ends it as Task Manager would: no code of its own runs any more.
+  void terminate() {
+    if (!started_) return;
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 30000);
+  }
   void closeInput() {
     if (input_) CloseHandle(input_);
     input_ = nullptr;
@@ -84,11 +90,8 @@ std::wstring inQuotes(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 std::string narrowed(const wchar_t* text) { return narrow(text); }
 
-// The run has ended when the buttons are back and the status line says how.
-bool runEnded(Program& program) {
-  return waitFor([&] {
-    return IsWindowEnabled(program.control(BRIMWELL_FINISH)) && textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished";
-  }, 180000);
+Child lockHolder() {
+  return Child(inQuotes(besideDriver(L"run_lock_holder.exe")) + L" " + inQuotes(appDir) + L" " + inQuotes(gameDir));
 }
 
 void windowRefusedWhileAnotherProcessHoldsTheLock() {
@@ -101,7 +104,7 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
   const std::wstring entry = program.listItem(BRIMWELL_LIST1, 0);
   const std::size_t records = logRecords();
   {
-    Child holder(inQuotes(besideDriver(L"run_lock_holder.exe")) + L" " + inQuotes(appDir) + L" " + inQuotes(gameDir));
+    Child holder = lockHolder();
     check(holder.started(), "the lock holder starts");
     check(holder.line() == "held", "another process holds the run lock");
     const GameCopy before = copyOfGame();  // with the holder's lock file
@@ -113,12 +116,21 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
     check(copyOfGame() == before && logRecords() == records, "nothing was changed while locked");
   }
   // Once the holder has ended, the same run goes through.
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmationOf({entry}), IDYES, "Add hats after the lock is free");
-  check(waitFor([&] { return logRecords() == records + 1; }, 30000), "the run after the lock is free logs its hat");
-  check(runEnded(program), "the run after the lock is free finishes");
-  program.command(BRIMWELL_RESTORE, 0);
-  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore after the lock test");
+  program.confirmAndWaitForRunEnd({entry}, "Add hats after the lock is free");
+  check(program.status() == L"State: Finished" && logRecords() == records + 1,
+        "the run after the lock is free finishes and logs its hat");
+  program.restoreOriginal("restore after the lock test");
+
+  // A holder that is killed outright leaves nothing that blocks the next run.
+  {
+    Child holder = lockHolder();
+    check(holder.line() == "held", "a second holder takes the run lock");
+    holder.terminate();
+  }
+  program.confirmAndWaitForRunEnd({entry}, "Add hats after the holder was killed");
+  check(program.status() == L"State: Finished" && logRecords() == records + 2,
+        "the run after a killed holder finishes and logs its hat, not \"" + narrow(program.status()) + "\"");
+  program.restoreOriginal("restore after the killed holder");
   exitWithYes(program, "exit after the lock from another process");
 }
 
@@ -127,17 +139,21 @@ void commandLineRefusedWhileTheWindowRuns() {
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the lock during its run");
-  LargeModels models(program, 17, 40);
+  // Models large enough that the run still holds the lock when the driver
+  // has seen it taken.
+  LargeModels models(program, 17, 2);
   for (int i = 0; i < 17; ++i) program.doubleClickCatalogue(i);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 17; }), "17 hats selected");
   const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
-  const std::string tableBefore = readFile(table);
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmationOf(models.entries()), IDYES, "the window's long run");
-  const bool copying = waitFor([&] { return readFile(table) != tableBefore; }, 30000);
-  check(copying, "the window's run has saved the table and copies");
+  const fs::path lockFile = fs::path(gameDir) / "Brimwell.lock";
+  RunHold hold(program);
+  if (!hold.confirmHeld(models.entries(), "the window's run")) return;
+  hold.release();
+  waitFor([&] { return fs::exists(lockFile); }, 30000);
+  hold.holdAgain();
+  check(fs::exists(lockFile), "the window's run is held while it holds the run lock");
 
-  // Both commands at once, so that both start well inside the window's run.
+  // Both commands at once, while the window's run holds the lock.
   const std::wstring cli = inQuotes((fs::path(appDir) / "brimwell-cli.exe").wstring());
   const std::string tableNow = readFile(table);
   const wchar_t* commands[] = {L" restore", L" install Santa.xom"};
@@ -151,11 +167,10 @@ void commandLineRefusedWhileTheWindowRuns() {
           "brimwell-cli" + narrowed(commands[i]) + " is refused during the window's run, exit 1, not " +
               std::to_string(code) + ": " + said);
   }
-  // The window's lock file goes when its run lets go of the lock.
-  check(fs::exists(fs::path(gameDir) / "Brimwell.lock"),
-        "the window's run still holds the lock when both commands have ended (else the run is too short for this test)");
   check(readFile(table) == tableNow, "brimwell-cli did not touch the table");
-  check(runEnded(program), "the window's run finishes");
+  hold.release();
+  check(program.waitForRunEnd() && program.status() == L"State: Finished", "the window's run finishes");
+  check(!fs::exists(lockFile), "... and lets go of the lock");
   Child restore(cli + L" restore");
   check(restore.exitCode() == 0, "brimwell-cli restore works once the window's run has ended: " + restore.rest());
   exitWithYes(program, "exit after the lock during the window's run");

@@ -4,93 +4,23 @@
 // during a run is told in one message box.
 #include "tests/window_driver.h"
 
-#include <tlhelp32.h>
-
-#include <algorithm>
-
 using namespace driver;
 
 namespace {
 
-constexpr std::wstring_view kStarting = L"Starting to copy: ";
-constexpr int kModelMegabytes = 24;  // a copy of several chunks, long enough to act during it
-
-void selectAll(Program& program, int count) {
+void selectFirst(Program& program, int count) {
   for (int i = 0; i < count; ++i) program.doubleClickCatalogue(i);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == count; }), std::to_string(count) + " hats selected");
 }
 
-bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }
-std::wstring status(Program& program) { return textOf(program.control(BRIMWELL_LABEL1)); }
+std::vector<std::wstring> selection(Program& program) {
+  std::vector<std::wstring> entries;
+  for (int i = 0; i < program.listCount(BRIMWELL_LIST1); ++i) entries.push_back(program.listItem(BRIMWELL_LIST1, i));
+  return entries;
+}
+
 int bar(Program& program) {
   return static_cast<int>(SendMessageW(program.control(BRIMWELL_PROGRESSBAR1), PBM_GETPOS, 0, 0));
-}
-
-// Confirms a run and waits until its slot copies have begun: the table is
-// saved just before them, and the status line names the start only briefly.
-bool startRun(Program& program, const std::vector<std::wstring>& entries, const std::string& what) {
-  const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
-  const std::string tableBefore = readFile(table);
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmationOf(entries), IDYES, what);
-  return waitFor([&] { return !idle(program) && (status(program) == kStarting || readFile(table) != tableBefore); },
-                 30000);
-}
-
-bool runEnds(Program& program) {
-  return waitFor([&] { return idle(program) && status(program).rfind(L"State: ", 0) == 0; }, 120000);
-}
-
-void restore(Program& program, const std::string& what) {
-  program.command(BRIMWELL_RESTORE, 0);
-  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, what);
-}
-
-// Holds a run still: suspends the threads the program started after this
-// was made (the run's worker), so that what the test does "during the run"
-// cannot come after its end, however fast the copies are.
-class RunPause {
- public:
-  explicit RunPause(Program& program) : process_(program.processId()), before_(threads()) {}
-  ~RunPause() { resume(); }
-  void pause() {
-    for (DWORD id : threads()) {
-      if (std::find(before_.begin(), before_.end(), id) != before_.end()) continue;
-      HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, id);
-      if (thread && SuspendThread(thread) != static_cast<DWORD>(-1)) suspended_.push_back(thread);
-      else if (thread) CloseHandle(thread);
-    }
-  }
-  void resume() {
-    for (HANDLE thread : suspended_) {
-      ResumeThread(thread);
-      CloseHandle(thread);
-    }
-    suspended_.clear();
-  }
-  bool paused() const { return !suspended_.empty(); }
-
- private:
-  std::vector<DWORD> threads() const {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-      if (entry.th32OwnerProcessID == process_) ids.push_back(entry.th32ThreadID);
-    CloseHandle(snapshot);
-    return ids;
-  }
-  DWORD process_;
-  std::vector<DWORD> before_;
-  std::vector<HANDLE> suspended_;
-};
-
-// Whether the window has handled every message posted to it so far: a
-// selection posted last shows up only after those before it.
-bool handledPostedMessages(Program& program, int marker) {
-  PostMessageW(program.control(BRIMWELL_FILE1), LB_SETCURSEL, static_cast<WPARAM>(marker), 0);
-  return waitFor([&] { return SendMessageW(program.control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0) == marker; }, 10000);
 }
 
 // Opens the Backup menu (the first of the menu bar) as the keyboard does.
@@ -107,63 +37,81 @@ void closeMenu(Program& program) {
   waitFor([&] { return program.shownNow(L"#32768") == nullptr; }, 5000);
 }
 
+// Everything a player can do to the window while a run is held: each is
+// refused (a box that says why, for a drop) or waits for the next run.
+void pressEverythingDuringTheRun(Program& program, const std::vector<std::wstring>& running) {
+  const std::wstring fourth = program.listItem(BRIMWELL_FILE1, 3);
+  program.command(BRIMWELL_FINISH);
+  program.command(BRIMWELL_RESTORE, 0);
+  PostMessageW(program.window(), WM_CLOSE, 0, 0);
+  program.command(BRIMWELL_EXIT1);
+  program.command(BRIMWELL_ADD_FILES, 0);
+  program.command(BRIMWELL_CHOOSE_GAME, 0);
+  PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, 0, 0);
+  program.command(BRIMWELL_LIST1, LBN_DBLCLK);
+  PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
+  check(program.caughtUp(), "the window handles the presses while the run is held");
+  check(program.running() && program.shownNow() == nullptr,
+        "Add hats, Restore Original, Close, Exit, Add hat files..., Choose the game's folder..., a double-click "
+        "and Delete on the selection neither end the run nor show a box or a dialog");
+  check(selection(program) == running, "... and leave the selection as the run took it");
+  pickFromSelectionMenu(program, 0, 1, "Remove from the right-click menu during the run");
+  pickFromSelectionMenu(program, 0, 2, "Remove all from the right-click menu during the run");
+  check(selection(program) == running, "the right-click menu changes nothing during the run");
+
+  drop(program, {fs::path(appDir) / "custom_hats" / fourth});
+  program.answer(L"Brimwell 1.0 Beta",
+                 L"Hats are being installed right now. Drop the files again when the run has finished.", IDOK,
+                 "a drop during the run");
+  program.doubleClickCatalogue(3);
+  std::vector<std::wstring> next = running;
+  next.push_back(fourth);
+  check(waitFor([&] { return selection(program) == next; }, 5000),
+        "a double-click on the catalogue during the run selects the hat for the next run");
+  check(program.running(), "... and the run is still held");
+}
+
 void liveWindowDuringRun() {
   registerGame(true);
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the runs with a menu");
-  LargeModels models(program, 17, kModelMegabytes);
   const GameCopy before = copyOfGame();
   const std::size_t recordsBefore = logRecords();
-  selectAll(program, 17);
+  selectFirst(program, 3);
+  const std::vector<std::wstring> three = selection(program);
 
   // A run left alone gives the result to compare with.
-  check(startRun(program, models.entries(), "plain run"), "the plain run starts copying");
-  check(runEnds(program), "the plain run ends");
+  program.confirmAndWaitForRunEnd(three, "plain run");
   const GameCopy plain = copyOfGame();
-  const std::wstring plainStatus = status(program);
+  const std::wstring plainStatus = program.status();
   const int plainBar = bar(program);
   check(plainStatus == L"State: Finished" && plainBar == 100, "the plain run ends finished, the bar at 100");
-  restore(program, "restore after the plain run");
+  program.restoreOriginal("restore after the plain run");
 
-  // The same run with the Backup menu open while it copies; the run is held
-  // whenever the test must act before it ends.
-  RunPause hold(program);
-  check(startRun(program, models.entries(), "run with the menu open"), "the second run starts copying");
-  hold.pause();
-  check(hold.paused() && !idle(program), "the run is held while it copies");
+  // The same run, held before it copies anything while the player presses
+  // everything there is, then let go with the Backup menu open.
+  RunHold hold(program);
+  if (!hold.confirmHeld(three, "the held run")) return;
+  pressEverythingDuringTheRun(program, three);
+  bool boxShown = false;
   openBackupMenu(program);
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), "the Backup menu opens during the run");
-  const int barWithMenu = bar(program);
-  const std::wstring statusWithMenu = status(program);
-  hold.resume();
-  const bool moved = waitFor([&] { return bar(program) != barWithMenu || status(program) != statusWithMenu; }, 10000);
-  hold.pause();
-  check(moved && program.shownNow(L"#32768") != nullptr, "the progress moves on while the menu is open");
-  closeMenu(program);
-
-  // What is pressed during the copies neither starts a run nor ends this one.
-  check(!idle(program), "the run is still copying when buttons are pressed");
-  program.command(BRIMWELL_FINISH);
-  program.command(BRIMWELL_RESTORE, 0);
-  PostMessageW(program.window(), WM_CLOSE, 0, 0);
-  program.command(BRIMWELL_EXIT1);
-  check(handledPostedMessages(program, 3), "the window handles the presses while the run is held");
-  check(!idle(program) && program.shownNow() == nullptr, "... and neither ends the run nor shows a box");
-  hold.resume();
-  bool boxShown = false;
-  waitFor([&] {
+  hold.release();
+  const bool ended = waitFor([&] {
     boxShown = boxShown || program.shownNow() != nullptr;
-    return idle(program);
-  }, 120000);
-  check(runEnds(program), "the run with the menu ends");
+    return !program.running();
+  }, 180000);
+  check(ended && program.shownNow(L"#32768") != nullptr, "the run goes on to its end while the menu is open");
+  closeMenu(program);
+  check(program.waitForRunEnd(), "the held run ends");
   check(!boxShown, "nothing pressed during the run shows a box (no second run, restore or close question)");
   check(IsWindow(program.window()) && !program.ended(500), "the window stays");
-  check(status(program) == plainStatus && bar(program) == plainBar, "it ends as the plain run did");
-  check(copyOfGame() == plain, "the game's files are those of the plain run, the restore did not run");
-  check(logRecords() == recordsBefore + 34, "17 log records per run, one run per confirmation");
+  check(program.status() == plainStatus && bar(program) == plainBar, "it ends as the plain run did");
+  check(copyOfGame() == plain, "the game's files are those of the plain run: one run, the same result");
+  check(logRecords() == recordsBefore + 6, "three log records per run, one run per confirmation");
 
-  restore(program, "restore after the run with the menu");
+  program.restoreOriginal("restore after the held run");
   GameCopy restored = copyOfGame();
   for (const auto& [path, content] : before)
     check(restored[path] == content, "restore gives back " + path.string() + " as it was before the runs");
@@ -177,33 +125,31 @@ void failedSlotCopy() {
   Program program;
   program.start();
   if (!program.window()) return check(false, "window for the failed slot copy");
-  LargeModels models(program, 17, kModelMegabytes);
   const GameCopy before = copyOfGame();
-  selectAll(program, 17);
+  selectFirst(program, 17);
+  const std::vector<std::wstring> entries = selection(program);
   const fs::path slot17 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";
-  check(startRun(program, models.entries(), "run with a locked slot"), "the run starts copying");
-  // Locked once the copies run, so only the copy itself can find it.
+  RunHold hold(program);
+  if (!hold.confirmHeld(entries, "run with a locked slot")) return;
+  // Locked once the run has begun, so only the copy itself can find it.
   HANDLE lock = CreateFileW((fs::path(gameDir) / slot17).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             0, nullptr);
   check(lock != INVALID_HANDLE_VALUE, "the driver holds slot 17's model open");
-  check(!idle(program), "... while the run is still copying");
-  HWND box = program.messageBox();
+  hold.release();
+  const std::wstring text =
+      program.answerContaining(L"Brimwell 1.0 Beta", L"could not be copied into their slots", IDOK, "a failed slot copy");
   CloseHandle(lock);
-  const std::wstring text = box ? textOf(GetDlgItem(box, 0xFFFF)) : L"";
-  check(box && textOf(box) == L"Brimwell 1.0 Beta", "a failed slot copy shows a message box");
-  const std::wstring named = L"- " + models.entries()[16] + L" (slot 17): ";
-  check(text.find(L"could not be copied into their slots") != std::wstring::npos &&
-            text.find(named) != std::wstring::npos && text.find(L"B10_Det_Detail05.xom: ") != std::wstring::npos,
+  const std::wstring named = L"- " + entries[16] + L" (slot 17): ";
+  check(text.find(named) != std::wstring::npos && text.find(L"B10_Det_Detail05.xom: ") != std::wstring::npos,
         "... naming the hat, its slot and its file, not \"" + narrow(text) + "\"");
   check(count(narrow(text), " (slot ") == 1, "... and only the slot that failed");
-  check(status(program) == L"State: (Error/Abort)", "the status line shows the error");
-  if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  check(waitFor([&] { return idle(program) && program.shownNow() == nullptr; }), "one box, then the window is idle");
+  check(program.waitForRunEnd() && program.shownNow() == nullptr, "one box, then the window is idle");
+  check(program.status() == L"State: (Error/Abort)", "the status line shows the error");
   GameCopy after = copyOfGame();
   check(after[slot17] == before.at(slot17), "slot 17 keeps the game's model");
   const fs::path slot16 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail04.xom";
-  check(after[slot16] == readFile(fs::path(appDir) / "custom_hats" / models.entries()[15]), "slot 16 holds its hat");
-  restore(program, "restore after the failed slot copy");
+  check(after[slot16] == readFile(fs::path(appDir) / "custom_hats" / entries[15]), "slot 16 holds its hat");
+  program.restoreOriginal("restore after the failed slot copy");
   exitWithYes(program, "exit after the failed slot copy");
 }
 

@@ -4,7 +4,6 @@
 // eye. Then the keyboard: where the focus is, Enter on the catalogue, Tab.
 #include <cstdlib>
 
-#include "shell/mod_font.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -54,20 +53,26 @@ void displayScaling() {
     check(whole, "at " + std::to_string(dpi) + " DPI the edit box at " + std::to_string(top) + " is whole at its left edge");
   }
 
-  // The status line's longest text, in the label's font, fits the label.
+  // The status line's longest text fits the label, measured in the shipped
+  // font (Quicksand Bold) at 8 points: 11 pixels high at 96 DPI, 16 at 144.
+  const std::map<int, int> pixelHeight = {{96, 11}, {144, 16}};
+  check(pixelHeight.count(dpi) == 1, "a font height is known for " + std::to_string(dpi) + " DPI");
   const std::wstring fontFile = appDir + L"\\Worms 3D Font.ttf";
-  const brimwell::LoadedFont font = brimwell::loadFont(fontFile);
-  check(!font.face.empty(), "the shipped font loads");
-  HFONT labelFont = brimwell::createControlFont(font, 8, dpi);
+  check(AddFontResourceExW(fontFile.c_str(), FR_PRIVATE, nullptr) > 0, "the shipped font loads");
+  HFONT labelFont = CreateFontW(-(pixelHeight.count(dpi) ? pixelHeight.at(dpi) : 11), 0, 0, 0, FW_BOLD, FALSE, FALSE,
+                                FALSE, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Quicksand");
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, labelFont);
+  wchar_t face[LF_FACESIZE] = L"";
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  check(std::wstring(face) == L"Quicksand", "the measuring font is Quicksand, not " + narrow(face));
   const std::wstring longest = L"State: (Error/Abort)";
   SIZE extent{};
   GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   DeleteObject(labelFont);
-  brimwell::unloadFont(fontFile);
+  RemoveFontResourceExW(fontFile.c_str(), FR_PRIVATE, nullptr);
   RECT label;
   GetClientRect(program.control(BRIMWELL_LABEL1), &label);
   check(extent.cx <= label.right && extent.cy <= label.bottom,

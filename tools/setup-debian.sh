@@ -49,7 +49,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ "$need_update" -eq 1 ] || [ "${#missing[@]}" -gt 0 ]; then
+# The sources come from the package lists too (they may be absent where the
+# packages are installed, as in a slimmed image).
+need_pugixml=0 need_minizip=0
+[ -f .deps/pugixml/src/pugixml.cpp ] || need_pugixml=1
+[ -f .deps/minizip/unzip.c ] || need_minizip=1
+if [ "$need_update" -eq 1 ] || [ "${#missing[@]}" -gt 0 ] || [ "$need_pugixml" -eq 1 ] || [ "$need_minizip" -eq 1 ]; then
   $SUDO apt-get update -q
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
@@ -57,7 +62,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # pugixml: one version, compiled into both the native and the Windows build.
-if [ ! -f .deps/pugixml/src/pugixml.cpp ]; then
+if [ "$need_pugixml" -eq 1 ]; then
   rm -rf .deps/pugixml .deps/pugixml-src
   mkdir -p .deps/pugixml-src
   (cd .deps/pugixml-src && apt-get source -q pugixml >/dev/null 2>&1 || apt-get source pugixml)
@@ -67,7 +72,7 @@ if [ ! -f .deps/pugixml/src/pugixml.cpp ]; then
   rm -rf .deps/pugixml-src
 fi
 # minizip (hat packs): compiled into both builds over the system's zlib.
-if [ ! -f .deps/minizip/unzip.c ]; then
+if [ "$need_minizip" -eq 1 ]; then
   rm -rf .deps/minizip .deps/minizip-src
   mkdir -p .deps/minizip-src
   (cd .deps/minizip-src && apt-get source -q minizip >/dev/null 2>&1 || apt-get source minizip)

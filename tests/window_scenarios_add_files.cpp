@@ -1,0 +1,65 @@
+// "Add hat files..." in the Backup menu through the real open-file dialog:
+// a folder typed into its name box opens it, two names picked there at once
+// go into the catalogue and the selection, as a drop of the two would.
+#include "tests/window_driver.h"
+
+using namespace driver;
+
+namespace {
+
+BOOL CALLBACK findNameBox(HWND child, LPARAM param) {
+  wchar_t cls[32] = L"";
+  GetClassNameW(child, cls, 32);
+  if (std::wstring(cls) == L"Edit" && IsWindowVisible(child)) {
+    *reinterpret_cast<HWND*>(param) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Types `text` into the dialog's name box and presses its Open button.
+void typeAndOpen(HWND dialog, HWND name, const std::wstring& text) {
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+void addHatFilesThroughTheDialog() {
+  registerGame(true);
+  const fs::path catalogue = fs::path(appDir) / "custom_hats";
+  const fs::path from = fs::path(appDir).parent_path() / "picked";
+  fs::create_directories(from);
+  const std::string model = readFile(catalogue / "Halo.xom");
+  std::ofstream(from / "Crown.xom", std::ios::binary) << model << "crown";
+  std::ofstream(from / "Visor two.xom", std::ios::binary) << model << "visor";
+
+  Program program;
+  program.start();
+  if (!program.window()) return check(false, "window for Add hat files");
+  program.command(BRIMWELL_ADD_FILES, 0);
+  HWND dialog = program.messageBox();
+  check(dialog && textOf(dialog) == L"Add hat files",
+        "Add hat files... opens the open-file dialog, not \"" + narrow(dialog ? textOf(dialog) : L"") + "\"");
+  HWND name = nullptr;
+  if (dialog) EnumChildWindows(dialog, &findNameBox, reinterpret_cast<LPARAM>(&name));
+  check(name != nullptr, "the dialog has a name box");
+  if (name) {
+    typeAndOpen(dialog, name, from.wstring());
+    check(waitFor([&] { return textOf(name).empty(); }, 10000), "the typed folder opens in the dialog");
+    typeAndOpen(dialog, name, L"\"Crown.xom\" \"Visor two.xom\"");
+    check(waitFor([&] { return !IsWindow(dialog); }, 10000), "Open with two names closes the dialog");
+  }
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
+            program.listItem(BRIMWELL_LIST1, 0) == L"Crown.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
+        "both picked hats are selected, in the dialog's order");
+  check(readFile(catalogue / "Crown.xom") == model + "crown" && readFile(catalogue / "Visor two.xom") == model + "visor",
+        "... and copied into the catalogue");
+  check(program.shownNow() == nullptr, "... without a message");
+  exitWithYes(program, "exit after Add hat files");
+  fs::remove(catalogue / "Crown.xom");
+  fs::remove(catalogue / "Visor two.xom");
+  fs::remove_all(from);
+}
+
+RegisterScenario addFiles("55 add hat files through the dialog", &addHatFilesThroughTheDialog);
+
+}  // namespace
