@@ -205,6 +205,6 @@ void noticeForHatsWhoseFilesAreGone() {
 
 RegisterScenario installedSet("50 installed set across restarts", &installedSetAcrossRestarts);
 RegisterScenario drops("51 dropped files", &droppedFiles);
-RegisterScenario notice("52 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
+RegisterScenario notice("53 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
 
 }  // namespace
