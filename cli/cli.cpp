@@ -50,7 +50,8 @@ constexpr Command kCommands[] = {
      "like, change\nthose settings and save the file",
      &showOrSetPlacement},
     {"where", Arguments::None, NeedsGame::Yes, "where",
-     "print the game's folder in use and where it was found\n(even with --quiet)", &printGameFolder},
+     "print the game's folder in use and where it was found\n(even with --quiet), and the table's VirtualStore copy\n"
+     "when the game reads that one", &printGameFolder},
 };
 
 constexpr const char* kOptionsHelp =

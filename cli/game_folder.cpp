@@ -2,6 +2,7 @@
 
 #include "gamefiles/game_folder_setting.h"
 #include "gamefiles/wine_prefixes.h"
+#include "platform/virtual_store.h"
 
 namespace brimwell {
 namespace {
@@ -65,6 +66,9 @@ int printGameFolder(const CommandContext& c) {
   // Data asked for, like list's catalogue: --quiet does not hide it.
   c.out() << c.game.path << "\nfrom " << describeSource(c.game) << "\n";
   if (!c.game.staleChoice.empty()) c.env.err << "Note: " << staleChoiceText(c.game) << ".\n";
+  // The folder stays alone on its line for scripts; the copy gets its own.
+  const std::string copy = virtualStoreCopyInUse(Locations{{}, c.game.path}.liveTable());
+  if (!copy.empty()) c.out() << "table: " << copy << " " << kVirtualStoreCopyText << "\n";
   if (!c.game.holdsGame) return c.fail(checkHoldsGame(c.env.fs, c.game.path).message());
   return 0;
 }

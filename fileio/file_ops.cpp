@@ -137,6 +137,13 @@ std::string temporaryPathFor(const std::string& target) {
 JobOnThisThread::JobOnThisThread() { ++jobsOnThisThread; }
 JobOnThisThread::~JobOnThisThread() { --jobsOnThisThread; }
 
+std::string targetOfTemporary(std::string_view path) {
+  if (!path.ends_with(kTemporarySuffix) || !stampOf(path).writer) return {};
+  path.remove_suffix(kTemporarySuffix.size());
+  if (path.ends_with(kJobMark)) path.remove_suffix(kJobMark.size());
+  return std::string(path.substr(0, path.rfind('.')));
+}
+
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
   auto listed = fs.list(folder);
   if (!listed) return;

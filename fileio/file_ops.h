@@ -36,6 +36,10 @@ class JobOnThisThread {
   JobOnThisThread& operator=(const JobOnThisThread&) = delete;
 };
 
+// The file a temporary of temporaryPathFor stands beside and will replace
+// (its name as cut, where it was cut); empty for any other path.
+std::string targetOfTemporary(std::string_view path);
+
 // Removes the temporary files in `folder` that runs of this program left
 // behind: those of this process (its own runs are over), of processes that
 // no longer run, and, when called inside a job, those of other jobs. Best

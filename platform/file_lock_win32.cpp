@@ -2,9 +2,11 @@
 // when closed. The system closes it when the holder ends, also when killed.
 #ifdef _WIN32
 #include <windows.h>
+#include <shlobj.h>
 
 #include "platform/file_lock.h"
 #include "platform/system_error.h"
+#include "platform/virtual_store.h"
 #include "platform/windows_text.h"
 
 namespace brimwell {
@@ -22,7 +24,13 @@ class UnsharedFile final : public HeldFileLock {
 }  // namespace
 
 Result<std::unique_ptr<HeldFileLock>> tryLockFile(const std::string& path) {
-  const std::wstring wide = widen(path);
+  const std::string used = lockFileInUse(systemVirtualStore(), path);
+  if (used != path) {
+    // A VirtualStore folder that no normal run has made yet.
+    const std::wstring folder = widen(used.substr(0, used.find_last_of('\\')));
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  }
+  const std::wstring wide = widen(used);
   // A file its last holder has just closed can be in the middle of being
   // deleted for a moment, which also reads as "access denied".
   for (int attempt = 0;; ++attempt) {

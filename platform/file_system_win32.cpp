@@ -1,5 +1,7 @@
 // FileSystem on Windows, through the wide (UTF-16) API so that any file
-// name works, whatever the ANSI code page.
+// name works, whatever the ANSI code page. Every path goes to the file the
+// game reads for it (platform/virtual_store.h); messages keep the path asked
+// for, the one the player knows.
 #ifdef _WIN32
 #include <windows.h>
 #include <winioctl.h>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "fileio/file_system.h"
+#include "fileio/ascii_text.h"
 #include "platform/system_error.h"
+#include "platform/virtual_store.h"
 #include "platform/windows_text.h"
 
 namespace brimwell {
@@ -75,10 +79,48 @@ class WindowsFile final : public OpenFile {
   std::string path_;
 };
 
+bool exists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The folder's entries; on failure, what failed and the error.
+struct FolderListing {
+  std::vector<DirEntry> entries;
+  const char* failedAction = nullptr;
+  DWORD error = ERROR_SUCCESS;
+};
+
+FolderListing listFolder(const std::string& dir) {
+  FolderListing listing;
+  std::vector<DirEntry>& entries = listing.entries;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(widen(dir + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) {
+    listing.failedAction = "open the folder";
+    listing.error = GetLastError();
+    return listing;
+  }
+  do {
+    std::string name = narrow(data.cFileName);
+    if (name == "." || name == "..") continue;
+    bool isFile = !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    entries.push_back({std::move(name), isFile});
+  } while (FindNextFileW(find, &data));
+  DWORD error = GetLastError();
+  FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) {
+    listing.failedAction = "read the folder";
+    listing.error = error;
+  }
+  return listing;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
+  explicit WindowsFileSystem(const VirtualStore& store) : store_(store) {}
+
   Result<PathKind> query(const std::string& path) override {
-    DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    DWORD attributes = GetFileAttributesW(widen(inUse(path)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::Missing;
@@ -90,7 +132,7 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   Result<bool> isReadOnly(const std::string& path) override {
-    DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    DWORD attributes = GetFileAttributesW(widen(inUse(path)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
@@ -116,45 +158,47 @@ class WindowsFileSystem final : public FileSystem {
         disposition = OPEN_ALWAYS;
         break;
     }
-    HANDLE h = CreateFileW(widen(path).c_str(), access, share, nullptr, disposition,
+    HANDLE h = CreateFileW(widen(inUse(path)).c_str(), access, share, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(action, path, GetLastError());
     return std::unique_ptr<OpenFile>(new WindowsFile(h, path));
   }
 
   Status replace(const std::string& from, const std::string& to) override {
-    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+    if (!MoveFileExW(widen(inUse(from)).c_str(), widen(inUse(to)).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return fail("replace", to, GetLastError());
     return Status::success();
   }
 
   Status remove(const std::string& path) override {
-    if (!DeleteFileW(widen(path).c_str())) return fail("delete", path, GetLastError());
+    if (!DeleteFileW(widen(inUse(path)).c_str())) return fail("delete", path, GetLastError());
     return Status::success();
   }
 
+  // The folder as the game sees it: its real entries and this user's
+  // VirtualStore copies, the copy standing for a name that has both.
   Result<std::vector<DirEntry>> list(const std::string& dir) override {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(widen(dir + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return fail("open the folder", dir, GetLastError());
-    std::vector<DirEntry> entries;
-    do {
-      std::string name = narrow(data.cFileName);
-      if (name == "." || name == "..") continue;
-      bool isFile = !(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-      entries.push_back({std::move(name), isFile});
-    } while (FindNextFileW(find, &data));
-    DWORD error = GetLastError();
-    FindClose(find);
-    if (error != ERROR_NO_MORE_FILES) return fail("read the folder", dir, error);
+    FolderListing real = listFolder(dir);
+    std::vector<DirEntry>& entries = real.entries;
+    const std::string copies = store_.appliedByWindows ? std::string() : virtualStoreCopyPath(store_, dir);
+    const bool hasCopies = !copies.empty() && exists(copies);
+    if (!hasCopies && real.failedAction) return fail(real.failedAction, dir, real.error);
+    if (!hasCopies) return entries;
+    FolderListing copied = listFolder(copies);
+    if (copied.failedAction) return fail(copied.failedAction, copies, copied.error);
+    for (DirEntry& c : copied.entries) {
+      auto same = [&](const DirEntry& e) { return equalsIgnoringAsciiCase(e.name, c.name); };
+      std::erase_if(entries, same);
+      entries.push_back(std::move(c));
+    }
     return entries;
   }
 
   // Symbolic links and junctions are reparse points; their target is read
   // from the reparse data (the name meant for display where there is one).
   Result<std::string> readLink(const std::string& path) override {
-    const std::wstring wide = widen(path);
+    const std::wstring wide = widen(inUse(path));
     DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return fail("look at", path, GetLastError());
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::string();
@@ -194,7 +238,7 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   Result<std::string> identity(const std::string& path) override {
-    HANDLE handle = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE handle = CreateFileW(widen(inUse(path)).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return fail("look at", path, GetLastError());
     BY_HANDLE_FILE_INFORMATION info{};
@@ -219,12 +263,17 @@ class WindowsFileSystem final : public FileSystem {
       full.resize(length);
     }
   }
+
+ private:
+  std::string inUse(const std::string& path) const { return fileInUse(store_, path, exists); }
+
+  const VirtualStore& store_;
 };
 
 }  // namespace
 
 FileSystem& platformFileSystem() {
-  static WindowsFileSystem fs;
+  static WindowsFileSystem fs(systemVirtualStore());
   return fs;
 }
 

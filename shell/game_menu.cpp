@@ -5,6 +5,8 @@
 
 #include "fileio/file_system.h"
 #include "gamefiles/game_folder_setting.h"
+#include "gamefiles/locations.h"
+#include "platform/virtual_store.h"
 #include "platform/windows_text.h"
 #include "shell/control_ids.h"
 
@@ -61,7 +63,9 @@ void GameMenu::create(HMENU bar) {
 }
 
 void GameMenu::showFolder(const std::string& folder) {
-  const std::wstring text = L"Game folder: " + (folder.empty() ? std::wstring(L"not found") : widen(folder));
+  std::wstring text = L"Game folder: " + (folder.empty() ? std::wstring(L"not found") : widen(folder));
+  if (!folder.empty() && !virtualStoreCopyInUse(Locations{{}, folder}.liveTable()).empty())
+    text += L" " + widen(kVirtualStoreCopyText);
   ModifyMenuW(menu_, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND | MF_STRING | MF_GRAYED, BRIMWELL_GAME_FOLDER,
               menuText(text).c_str());
 }

@@ -12,7 +12,8 @@ class GameMenu {
  public:
   // Appends the menu to the window's menu bar.
   void create(HMENU bar);
-  // "Game folder: <folder>", or "Game folder: not found" for an empty one.
+  // "Game folder: <folder>", or "Game folder: not found" for an empty one;
+  // "(your VirtualStore copy)" follows when the game reads its table there.
   void showFolder(const std::string& folder);
   // Lets the player pick a folder, starting in the folder in use, and keeps
   // it when it holds the game; says why otherwise. The new folder, or

@@ -2,10 +2,16 @@
 // menu cannot be read from another process, so the window driver cannot).
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "shell/control_ids.h"
 #include "shell/game_menu.h"
+#include "platform/windows_text.h"
 
 namespace brimwell {
 namespace {
@@ -41,6 +47,34 @@ TEST(GameMenu, BesideBackupWithTheFolderInUseGreyedAndTheChoice) {
   EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
   EXPECT_TRUE(GetMenuState(game, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));  // still first
+  DestroyMenu(bar);
+}
+
+std::wstring knownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// Wine never virtualises, so the program looks for this player's copies.
+TEST(GameMenu, SaysWhenTheGameReadsItsTableFromTheVirtualStoreCopy) {
+  const std::wstring game = knownFolder(FOLDERID_ProgramFiles) + L"\\Menu test " + std::to_wstring(GetCurrentProcessId());
+  const std::filesystem::path copy =
+      knownFolder(FOLDERID_LocalAppData) + L"\\VirtualStore" + game.substr(2);
+  ASSERT_EQ(game[1], L':');
+  HMENU bar = CreateMenu();
+  GameMenu menu;
+  menu.create(bar);
+  HMENU submenu = GetSubMenu(bar, 0);
+  menu.showFolder(narrow(game));
+  EXPECT_EQ(itemText(submenu, BRIMWELL_GAME_FOLDER), L"Game folder: " + game);
+  std::filesystem::create_directories(copy / L"data" / L"Tweak");
+  std::ofstream(copy / L"data" / L"Tweak" / L"WormAttachments.xml") << "<xml/>";
+  menu.showFolder(narrow(game));
+  EXPECT_EQ(itemText(submenu, BRIMWELL_GAME_FOLDER), L"Game folder: " + game + L" (your VirtualStore copy)");
+  std::filesystem::remove_all(copy);
   DestroyMenu(bar);
 }
 
