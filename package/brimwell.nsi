@@ -93,8 +93,10 @@ Var StartMenuFolder
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "${PROGRAM_NAME}"
 !insertmacro MUI_PAGE_STARTMENU Application $StartMenuFolder
 !insertmacro MUI_PAGE_INSTFILES
-; ShowLaunchProgramCheckbox 1: LPProgramPath <DefaultInstallPath>\Brimwell 1.0 Beta.exe, run as a program
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM_EXE}"
+; ShowLaunchProgramCheckbox 1: LPProgramPath <DefaultInstallPath>\Brimwell 1.0 Beta.exe, run as a program,
+; without the setup's administrator token (see RunAsTheDesktopWould)
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunAsTheDesktopWould
 ; ShowOpenReadmeCheckbox 1: ORProgramPath <DefaultInstallPath>\Readme.txt, opened as a document
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\Readme.txt"
 ; ShowRestartComputerCheckbox 0, ShowViewDocumentationCheckbox 0, ShowVisitWebsiteCheckbox 0
@@ -110,6 +112,32 @@ UninstPage custom un.ConfirmShow un.ConfirmLeave
 !insertmacro MUI_LANGUAGE "English"
 
 !include "${STARTER_NSH}"
+
+; Explorer runs with the player's own token, so the program it starts is
+; virtualised like every later run from the desktop and changes the files
+; the game reads, not the ones an administrator would see. Wine has no token
+; to shed, and its explorer shows folders instead of starting programs.
+Function RunAsTheDesktopWould
+  ClearErrors
+  EnumRegKey $0 HKCU "Software\Wine" 0
+  ${If} ${Errors}
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\${PROGRAM_EXE}"'
+  ${Else}
+    Exec '"$INSTDIR\${PROGRAM_EXE}"'
+  ${EndIf}
+FunctionEnd
+
+; This user's VirtualStore folder for a folder (its path without the
+; drive): where Windows keeps the files a normal run of the program wrote
+; there. Brimwell reads and writes those copies whenever they exist.
+; The uninstaller works for all users otherwise, so the context is set back.
+!macro VirtualStoreFolder Result Folder
+  SetShellVarContext current
+  StrCpy ${Result} "${Folder}" "" 2
+  StrCpy ${Result} "$LOCALAPPDATA\VirtualStore${Result}"
+  SetShellVarContext all
+!macroend
+
 
 ; UninstallOlder 1: an earlier installation is removed first, but only once
 ; the player has pressed Install, so that Cancel on any page before leaves
@@ -212,14 +240,18 @@ SectionEnd
 ; silent uninstall does it only when given /RESTORE.
 Var RestoreBox
 Var RestoreGame
+Var StoredCopies  ; this user's VirtualStore folder of the install folder
 
 Function un.onInit
   StrCpy $Footer "Uninstall"
   SetShellVarContext all
   StrCpy $RestoreGame 0
-  ${If} ${FileExists} "$INSTDIR\backup.cfg"
-  ${AndIfNot} ${Silent}
-    StrCpy $RestoreGame 1
+  !insertmacro VirtualStoreFolder $StoredCopies "$INSTDIR"
+  ${IfNot} ${Silent}
+    ${If} ${FileExists} "$INSTDIR\backup.cfg"
+    ${OrIf} ${FileExists} "$StoredCopies\backup.cfg"
+      StrCpy $RestoreGame 1
+    ${EndIf}
   ${EndIf}
   ${GetParameters} $0
   ClearErrors
@@ -357,6 +389,14 @@ Section "Uninstall"
     RMDir "$SMPROGRAMS\$0"
   ${EndIf}
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; This user's VirtualStore copies of Brimwell's own files: hidden from the
+  ; player, they would shadow a later installation's files.
+  Delete "$StoredCopies\backup.cfg"
+  Delete "$StoredCopies\log.txt"
+  Delete "$StoredCopies\settings.ini"
+  Delete "$StoredCopies\Brimwell.lock"
+  RMDir "$StoredCopies"
 
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

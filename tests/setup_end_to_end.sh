@@ -203,5 +203,51 @@ done
 check "the log and the player's hats are left" test -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
 check "the entry is gone after restoring" uninstall_entry_gone
 
+# On Windows a player's normal runs leave Brimwell's files in VirtualStore
+# when Brimwell and the game lie in protected folders; the uninstaller runs
+# as administrator, unredirected, and must restore those copies. Here the
+# program goes into ProgramData (a protected folder whose path has no space
+# for /D=), the game into Program Files, with the copies Windows would have
+# made; the run through the shipped command line makes the rest of them.
+winvar() { $runner cmd /c "echo %$1%" | tr -d '\r'; }
+in_prefix() { WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}" winepath "$@" 2>/dev/null; }
+store_win="$(winvar LOCALAPPDATA)\VirtualStore"
+protected_target_win="$(winvar ProgramData)\BrimwellSetupTest$$"
+protected_game_win="$(winvar ProgramFiles)\Worms 4 Mayhem setup test $$"
+copy_of() { in_prefix -u "$store_win${1:2}"; }
+protected_target=$(in_prefix -u "$protected_target_win")
+protected_game=$(in_prefix -u "$protected_game_win")
+store_target=$(copy_of "$protected_target_win"); store_game=$(copy_of "$protected_game_win")
+protected_cleanup() {
+  for d in "$protected_target" "$protected_game" "$store_target" "$store_game"; do
+    case "$d" in ?*"$$") rm -rf "$d" ;; esac  # only the folders made here
+  done
+}
+trap 'protected_cleanup; cleanup' EXIT
+$runner "$make_demo" "$protected_game_win" "$(in_prefix -w "$work/demo2")" >/dev/null || check "a demo game in Program Files" false
+$runner "$setup" /S "/D=$protected_target_win"; status=$?
+check "installing into a protected folder succeeds" test "$status" -eq 0
+first_slot=data/Themes/Custom/Bank06/B06_Det_Detail05.xom
+mkdir -p "$store_game/data/Tweak" "$(dirname "$store_game/$first_slot")" "$store_target"
+cp "$protected_game/data/Tweak/WormAttachments.xml" "$store_game/data/Tweak/"
+cp "$work/demo/custom_hats/Wizard.xom" "$store_game/$first_slot"  # the model the player's game shows
+cp -r "$store_game" "$work/store-game.before"; cp -r "$protected_game" "$work/protected-game.before"
+# The game chosen in a normal run's Game menu: its settings.ini is a copy too.
+printf 'GameFolder=%s\r\n' "$protected_game_win" >"$store_target/settings.ini"
+$runner "$protected_target/brimwell-cli.exe" install Santa.xom >/dev/null 2>"$work/cli.err"; status=$?
+check "the shipped command line installs into the VirtualStore copies: $(cat "$work/cli.err")" \
+  test "$status" -eq 0 -a -f "$store_target/backup.cfg" -a -f "$store_target/log.txt"
+check "... of the game chosen there" grep -q 'id="WXFE.A.Hat.Santa-0"' "$store_game/data/Tweak/WormAttachments.xml"
+check "... leaving the game's real files alone" diff -r "$work/protected-game.before" "$protected_game"
+$runner "$protected_target/Uninstall.exe" /S /RESTORE "_?=$protected_target_win"; status=$?
+check "uninstalling from a protected folder with /RESTORE succeeds" test "$status" -eq 0
+check "... puts the table's copy back" \
+  cmp -s "$store_game/data/Tweak/WormAttachments.xml" "$work/store-game.before/data/Tweak/WormAttachments.xml"
+check "... and the model the player's game showed" cmp -s "$store_game/$first_slot" "$work/demo/custom_hats/Wizard.xom"
+check "... leaves the game's real files alone" diff -r "$work/protected-game.before" "$protected_game"
+for f in backup.cfg log.txt settings.ini Brimwell.lock; do
+  check "... and removes the VirtualStore copy of $f" test ! -e "$store_target/$f"
+done
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
