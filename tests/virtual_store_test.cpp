@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"... for a table without one, beside the real table", kTable + kTemp, {kTable, kTweakCopy},
              kTable + kTemp},
         Case{"... for a new file, where that file goes", kBackup + kTemp, {kTable, kTweakCopy},
-             kBackupCopy + kTemp}),
+             kBackupCopy + kTemp},
+        Case{"... written inside a job, for a table without a copy", kTable + ".4711-3-job.brimwell-tmp",
+             {kTable, kTweakCopy}, kTable + ".4711-3-job.brimwell-tmp"}),
     [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(FileInUse, IsThePathAsGivenWhenWindowsVirtualisesTheProcess) {
