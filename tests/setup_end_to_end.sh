@@ -210,13 +210,12 @@ check "the entry is gone after restoring" uninstall_entry_gone
 # for /D=), the game into Program Files, with the copies Windows would have
 # made; the run through the shipped command line makes the rest of them.
 winvar() { $runner cmd /c "echo %$1%" | tr -d '\r'; }
-in_prefix() { WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}" winepath "$@" 2>/dev/null; }
 store_win="$(winvar LOCALAPPDATA)\VirtualStore"
 protected_target_win="$(winvar ProgramData)\BrimwellSetupTest$$"
 protected_game_win="$(winvar ProgramFiles)\Worms 4 Mayhem setup test $$"
-copy_of() { in_prefix -u "$store_win${1:2}"; }
-protected_target=$(in_prefix -u "$protected_target_win")
-protected_game=$(in_prefix -u "$protected_game_win")
+copy_of() { winepath -u "$store_win${1:2}" 2>/dev/null; }
+protected_target=$(winepath -u "$protected_target_win" 2>/dev/null)
+protected_game=$(winepath -u "$protected_game_win" 2>/dev/null)
 store_target=$(copy_of "$protected_target_win"); store_game=$(copy_of "$protected_game_win")
 protected_cleanup() {
   for d in "$protected_target" "$protected_game" "$store_target" "$store_game"; do
@@ -224,7 +223,7 @@ protected_cleanup() {
   done
 }
 trap 'protected_cleanup; cleanup' EXIT
-$runner "$make_demo" "$protected_game_win" "$(in_prefix -w "$work/demo2")" >/dev/null || check "a demo game in Program Files" false
+$runner "$make_demo" "$protected_game_win" "$(win "$work/demo2")" >/dev/null || check "a demo game in Program Files" false
 $runner "$setup" /S "/D=$protected_target_win"; status=$?
 check "installing into a protected folder succeeds" test "$status" -eq 0
 first_slot=data/Themes/Custom/Bank06/B06_Det_Detail05.xom
