@@ -248,6 +248,12 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
                               const TimestampSource& clock) {
   auto lock = lockRun(fs, where);  // held until the last copy
   if (!lock) return lock.status();
+  return AddHat(*lock, fs, where, selection, observer, clock);
+}
+
+Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& where,
+                              const std::vector<std::string>& selection, InstallObserver& observer,
+                              const TimestampSource& clock) {
   // Empty names are no hats, as in the selection list.
   std::vector<std::string> named;
   for (const std::string& entry : selection)

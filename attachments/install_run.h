@@ -14,6 +14,7 @@
 #include "gamefiles/hat_slot.h"
 #include "gamefiles/install_observer.h"
 #include "gamefiles/locations.h"
+#include "gamefiles/run_lock.h"
 #include "gamefiles/slot_writer.h"
 
 namespace brimwell {
@@ -42,6 +43,12 @@ struct InstallOutcome {
 // problem (the message names every problem), and stops at the first failing
 // write otherwise, leaving every file whole.
 Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
+                              const std::vector<std::string>& selection, InstallObserver& observer,
+                              const TimestampSource& clock = currentLogTimestamp);
+
+// The same run inside a job that holds the run lock already (and has read
+// what it needed under it).
+Result<InstallOutcome> AddHat(const RunLock& held, FileSystem& fs, const Locations& where,
                               const std::vector<std::string>& selection, InstallObserver& observer,
                               const TimestampSource& clock = currentLogTimestamp);
 

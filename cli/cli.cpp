@@ -29,8 +29,8 @@ constexpr Command kCommands[] = {
     {"restore", Arguments::None, NeedsGame::Yes, "restore",
      "put the game's original attachment table and slot model\nfiles back", &restoreOriginals},
     {"installed", Arguments::None, NeedsGame::Yes, "installed",
-     "print the hats the game has from Brimwell: slot, hat name,\ncatalogue file and mesh per line, and \"own placement\" when\n"
-     "the hat has a placement file that moves it",
+     "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file missing\"\n"
+     "or \"not recorded\" where that is so, and \"own placement\" when\nthe hat has a placement file that moves it",
      &printInstalledSet},
     {"add", Arguments::Files, NeedsGame::Yes, "add FILE...",
      "install the hats the game has followed by these catalogue\nfiles", &addToInstalledSet},

@@ -20,10 +20,12 @@ std::string copyLine(std::string_view entry, int slotNumber);
 class CopyReport final : public InstallObserver {
  public:
   enum class Style { Redrawn, Lines, Quiet };
-  // entries: the selection in the order the run copies it.
-  CopyReport(std::ostream& err, Style style, const std::vector<std::string>& entries)
-      : err_(err), style_(style), entries_(entries) {}
+  CopyReport(std::ostream& err, Style style) : err_(err), style_(style) {}
 
+  void copiesStarting(const std::vector<std::string>& entries) override {
+    entries_ = entries;
+    copy_ = 0;
+  }
   void showStatus(std::string_view text) override;
   void showProgress(int percent) override;
 
@@ -32,7 +34,7 @@ class CopyReport final : public InstallObserver {
 
   std::ostream& err_;
   Style style_;
-  const std::vector<std::string>& entries_;
+  std::vector<std::string> entries_;  // in the order the run copies them
   std::size_t copy_ = 0;  // the copy under way, counted from 0
 };
 

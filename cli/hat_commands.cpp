@@ -1,8 +1,5 @@
 #include "cli/hat_commands.h"
 
-#include "attachments/install_run.h"
-#include "cli/copy_report.h"
-#include "gamefiles/backup.h"
 #include "selection/catalogue.h"
 #include "selection/selection_list.h"
 
@@ -27,15 +24,17 @@ int installHats(const CommandContext& c) {
     if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected)
       return c.fail(std::string(refusalText(added)) + " (" + file + ")");
   }
-  return installSelection(c, selection.entries());
+  CopyReport report = copyReport(c);
+  return reportInstall(c, AddHat(c.env.fs, c.where, selection.entries(), report));
 }
 
-int installSelection(const CommandContext& c, const std::vector<std::string>& entries) {
-  CopyReport::Style style = c.quiet                ? CopyReport::Style::Quiet
-                            : c.env.errIsTerminal ? CopyReport::Style::Redrawn
-                                                  : CopyReport::Style::Lines;
-  CopyReport report(c.env.err, style, entries);
-  auto outcome = AddHat(c.env.fs, c.where, entries, report);
+CopyReport copyReport(const CommandContext& c) {
+  return CopyReport(c.env.err, c.quiet                ? CopyReport::Style::Quiet
+                               : c.env.errIsTerminal ? CopyReport::Style::Redrawn
+                                                     : CopyReport::Style::Lines);
+}
+
+int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome) {
   if (!outcome) return c.fail(outcome.message());
   for (const std::string& warning : outcome->placementWarnings) c.note("Warning: " + warning);
   auto copyFailed = [&](const InstalledHat& hat) {
@@ -66,9 +65,9 @@ int installSelection(const CommandContext& c, const std::vector<std::string>& en
   return 0;
 }
 
+int restoreOriginals(const CommandContext& c) { return reportRestore(c, restoreOriginal(c.env.fs, c.where)); }
 
-int restoreOriginals(const CommandContext& c) {
-  auto outcome = restoreOriginal(c.env.fs, c.where);
+int reportRestore(const CommandContext& c, const Result<RestoreOutcome>& outcome) {
   if (!outcome) return c.fail(outcome.message());
   c.result(kRestoredText);
   return 0;

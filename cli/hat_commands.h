@@ -1,7 +1,10 @@
 #pragma once
 // brimwell-cli's commands for the catalogue and the install run.
 
+#include "attachments/install_run.h"
 #include "cli/command.h"
+#include "cli/copy_report.h"
+#include "gamefiles/backup.h"
 
 namespace brimwell {
 
@@ -9,7 +12,13 @@ int listCatalogue(const CommandContext& c);    // list
 int installHats(const CommandContext& c);      // install FILE...
 int restoreOriginals(const CommandContext& c); // restore
 
-// One install run of `entries` (a checked selection), reported as install does.
-int installSelection(const CommandContext& c, const std::vector<std::string>& entries);
+// How brimwell-cli follows an install run's copies on stderr.
+CopyReport copyReport(const CommandContext& c);
+
+// Reports an install run as install does; its exit status.
+int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome);
+
+// Reports a restore as restore does; its exit status.
+int reportRestore(const CommandContext& c, const Result<RestoreOutcome>& outcome);
 
 }  // namespace brimwell

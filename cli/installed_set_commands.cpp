@@ -2,79 +2,49 @@
 
 #include <algorithm>
 
+#include "attachments/add_remove_run.h"
 #include "cli/hat_commands.h"
-#include "gamefiles/backup.h"
 #include "selection/catalogue.h"
 #include "selection/catalogue_import.h"
-#include "selection/hat_name.h"
 #include "selection/hat_placement.h"
 #include "selection/installed_set.h"
-#include "selection/selection_list.h"
 
 namespace brimwell {
-namespace {
-
-// The catalogue and the installed set as the window starts with them; what
-// was left out is said on stderr.
-struct Current {
-  std::vector<CatalogueEntry> catalogue;
-  InstalledSelection installed;
-};
-
-Result<Current> current(const CommandContext& c) {
-  auto catalogue = loadCatalogue(c.env.fs, c.where);
-  if (!catalogue) return catalogue.status();
-  Current now{std::move(*catalogue), {}};
-  now.installed = loadInstalledSelection(c.env.fs, c.where, now.catalogue);
-  if (std::string notice = installedSelectionNotice(now.installed); !notice.empty()) c.note(notice);
-  return now;
-}
-
-}  // namespace
 
 int printInstalledSet(const CommandContext& c) {
-  auto now = current(c);
-  if (!now) return c.fail(now.message());
-  const std::vector<std::string>& entries = now->installed.entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const HatSlot slot = *slotForPosition(static_cast<int>(i));
-    const std::string hat = Extract(entries[i]);
-    c.out() << slot.number << "\t" << hat << "\t" << entries[i] << "\t" << slot.meshId;
+  auto catalogue = loadCatalogue(c.env.fs, c.where);
+  if (!catalogue) return c.fail(catalogue.message());
+  auto set = readInstalledSet(c.env.fs, c.where, *catalogue, c.env.sameFileName);
+  if (!set) return c.fail(set.message());
+  for (const GameHat& hat : set->hats) {
+    c.out() << hat.slot.number << "\t" << hat.hatName << "\t" << (hat.file.empty() ? "-" : hat.file) << "\t"
+            << hat.slot.meshId;
+    // Where the record does not name the file, or the file is gone.
+    if (!hat.recorded) c.out() << "\tnot recorded";
+    else if (!hat.inCatalogue) c.out() << "\tfile missing";
     // What the next run writes for the hat; a broken file is the run's to report.
-    auto placement = loadHatPlacement(c.env.fs, c.where, hat);
+    auto placement = loadHatPlacement(c.env.fs, c.where, hat.hatName);
     c.out() << (placement && placement->isOwn() ? "\town placement\n" : "\n");
+  }
+  if (!set->recordNotes.empty()) {
+    std::string notice = "Lines of the record of installed hats that could not be used:";
+    for (const std::string& why : set->recordNotes) notice += "\n- " + why;
+    c.note(notice);
   }
   return 0;
 }
 
 int addToInstalledSet(const CommandContext& c) {
-  auto now = current(c);
-  if (!now) return c.fail(now.message());
-  SelectionList selection;
-  for (const std::string& entry : now->installed.entries) selection.add(entry);
-  for (const std::string& file : c.arguments) {
-    AddOutcome added = selection.add(catalogueSpelling(now->catalogue, file, c.env.sameFileName));
-    if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected)
-      return c.fail(std::string(refusalText(added)) + " (" + file + ")");
-  }
-  return installSelection(c, selection.entries());
+  CopyReport report = copyReport(c);
+  return reportInstall(c, addToGame(c.env.fs, c.where, c.arguments, c.env.sameFileName, report));
 }
 
 int removeFromInstalledSet(const CommandContext& c) {
-  auto now = current(c);
-  if (!now) return c.fail(now.message());
-  std::vector<std::string> kept = now->installed.entries;
-  const std::vector<std::string>& gone = now->installed.missingModels;
-  for (const std::string& file : c.arguments) {
-    auto named = [&](const std::string& entry) { return c.env.sameFileName(entry, file); };
-    auto at = std::find_if(kept.begin(), kept.end(), named);
-    if (at != kept.end()) kept.erase(at);
-    else if (std::none_of(gone.begin(), gone.end(), named))  // those leave the game anyway
-      return c.fail("\"" + file + "\" is not installed; \"brimwell-cli installed\" lists the hats that are.");
-  }
-  if (!kept.empty()) return installSelection(c, kept);
-  // Without any hat the game gets its own table and models back.
-  return restoreOriginals(c);
+  CopyReport report = copyReport(c);
+  auto outcome = removeFromGame(c.env.fs, c.where, c.arguments, c.env.sameFileName, report);
+  if (!outcome) return c.fail(outcome.message());
+  if (outcome->restored) return reportRestore(c, *outcome->restored);
+  return reportInstall(c, *outcome->installed);
 }
 
 int importHatFiles(const CommandContext& c) {

@@ -132,6 +132,10 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
   // the program, so a read-only program folder does not stop it.
   auto lock = lockRun(fs, Locations{{}, where.gameDir});
   if (!lock) return lock.status();
+  return restoreOriginal(*lock, fs, where);
+}
+
+Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Locations& where) {
   const std::string backup = where.backupTable();
   auto kind = fs.query(backup);
   if (!kind) return kind.status();

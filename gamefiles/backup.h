@@ -8,6 +8,7 @@
 #include "attachments/attachment_table.h"
 #include "fileio/file_system.h"
 #include "gamefiles/locations.h"
+#include "gamefiles/run_lock.h"
 
 namespace brimwell {
 
@@ -56,6 +57,8 @@ struct RestoreOutcome {
 // Refuses, changing nothing, when the backup is missing or is not an
 // attachment table the game (and an install run) could use.
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);
+// The same inside a job that holds the run lock already.
+Result<RestoreOutcome> restoreOriginal(const RunLock& held, FileSystem& fs, const Locations& where);
 
 inline constexpr const char* kRestoredText = "Your original file(s) were restored.";
 

@@ -3,13 +3,17 @@
 // progress of the file being copied. Called on the thread that runs the
 // install; the window runs it on a worker thread and posts these to itself.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace brimwell {
 
 class InstallObserver {
  public:
   virtual ~InstallObserver() = default;
+  // The selection entries the run copies, slot 1 first, before the first copy.
+  virtual void copiesStarting(const std::vector<std::string>& entries) { (void)entries; }
   virtual void showStatus(std::string_view text) { (void)text; }
   virtual void showProgress(int percent) { (void)percent; }
 };

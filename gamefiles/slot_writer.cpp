@@ -44,6 +44,7 @@ std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations&
 std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
                                      const std::vector<std::string>& entries,
                                      InstallObserver& observer, const std::vector<int>& renewKept) {
+  observer.copiesStarting(entries);
   observer.showStatus(kCopyStarting);
   std::vector<SlotCopyFailure> failures;
   const std::size_t n = entries.size();

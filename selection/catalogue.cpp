@@ -55,6 +55,10 @@ std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std:
     if (e.fileName == name) return e.fileName;
   for (const CatalogueEntry& e : catalogue)
     if (same(e.fileName, name)) return e.fileName;
+  // The model is read from the name without its trailing spaces: "Fez.xom "
+  // is Fez.xom, and is recorded as such.
+  std::string_view trimmed = name.substr(0, name.find_last_not_of(' ') + 1);
+  if (!trimmed.empty() && trimmed.size() != name.size()) return catalogueSpelling(catalogue, trimmed, same);
   return std::string(name);
 }
 

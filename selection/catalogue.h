@@ -26,8 +26,8 @@ using SameFileName = bool (*)(std::string_view, std::string_view);
 
 // The catalogue's own spelling of a file name a player typed, so that one
 // model is never selected twice under two spellings: the entry the file
-// system would open for the name, an exact match first. A name without an
-// entry comes back as given.
+// system would open for the name, an exact match first, then the name
+// without trailing spaces. A name without an entry comes back as given.
 std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name,
                               SameFileName same);
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
+#include "attachments/table_hats.h"
 #include "fileio/file_ops.h"
-#include "gamefiles/hat_slot.h"
+#include "gamefiles/game_folder_lookup.h"
 #include "selection/hat_name.h"
 
 namespace brimwell {
@@ -71,53 +71,91 @@ Status clearInstalledSet(FileSystem& fs, const Locations& where) {
   return writeFileSafely(fs, where.installedSet(), {});
 }
 
+std::vector<GameHat> InstalledSet::unmatched() const {
+  std::vector<GameHat> result;
+  for (const GameHat& hat : hats)
+    if (!hat.inCatalogue) result.push_back(hat);
+  return result;
+}
+
+Result<InstalledSet> readInstalledSet(FileSystem& fs, const Locations& where,
+                                      const std::vector<CatalogueEntry>& catalogue, SameFileName same) {
+  if (where.gameDir.empty()) return Status::failure(kGameNotFoundText);
+  auto live = readWholeFile(fs, where.liveTable());
+  if (!live) return live.status();
+  auto table = AttachmentTable::load(std::move(*live), where.liveTable());
+  if (!table) return table.status();
+
+  ParsedInstalledSet record;
+  auto kind = fs.query(where.installedSet());
+  if (!kind) return kind.status();
+  if (*kind != PathKind::Missing) {  // hats installed before the record existed have none
+    auto text = readWholeFile(fs, where.installedSet());
+    if (!text) return text.status();
+    record = parseInstalledSet(*text);
+  }
+
+  InstalledSet set;
+  set.recordNotes = std::move(record.dropped);
+  auto inCatalogue = [&](const std::string& file) {
+    return std::any_of(catalogue.begin(), catalogue.end(), [&](const CatalogueEntry& e) { return e.fileName == file; });
+  };
+  std::vector<TableHat> inTable = hatsOfBrimwell(*table);
+  std::stable_sort(inTable.begin(), inTable.end(),
+                   [](const TableHat& a, const TableHat& b) { return a.slot.number < b.slot.number; });
+  for (TableHat& found : inTable) {
+    GameHat hat{std::move(found.hatName), found.slot, {}, false, false};
+    // The run named the hat after the recorded entry, so the entry is found
+    // through its hat name.
+    auto entry = std::find_if(record.entries.begin(), record.entries.end(),
+                              [&](const std::string& e) { return Extract(e) == hat.hatName; });
+    if (entry != record.entries.end()) {
+      hat.recorded = true;
+      hat.file = catalogueSpelling(catalogue, *entry, same);
+    } else {
+      std::vector<const CatalogueEntry*> named;
+      for (const CatalogueEntry& e : catalogue)
+        if (e.hatName == hat.hatName) named.push_back(&e);
+      if (named.size() == 1) hat.file = named.front()->fileName;
+    }
+    hat.inCatalogue = !hat.file.empty() && inCatalogue(hat.file);
+    set.hats.push_back(std::move(hat));
+  }
+  return set;
+}
+
+std::string describeGameHat(const GameHat& hat) {
+  std::string text = quoted(hat.hatName) + " in slot " + std::to_string(hat.slot.number);
+  if (hat.inCatalogue) return text;
+  if (hat.recorded) return text + ", whose file " + hat.file + " is no longer in custom_hats";
+  return text + ", whose file is not recorded, and custom_hats has no single file with that hat name";
+}
+
 InstalledSelection loadInstalledSelection(FileSystem& fs, const Locations& where,
-                                          const std::vector<CatalogueEntry>& catalogue) {
+                                          const std::vector<CatalogueEntry>& catalogue, SameFileName same) {
   InstalledSelection result;
   if (where.gameDir.empty()) return result;
-  auto kind = fs.query(where.installedSet());
-  if (kind && *kind == PathKind::Missing) return result;  // nothing recorded yet
-  Result<std::string> text = kind ? readWholeFile(fs, where.installedSet()) : Result<std::string>(kind.status());
-  if (!text) {
-    result.dropped.push_back("the whole record, which could not be read (" + text.message() + ")");
+  auto set = readInstalledSet(fs, where, catalogue, same);
+  if (!set) {
+    result.problem = set.message();
     return result;
   }
-  ParsedInstalledSet parsed = parseInstalledSet(*text);
-  result.dropped = std::move(parsed.dropped);
-  if (parsed.entries.empty()) return result;
-
-  // Only hats the game's table still carries are shown: a table restored or
-  // repaired outside Brimwell has none of them.
-  auto live = readWholeFile(fs, where.liveTable());
-  auto table = live ? AttachmentTable::load(std::move(*live), where.liveTable())
-                    : Result<AttachmentTable>(live.status());
-  if (!table) {
-    result.dropped.push_back("every recorded hat, because the game's table could not be read (" +
-                             table.message() + ")");
-    return result;
-  }
-  for (const std::string& entry : parsed.entries) {
-    if (table->existingIds({hatIds(Extract(entry)).container}).empty()) continue;
-    const bool inCatalogue = std::any_of(catalogue.begin(), catalogue.end(),
-                                         [&](const CatalogueEntry& e) { return e.fileName == entry; });
-    (inCatalogue ? result.entries : result.missingModels).push_back(entry);
+  for (GameHat& hat : set->hats) {
+    if (hat.inCatalogue) result.entries.push_back(std::move(hat.file));
+    else result.leftOut.push_back(std::move(hat));
   }
   return result;
 }
 
 std::string installedSelectionNotice(const InstalledSelection& selection) {
-  std::string text;
-  if (!selection.missingModels.empty()) {
-    text += "These hats are in the game, but their files are no longer in custom_hats, so the next "
-            "\"Add hats\" removes them from the game:";
-    for (const std::string& entry : selection.missingModels) text += "\n- " + entry;
-  }
-  if (!selection.dropped.empty()) {
-    if (!text.empty()) text += "\n\n";
-    text += "The record of installed hats was damaged; Brimwell left out:";
-    for (const std::string& why : selection.dropped) text += "\n- " + why;
-  }
-  return text;
+  if (!selection.problem.empty())
+    return "Brimwell could not tell which hats the game has, so none are selected: " + selection.problem;
+  if (selection.leftOut.empty()) return {};
+  std::string text =
+      "These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
+      "removes them from the game:";
+  for (const GameHat& hat : selection.leftOut) text += "\n- " + describeGameHat(hat);
+  return text + "\n\nTo keep them, put their files back into custom_hats and start Brimwell again.";
 }
 
 }  // namespace brimwell

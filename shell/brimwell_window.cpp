@@ -11,6 +11,7 @@
 #include "gamefiles/backup.h"
 #include "gamefiles/game_folder_lookup.h"
 #include "gamefiles/game_folder_setting.h"
+#include "platform/console.h"
 #include "platform/game_registry.h"
 #include "platform/windows_text.h"
 #include "selection/hat_placement.h"
@@ -184,7 +185,8 @@ int Brimwell::leftOfCatalogue() {
 }
 
 void Brimwell::selectInstalledSet() {
-  InstalledSelection installed = loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_);
+  InstalledSelection installed =
+      loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_, &sameFileName);
   for (const std::string& entry : installed.entries) selection_.add(entry);
   showSelection(-1);
   if (std::string notice = installedSelectionNotice(installed); !notice.empty())

@@ -106,7 +106,7 @@ check "add keeps the three and adds two" installed_is 3 "Santa.xom Halo.xom Fez.
 check "... and the table carries all five" test "$(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$table")" -eq "$(($(grep -c 'id="WXFE.A.Hat.[A-Za-z]*-0"' "$work/original.xml") + 5))"
 run add Halo.xom >/dev/null 2>"$work/err"; status=$?
 check "adding an installed hat is refused" test "$status" -eq 1
-check "... and says why" grep -q "This hat is already selected (Halo.xom)" "$work/err"
+check "... and says it is installed" grep -q '"Halo.xom" is already installed, in slot 2' "$work/err"
 out=$(run remove Halo.xom Fez.xom 2>"$work/err"); status=$?
 check "remove succeeds" test "$status" -eq 0
 check "remove keeps the others in order" installed_is 1,3 "1:Santa.xom 2:Bunny.xom 3:Pilot.new.xom "

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/cli.h"
 #include "fileio/paths.h"
 #include "gamefiles/game_folder_setting.h"
+#include "selection/installed_set.h"
+#include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -345,24 +348,125 @@ TEST(Cli, LetterCaseOfCatalogueNamesFollowsTheFileSystem) {
 namespace brimwell {
 namespace {
 
-TEST(Cli, InstalledSetCommandsReportWhatTheyLeaveOutAndCheckTheirUsage) {
+// installed, add and remove beside three installed hats (Santa, Halo and Fez
+// in slots 1 to 3), with the record of installed hats in each state: the
+// table says what the game has, nothing is dropped, and a hat whose file
+// is not known stops add and remove, named, before anything is written.
+TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
+  auto record = [](std::string text) { return [text](const Locations& w) { test::writeFile(w.installedSet(), text); }; };
+  auto moveAway = [](const char* file) {
+    return [file](const Locations& w) {
+      std::filesystem::rename(test::pathOf(w.catalogueModel(file)), test::pathOf(w.appDir + "/" + file));
+    };
+  };
+  const std::string santa = "1\tSanta\tSanta.xom\tD06_05", halo = "2\tHalo\tHalo.xom\tD07_01",
+                    fez = "3\tFez\tFez.xom\tD07_05";
+  struct Case {
+    const char* what;
+    std::function<void(const Locations&)> change;
+    std::string installed;  // what installed prints
+    std::string unknown = {};    // the hat add and remove refuse to drop, if any...
+    std::string removable = {};  // ...and the name that takes it out
+  };
+  const std::vector<Case> cases = {
+      {"record missing", [](const Locations& w) { std::filesystem::remove(test::pathOf(w.installedSet())); },
+       santa + "\tnot recorded\n" + halo + "\tnot recorded\n" + fez + "\tnot recorded\n"},
+      {"record damaged", record(std::string("\0\xff\xfe\r\nHa\x01lo.xom\r\n", 14)),
+       santa + "\tnot recorded\n" + halo + "\tnot recorded\n" + fez + "\tnot recorded\n"},
+      {"record stale", record("Tiara.xom\r\nFez.xom\r\nJester.xom\r\n"),
+       santa + "\tnot recorded\n" + halo + "\tnot recorded\n" + fez + "\n"},
+      {"an entry with a trailing space", record("Santa.xom\r\nHalo.xom \r\nFez.xom\r\n"),
+       santa + "\n" + halo + "\n" + fez + "\n"},
+      {"a recorded file moved out of custom_hats", moveAway("Halo.xom"),
+       santa + "\n" + halo + "\tfile missing\n" + fez + "\n", "\"Halo\" in slot 2", "Halo.xom"},
+      {"an unrecorded file moved out of custom_hats",
+       [&](const Locations& w) { record("Santa.xom\r\nHalo.xom\r\n")(w); moveAway("Fez.xom")(w); },
+       santa + "\n" + halo + "\n3\tFez\t-\tD07_05\tnot recorded\n", "\"Fez\" in slot 3", "Fez"},
+  };
+  for (const Case& c : cases) {
+    test::DemoInstall game;
+    auto with = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir});
+      return cli(args);
+    };
+    ASSERT_EQ(with({"install", "Santa.xom", "Halo.xom", "Fez.xom"}).status, 0) << c.what;
+    c.change(game.where);
+    CliRun listed = with({"installed"});
+    EXPECT_EQ(listed.status, 0) << c.what << ": " << listed.err;
+    EXPECT_EQ(listed.out, c.installed) << c.what;
+    EXPECT_EQ(with({"--quiet", "installed"}).err, "") << c.what;
+
+    if (!c.unknown.empty()) {
+      const test::Snapshot before = test::snapshot(game.scratch.path());
+      for (const std::vector<std::string>& change : {std::vector<std::string>{"add", "Bunny.xom"}, {"remove", "Santa.xom"}}) {
+        CliRun refused = with(change);
+        EXPECT_EQ(refused.status, 1) << c.what << ", " << change[0];
+        EXPECT_TRUE(has(refused.err, c.unknown) && has(refused.err, "\"install FILE...\""))
+            << c.what << ", " << change[0] << ": " << refused.err;
+      }
+      EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what << ": a refusal wrote";
+      // Taking that hat out is the way on: the others keep their files.
+      CliRun removed = with({"remove", c.removable});
+      ASSERT_EQ(removed.status, 0) << c.what << ": " << removed.err;
+      EXPECT_TRUE(has(removed.out, "Installed \"Santa\"")) << c.what << ": " << removed.out;
+      continue;
+    }
+    CliRun added = with({"add", "Bunny.xom"});
+    ASSERT_EQ(added.status, 0) << c.what << ": " << added.err;
+    EXPECT_EQ(with({"installed"}).out, santa + "\n" + halo + "\n" + fez + "\n4\tBunny\tBunny.xom\tD08_01\n") << c.what;
+    EXPECT_EQ(test::readFile(game.where.installedSet()),
+              installedSetText({"Santa.xom", "Halo.xom", "Fez.xom", "Bunny.xom"}))
+        << c.what << ": the record is in the catalogue's spelling";
+    CliRun removed = with({"remove", "Halo.xom"});
+    ASSERT_EQ(removed.status, 0) << c.what << ": " << removed.err;
+    EXPECT_EQ(with({"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n2\tFez\tFez.xom\tD07_01\n3\tBunny\tBunny.xom\tD07_05\n")
+        << c.what;
+  }
+}
+
+TEST(Cli, InstalledSetCommandsSayWhatIsWrongAndCheckTheirUsage) {
   test::DemoInstall game;
-  const std::vector<std::string> where = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
   auto with = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), where.begin(), where.end());
+    args.insert(args.begin(), {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir});
     return cli(args);
   };
-  ASSERT_EQ(with({"install", "Santa.xom", "Halo.xom"}).status, 0);
-  std::filesystem::remove(test::pathOf(game.where.catalogueModel("Halo.xom")));
-  CliRun run = with({"installed"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "1\tSanta\tSanta.xom\tD06_05\n");
-  EXPECT_TRUE(has(run.err, "Halo.xom")) << run.err;
-  EXPECT_EQ(with({"--quiet", "installed"}).err, "");
-  // Removing a hat whose file is gone is no error: the run drops it anyway.
-  run = with({"remove", "Halo.xom"});
+  // A name given with a trailing space is recorded as the catalogue spells it.
+  ASSERT_EQ(with({"install", "Santa.xom "}).status, 0);
+  EXPECT_EQ(test::readFile(game.where.installedSet()), installedSetText({"Santa.xom"}));
+
+  std::vector<std::string> all = {"install"};
+  for (const std::string& hat : test::firstHats(17)) all.push_back(hat);
+  ASSERT_EQ(with(all).status, 0);
+  CliRun run = with({"add", "Halo.xom"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "\"Halo.xom\" is already installed, in slot 6")) << run.err;
+  EXPECT_FALSE(has(run.err, "17")) << run.err;
+
+  // One hat named twice goes once.
+  run = with({"remove", "Halo.xom", "Halo.xom"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(with({"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n");
+  EXPECT_FALSE(has(with({"installed"}).out, "Halo")) << run.err;
+  run = with({"remove", "Halo.xom"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "\"Halo.xom\" is not installed")) << run.err;
+
+  // The record or the table unreadable: every command says so and exits 1.
+  auto unreadable = [&](const std::string& file) {
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"installed"}, {"add", "Tiara.xom"}, {"remove", "Santa.xom"}}) {
+      run = with(args);
+      EXPECT_EQ(run.status, 1) << args[0];
+      EXPECT_TRUE(has(run.err, file)) << args[0] << ": " << run.err;
+    }
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
+  };
+  std::filesystem::remove(test::pathOf(game.where.installedSet()));
+  std::filesystem::create_directory(test::pathOf(game.where.installedSet()));
+  unreadable(game.where.installedSet());
+  std::filesystem::remove(test::pathOf(game.where.installedSet()));
+  test::writeFile(game.where.liveTable(), "<xomArchive>");
+  unreadable(game.where.liveTable());
 
   for (const std::vector<std::string>& usage :
        std::vector<std::vector<std::string>>{{"install", "--replace", "Santa.xom"}, {"import"}, {"add"}, {"installed", "x"}})

@@ -1,11 +1,15 @@
-// The installed set: recorded by each install run, emptied by a restore,
-// cross-checked with the live table and the catalogue at start-up, and the
-// slots a smaller run frees get the game's models back. (Failures at every
+// The installed set: read from the game's table, matched to catalogue files
+// through the record each install run writes (emptied by a restore), and
+// the slots a smaller run frees get the game's models back. (Failures at every
 // step of a smaller run: the later-run sweeps in fault_injection_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "fileio/paths.h"
 #include "gamefiles/backup.h"
+#include "platform/console.h"
 #include "selection/catalogue.h"
 #include "selection/installed_set.h"
 #include "tests/game_invariants.h"
@@ -23,7 +27,13 @@ using test::firstHats;
 InstalledSelection startUp(const Locations& where) {
   auto catalogue = loadCatalogue(platformFileSystem(), where);
   EXPECT_TRUE(catalogue) << catalogue.message();
-  return loadInstalledSelection(platformFileSystem(), where, *catalogue);
+  return loadInstalledSelection(platformFileSystem(), where, *catalogue, &sameFileName);
+}
+
+Result<InstalledSet> installedSet(const Locations& where, FileSystem& fs = platformFileSystem()) {
+  auto catalogue = loadCatalogue(platformFileSystem(), where);
+  EXPECT_TRUE(catalogue) << catalogue.message();
+  return readInstalledSet(fs, where, *catalogue, &sameFileName);
 }
 
 std::string slotFile(const Locations& where, int number) {
@@ -52,31 +62,86 @@ TEST(InstalledSet, EachRunRecordsItsHatsInSlotOrderAndRestoreEmptiesTheRecord) {
   EXPECT_TRUE(startUp(game.where).entries.empty());
 }
 
-TEST(InstalledSet, StartUpShowsOnlyHatsTheTableCarriesAndNamesThoseWhoseFileIsGone) {
+TEST(InstalledSet, TheTableSaysWhichHatsTheGameHasInSlotOrder) {
+  // Hats of Brimwell are those bound to a slot's mesh; the game's own hats
+  // (the demo table's Army, Pirate, ...) use other meshes and are not listed.
   DemoInstall game;
-  const std::string pristine = test::readFile(game.where.liveTable());
-  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pilot.new.xom", "Halo.xom"}));
-
-  std::filesystem::remove(test::pathOf(game.where.catalogueModel("Pilot.new.xom")));
-  InstalledSelection shown = startUp(game.where);
-  EXPECT_EQ(shown.entries, (std::vector<std::string>{"Santa.xom", "Halo.xom"}));
-  EXPECT_EQ(shown.missingModels, std::vector<std::string>{"Pilot.new.xom"});
-  const std::string notice = installedSelectionNotice(shown);
-  EXPECT_NE(notice.find("Pilot.new.xom"), std::string::npos) << notice;
-  EXPECT_NE(notice.find("the next \"Add hats\" removes them from the game"), std::string::npos) << notice;
-
-  // The game's table repaired outside Brimwell: nothing shown, nothing said.
-  test::writeFile(game.where.liveTable(), pristine);
-  shown = startUp(game.where);
-  EXPECT_TRUE(shown.entries.empty());
-  EXPECT_EQ(installedSelectionNotice(shown), "");
+  std::string table = test::tableWith(test::readFile(game.where.liveTable()), {"Santa.xom", "Halo.xom", "Fez.xom"});
+  // Slot order, whatever the order in the table: Santa and Halo swap slots.
+  for (auto [from, to] : {std::pair{"D06_05", "D07_99"}, std::pair{"D07_01", "D06_05"}, std::pair{"D07_99", "D07_01"}})
+    table.replace(table.find(from), 6, to);
+  test::writeFile(game.where.liveTable(), table);
+  auto set = installedSet(game.where);
+  ASSERT_TRUE(set) << set.message();
+  std::vector<std::string> found;
+  for (const GameHat& hat : set->hats)
+    found.push_back(hat.hatName + "@" + std::to_string(hat.slot.number) + ":" + std::string(hat.slot.meshId));
+  EXPECT_EQ(found, (std::vector<std::string>{"Halo@1:D06_05", "Santa@2:D07_01", "Fez@3:D07_05"}));
 }
 
-TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing) {
+// Each state of the record beside three installed hats (slots 1 to 3):
+// every hat the table carries is listed with its real slot, whatever the
+// record says, and the record only gives it its file (damaged records:
+// below).
+TEST(InstalledSet, EveryHatOfTheTableIsListedWhateverTheRecordSays) {
+  struct Expected {
+    const char* file;
+    bool recorded, inCatalogue;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const Locations&)> change;
+    std::vector<Expected> hats;  // slots 1 to 3: Santa, Halo, Fez
+  };
+  auto record = [](std::string text) { return [text](const Locations& w) { test::writeFile(w.installedSet(), text); }; };
+  auto moveAway = [](const char* file) {
+    return [file](const Locations& w) { std::filesystem::remove(test::pathOf(w.catalogueModel(file))); };
+  };
+  const std::vector<Case> cases = {
+      {"as written", [](const Locations&) {}, {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
+      {"record missing",
+       [](const Locations& w) { std::filesystem::remove(test::pathOf(w.installedSet())); },
+       {{"Santa.xom", false, true}, {"Halo.xom", false, true}, {"Fez.xom", false, true}}},
+      {"record stale", record("Tiara.xom\r\nHalo.xom\r\nJester.xom\r\n"),
+       {{"Santa.xom", false, true}, {"Halo.xom", true, true}, {"Fez.xom", false, true}}},
+      {"an entry with a trailing space", record("Santa.xom\r\nHalo.xom \r\nFez.xom\r\n"),
+       {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
+      {"a recorded file moved away", moveAway("Halo.xom"),
+       {{"Santa.xom", true, true}, {"Halo.xom", true, false}, {"Fez.xom", true, true}}},
+      {"an unrecorded file moved away",
+       [&](const Locations& w) { record("Santa.xom\r\n")(w); moveAway("Fez.xom")(w); },
+       {{"Santa.xom", true, true}, {"Halo.xom", false, true}, {"", false, false}}},
+  };
+  for (const Case& c : cases) {
+    DemoInstall game;
+    ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Halo.xom", "Fez.xom"}));
+    c.change(game.where);
+    const Snapshot before = test::snapshot(game.scratch.path());
+    auto set = installedSet(game.where);
+    ASSERT_TRUE(set) << c.what << ": " << set.message();
+    ASSERT_EQ(set->hats.size(), 3u) << c.what;
+    const char* hatNames[] = {"Santa", "Halo", "Fez"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const GameHat& hat = set->hats[i];
+      const std::string where = std::string(c.what) + ", slot " + std::to_string(i + 1);
+      EXPECT_EQ(hat.hatName, hatNames[i]) << where;
+      EXPECT_EQ(hat.slot.number, static_cast<int>(i) + 1) << where;
+      EXPECT_EQ(hat.file, c.hats[i].file) << where;
+      EXPECT_EQ(hat.recorded, c.hats[i].recorded) << where;
+      EXPECT_EQ(hat.inCatalogue, c.hats[i].inCatalogue) << where;
+    }
+    EXPECT_TRUE(set->recordNotes.empty()) << c.what;
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what << ": reading wrote a file";
+  }
+}
+
+// A damaged record loses no hat: the table lists all 17; the usable lines
+// give their files, the others are said to be left out.
+TEST(InstalledSet, DamagedRecordsLoseNoHatSayWhatWasLeftOutAndWriteNothing) {
   struct Case {
     const char* what;
     std::string record;
-    std::vector<std::string> shown;
+    std::vector<std::string> recorded;
     std::size_t dropped;
   };
   std::string eighteen;
@@ -98,30 +163,63 @@ TEST(InstalledSet, DamagedRecordsGiveWhatIsValidSayWhatWasDroppedAndWriteNothing
     ASSERT_TRUE(test::installQuietly(game.where, firstHats(17)));
     test::writeFile(game.where.installedSet(), c.record);
     const Snapshot before = test::snapshot(game.scratch.path());
-    InstalledSelection shown = startUp(game.where);
-    EXPECT_EQ(shown.entries, c.shown) << c.what;
-    EXPECT_EQ(shown.dropped.size(), c.dropped) << c.what;
-    EXPECT_EQ(installedSelectionNotice(shown).empty(), c.dropped == 0) << c.what;
+    EXPECT_EQ(startUp(game.where).entries, firstHats(17)) << c.what;
+    auto set = installedSet(game.where);
+    ASSERT_TRUE(set) << c.what << ": " << set.message();
+    std::vector<std::string> recorded = c.recorded;
+    std::vector<std::string> files, recordedFiles;
+    for (const GameHat& hat : set->hats) {
+      files.push_back(hat.file);
+      if (hat.recorded) recordedFiles.push_back(hat.file);
+    }
+    EXPECT_EQ(files, firstHats(17)) << c.what;
+    std::sort(recorded.begin(), recorded.end());
+    std::sort(recordedFiles.begin(), recordedFiles.end());
+    EXPECT_EQ(recordedFiles, recorded) << c.what;
+    EXPECT_EQ(set->recordNotes.size(), c.dropped) << c.what;
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what << ": start-up wrote a file";
   }
 }
 
-TEST(InstalledSet, AnUnreadableTableOrRecordShowsNothingAndSaysSo) {
+TEST(InstalledSet, StartUpSelectsTheHatsOfTheTableAndNamesThoseWhoseFileIsGone) {
+  DemoInstall game;
+  const std::string pristine = test::readFile(game.where.liveTable());
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pilot.new.xom", "Halo.xom"}));
+
+  std::filesystem::remove(test::pathOf(game.where.catalogueModel("Pilot.new.xom")));
+  std::filesystem::remove(test::pathOf(game.where.installedSet()));
+  InstalledSelection shown = startUp(game.where);
+  EXPECT_EQ(shown.entries, (std::vector<std::string>{"Santa.xom", "Halo.xom"}));
+  ASSERT_EQ(shown.leftOut.size(), 1u);
+  EXPECT_EQ(shown.leftOut[0].slot.number, 2);
+  const std::string notice = installedSelectionNotice(shown);
+  EXPECT_NE(notice.find("\"Pilot\" in slot 2"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("the next \"Add hats\" removes them from the game"), std::string::npos) << notice;
+
+  // The game's table repaired outside Brimwell: nothing shown, nothing said.
+  test::writeFile(game.where.liveTable(), pristine);
+  shown = startUp(game.where);
+  EXPECT_TRUE(shown.entries.empty());
+  EXPECT_EQ(installedSelectionNotice(shown), "");
+}
+
+TEST(InstalledSet, AnUnreadableTableOrRecordIsAnErrorAndStartUpSaysSo) {
   DemoInstall game;
   ASSERT_TRUE(test::installQuietly(game.where, firstHats(2)));
+  const std::string table = test::readFile(game.where.liveTable());
   test::writeFile(game.where.liveTable(), "<not a table");
+  EXPECT_FALSE(installedSet(game.where));
   InstalledSelection shown = startUp(game.where);
   EXPECT_TRUE(shown.entries.empty());
   EXPECT_NE(installedSelectionNotice(shown), "");
 
-  DemoInstall other;
-  ASSERT_TRUE(test::installQuietly(other.where, firstHats(2)));
+  test::writeFile(game.where.liveTable(), table);
   FaultyFileSystem fs(platformFileSystem());
-  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Read && path == other.where.installedSet(); });
-  auto catalogue = loadCatalogue(platformFileSystem(), other.where);
-  shown = loadInstalledSelection(fs, other.where, *catalogue);
-  EXPECT_TRUE(shown.entries.empty());
-  EXPECT_EQ(shown.dropped.size(), 1u);
+  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Read && path == game.where.installedSet(); });
+  auto set = installedSet(game.where, fs);
+  ASSERT_FALSE(set);
+  EXPECT_NE(set.message().find(game.where.installedSet()), std::string::npos) << set.message();
+  EXPECT_TRUE(installedSet(game.where)) << "the same files read without the fault";
 }
 
 TEST(InstalledSet, ASmallerRunGivesTheFreedSlotsTheGamesModelsBack) {
