@@ -3,7 +3,8 @@
 // right-click menu) or moved, and freed slots get the game's models back.
 // Files dropped on the window (a WM_DROPFILES whose DROPFILES block the
 // driver builds inside the program's process) go into the catalogue and the
-// selection, up to the 17-hat limit with one message.
+// selection, up to the 17-hat limit with one message. Without the record of
+// installed hats, the game's table still gives the start-up selection.
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -193,8 +194,10 @@ void noticeForHatsWhoseFilesAreGone() {
   Program program;
   program.start();
   program.answer(L"Brimwell 1.0 Beta",
-                 L"These hats are in the game, but their files are no longer in custom_hats, so the next "
-                 L"\"Add hats\" removes them from the game:\n- " + three[1],
+                 L"These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
+                 L"removes them from the game:\n- \"" + three[1].substr(0, three[1].find(L'.')) + L"\" in slot 2, "
+                 L"whose file " + three[1] + L" is no longer in custom_hats\n\nTo keep them, put their files back "
+                 L"into custom_hats and start Brimwell again.",
                  IDOK, "the start-up notice for a hat whose file is gone");
   check(program.window() && listIs(program, {three[0], three[2]}), "the other two hats are listed, in slot order");
   check(program.shownNow() == nullptr, "one notice");
@@ -203,7 +206,48 @@ void noticeForHatsWhoseFilesAreGone() {
   exitWithYes(program, "exit after the notice");
 }
 
+// The hats of the game's table are selected at start-up even without the
+// record of installed hats (each matched to the catalogue file with its hat
+// name); one whose file is gone is named with its slot before the window shows.
+void startUpSelectionFromTheTable() {
+  registerGame(true);
+  std::vector<std::wstring> three;
+  {
+    Program program;
+    program.start();
+    if (!program.window()) return check(false, "window for the three hats");
+    for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
+    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
+    three = selection(program);
+    install(program, "three hats");
+    exitWithYes(program, "exit after three hats");
+  }
+  const fs::path record = fs::path(gameDir) / "data" / "Tweak" / "BrimwellInstalledHats.txt";
+  const fs::path moved = fs::path(appDir).parent_path() / three[1];
+  fs::remove(record);
+  fs::rename(fs::path(appDir) / "custom_hats" / three[1], moved);
+  const GameCopy before = copyOfGame();
+
+  Program program;
+  program.start();
+  const std::wstring hat = three[1].substr(0, three[1].find(L'.'));
+  program.answer(L"Brimwell 1.0 Beta",
+                 L"These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
+                 L"removes them from the game:\n- \"" + hat + L"\" in slot 2, whose file is not recorded, and "
+                 L"custom_hats has no single file with that hat name\n\nTo keep them, put their files back into "
+                 L"custom_hats and start Brimwell again.",
+                 IDOK, "the hat whose file is gone");
+  if (!program.window()) return check(false, "window after the record was lost");
+  check(listIs(program, {three[0], three[2]}), "the other hats of the table are selected, in slot order");
+  check(copyOfGame() == before, "start-up changes no game file");
+
+  fs::rename(moved, fs::path(appDir) / "custom_hats" / three[1]);
+  program.restoreOriginal("restore after the start-up from the table");
+  exitWithYes(program, "exit after the start-up from the table");
+}
+
 RegisterScenario installedSet("50 installed set across restarts", &installedSetAcrossRestarts);
+RegisterScenario startUpFromTable("54 start-up selection from the game's table", &startUpSelectionFromTheTable);
 RegisterScenario drops("51 dropped files", &droppedFiles);
 RegisterScenario notice("53 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
 
