@@ -267,6 +267,15 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   std::string appDir = options->appDir ? *options->appDir : env.defaultAppDir;
   if (!options->appDir && env.makeDefaultAppDir) env.makeDefaultAppDir(appDir);
   while (appDir.size() > 1 && (appDir.back() == '/' || appDir.back() == '\\')) appDir.pop_back();
+  // Every command works in the program's folder: a wrong one is named as such.
+  if (auto kind = env.fs.query(appDir); !kind || *kind != PathKind::Directory) {
+    env.err << "brimwell-cli: "
+            << (!kind ? kind.message()
+                      : "the folder " + appDir + (*kind == PathKind::Missing ? " does not exist" : " is not a folder") +
+                            "; give Brimwell's own folder, the one with custom_hats, with --app-dir DIR")
+            << "\n";
+    return 1;
+  }
   const bool needsGame = options->command->game == NeedsGame::Yes;
   // The program's own folder keeps the file system's rules; only the game's
   // files (and the Wine prefixes they lie in) are found in any case.
@@ -278,10 +287,14 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   CommandContext context{used, {appDir, {}}, std::move(options->arguments), options->quiet, options->replace,
                          std::move(options->placementSettings), {}};
   if (needsGame) {
-    auto game = findGameForCommand(used, appDir, options->gameDir);
+    auto game = findGameForCommand(used, appDir, options->gameDir, options->quiet);
     if (!game) return context.fail(game.message());
     context.game = *game;
     context.where.gameDir = game->path;
+    // A folder without the game is refused before anything is read or
+    // written there; where shows it first.
+    if (!game->holdsGame && options->command->name != "where")
+      return context.fail(checkHoldsGame(used.fs, game->path).message());
   } else if (options->gameDir) {
     context.where.gameDir = *options->gameDir;
   }

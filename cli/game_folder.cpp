@@ -40,7 +40,7 @@ std::string severalFound(const std::vector<GameInPrefix>& games) {
 }  // namespace
 
 Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::string& appDir,
-                                      const std::optional<std::string>& gameDir) {
+                                      const std::optional<std::string>& gameDir, bool quiet) {
   if (gameDir) {
     GameFolder given;
     given.path = *gameDir;
@@ -53,13 +53,21 @@ Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::stri
   candidates.registry = env.game.registry;
   candidates.appDir = appDir;
   const bool prefixesSearched = !env.game.home.empty() || !env.game.winePrefix.empty();
+  std::vector<std::string> skipped;
   if (prefixesSearched)
-    candidates.scanWinePrefixes = [&] { return gamesInWinePrefixes(env.fs, env.game.home, env.game.winePrefix); };
+    candidates.scanWinePrefixes = [&] {
+      return gamesInWinePrefixes(env.fs, env.game.home, env.game.winePrefix, &skipped);
+    };
   GameFolder game = findGameFolder(env.fs, candidates);
-  if (!game.path.empty()) return game;
-  if (!game.severalInPrefixes.empty()) return Status::failure(severalFound(game.severalInPrefixes));
+  std::string skippedText;
+  for (const std::string& s : skipped) skippedText += "\n" + s;
+  if (!game.path.empty()) {
+    if (!skipped.empty() && !quiet) env.err << "brimwell-cli: note:" << skippedText << "\n";
+    return game;
+  }
+  if (!game.severalInPrefixes.empty()) return Status::failure(severalFound(game.severalInPrefixes) + skippedText);
   const bool registryRead = env.game.registry && env.game.registry->exists();
-  return Status::failure(notFound(game, registryRead, prefixesSearched));
+  return Status::failure(notFound(game, registryRead, prefixesSearched) + skippedText);
 }
 
 int printGameFolder(const CommandContext& c) {

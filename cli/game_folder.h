@@ -13,8 +13,10 @@ namespace brimwell {
 
 // The game's folder for a command; a failure says why there is none and how
 // to give it (several games in Wine prefixes are listed, none is taken).
+// Wine prefixes whose registry could not be read are named: in the failure,
+// or on stderr unless `quiet`.
 Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::string& appDir,
-                                      const std::optional<std::string>& gameDir);
+                                      const std::optional<std::string>& gameDir, bool quiet);
 
 // where: the folder on the first line, "from " and its source on the second.
 int printGameFolder(const CommandContext& c);

@@ -1,6 +1,7 @@
 #include "gamefiles/run_lock.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fileio/paths.h"
 
@@ -37,8 +38,11 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
   std::vector<std::unique_ptr<HeldFileLock>> held;
   std::vector<std::string> lockedIdentities;
   Locations locked;
-  // Always the program's folder first, so that two runs take them in one order.
-  for (const std::string* folder : {&where.appDir, &where.gameDir}) {
+  // Always the game's folder first, so that two runs take them in one order
+  // and a run that meets another on the same game says so.
+  const std::pair<const std::string*, const char*> folders[] = {{&where.gameDir, kRunBusyText},
+                                                                 {&where.appDir, kAppFolderBusyText}};
+  for (const auto& [folder, busyText] : folders) {
     if (folder->empty()) continue;
     auto kind = fs.query(*folder);
     if (!kind) return kind.status();
@@ -52,7 +56,7 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
     lockedIdentities.push_back(*identity);
     auto lock = tryLockFile(joinPath(*folder, "\\Brimwell.lock"));
     if (!lock) return lockFailure(fs, *folder, lock.status());
-    if (!*lock) return Status::failure(kRunBusyText);
+    if (!*lock) return Status::failure(busyText);
     held.push_back(std::move(*lock));
   }
   return RunLock(fs, std::move(held), foldersToClean(locked));

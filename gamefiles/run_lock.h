@@ -20,6 +20,11 @@ namespace brimwell {
 
 inline constexpr const char* kRunBusyText =
     "Another Brimwell run is changing the game's files. Try again when it has finished.";
+// When only the program's folder is taken (an import beside a run, or a run
+// on another game from the same program folder).
+inline constexpr const char* kAppFolderBusyText =
+    "Another Brimwell run is using Brimwell's folder (its catalogue, log and backup.cfg). Try again when "
+    "it has finished.";
 
 // Held until destroyed. While held, the thread that took it runs a job.
 // Taken and released, it removes the leftovers of jobs in the folders it
@@ -40,7 +45,8 @@ class RunLock {
 
 // Takes the lock of the program's folder and of the game's folder, of each
 // that is not empty, without waiting; a job passes only the folders it
-// writes in. Fails with kRunBusyText when another job holds one of them.
+// writes in. Fails with kRunBusyText when another job holds the game's
+// folder, kAppFolderBusyText when it holds only the program's.
 // A folder that does not exist is not locked (nothing can be written
 // there; the job's own checks say so); one folder reached by two names is
 // locked once.

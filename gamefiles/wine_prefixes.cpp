@@ -150,11 +150,14 @@ Result<std::string> linuxPathInPrefix(FileSystem& fs, const std::string& prefix,
 }
 
 std::vector<GameInPrefix> gamesInWinePrefixes(FileSystem& fs, const std::string& home,
-                                              const std::string& winePrefixEnv) {
+                                              const std::string& winePrefixEnv, std::vector<std::string>* skipped) {
   std::vector<GameInPrefix> games;
   for (const std::string& prefix : winePrefixes(fs, home, winePrefixEnv)) {
     auto registry = readPrefixRegistry(fs, prefix + "/system.reg");
-    if (!registry) continue;
+    if (!registry) {
+      if (skipped) skipped->push_back(registry.message() + " The Wine prefix " + prefix + " was not searched for the game.");
+      continue;
+    }
     const std::pair<const RegistryValue*, GameFolderSource> keys[] = {
         {&registry->codemasters, GameFolderSource::CodemastersKey}, {&registry->team17, GameFolderSource::Team17Key}};
     for (const auto& [value, key] : keys) {

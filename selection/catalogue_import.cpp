@@ -144,6 +144,10 @@ struct Planner {
     std::vector<std::string> names;
     for (const DirEntry& e : *listed)
       if (e.isFile && endsWithIgnoringCase(e.name, ".xom")) names.push_back(e.name);
+    if (names.empty()) {  // said, so that an import of the wrong folder is not taken for done
+      plan.problems.push_back("The folder " + folder + " holds no hat models (.xom files), so nothing was taken from it.");
+      return;
+    }
     std::sort(names.begin(), names.end());
     std::string base = folder;
     if (!base.empty() && base.back() != '/' && base.back() != '\\') base += kPathSeparator;

@@ -134,7 +134,7 @@ TEST(CatalogueImport, IsRefusedWhileARunHoldsTheLock) {
     auto run = lockRun(platformFileSystem(), drop.game.where);
     ASSERT_TRUE(run) << run.message();
     ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{kRunBusyText});
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{kAppFolderBusyText});
     EXPECT_TRUE(outcome.ready.empty());
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(drop.catalogue)));
   }

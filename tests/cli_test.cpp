@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "fileio/paths.h"
 #include "gamefiles/game_folder_setting.h"
+#include "gamefiles/run_lock.h"
 #include "selection/installed_set.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
@@ -121,6 +122,71 @@ TEST(Cli, ADamagedKeptModelMakesEveryJobThatNeedsItExitWithOne) {
         << run.err;
     EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pumpkin.xom"));
   }
+
+// Each message names the cause the player meets and the way out, never a
+// nearby one (the game's folder for the program's, "not installed" for a
+// folder without the game, nothing at all for an import that took nothing).
+TEST(Cli, MessagesNameTheRealCauseAndItsRemedy) {
+  test::DemoInstall game;
+  const std::string& app = game.where.appDir;
+  const std::string noGame = game.scratch / "no-game", noModels = game.scratch / "pictures";
+  test::writeFile(noGame + kPathSeparator + "readme.txt", "x");
+  test::writeFile(noModels + kPathSeparator + "Fez.jpg", "x");
+  const std::string model = game.scratch / "Viking.xom";
+  test::writeFile(model, demo::hatModel("Viking.xom"));
+  const std::string missingTable = noGame + nativeRelative("\\data\\Tweak\\WormAttachments.xml") + " is missing";
+  const std::string nowhere = game.scratch / "nowhere";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> said;     // in stderr
+    std::vector<std::string> notSaid;  // misleading words
+  };
+  const Case cases[] = {
+      {"a missing program folder", {"--app-dir", nowhere, "--game-dir", game.where.gameDir, "install", "Santa.xom"},
+       {"the folder " + nowhere + " does not exist; give Brimwell's own folder, the one with custom_hats, with --app-dir DIR"},
+       {"game's folder"}},
+      {"a program folder that is a file", {"--app-dir", model, "list"}, {model + " is not a folder", "--app-dir DIR"}, {}},
+      {"import of a folder without models", {"--app-dir", app, "import", noModels},
+       {"The folder " + noModels + " holds no hat models (.xom files)"}, {}},
+      {"installed without the game", {"--app-dir", app, "--game-dir", noGame, "installed"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {}},
+      {"remove without the game", {"--app-dir", app, "--game-dir", noGame, "remove", "Santa.xom"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {"not installed"}},
+      {"restore without the game", {"--app-dir", app, "--game-dir", noGame, "restore"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {"backup"}},
+      {"install without the game", {"--app-dir", app, "--game-dir", noGame, "install", "Santa.xom"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {}},
+  };
+  const test::Snapshot before = test::snapshot(game.scratch.path());
+  for (const Case& c : cases) {
+    CliRun run = cli(c.args);
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+    for (const std::string& part : c.said) EXPECT_TRUE(has(run.err, part)) << c.name << ": " << run.err;
+    for (const std::string& part : c.notSaid) EXPECT_FALSE(has(run.err, part)) << c.name << ": " << run.err;
+  }
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << "every refusal came before any change";
+
+  // The program's folder taken by another job: that folder is named, not the game's files.
+  {
+    auto held = lockRun(platformFileSystem(), Locations{app, {}});
+    ASSERT_TRUE(held) << held.message();
+    CliRun run = cli({"--app-dir", app, "import", model});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, kAppFolderBusyText)) << run.err;
+    EXPECT_FALSE(has(run.err, "game's files")) << run.err;
+  }
+
+  // A Wine registry skipped for its size is named, with what it means.
+  test::FakeFileSystem fs;
+  fs.addFolder("/app");
+  fs.addLargeFile("/home/.wine/system.reg", std::uint64_t{600} << 20, 'j');
+  CliRun run = cli({"--app-dir", "/app", "where"}, "", false, fs, GameSearch{nullptr, "/home", ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "/home/.wine/system.reg is too large to be a Wine registry. The Wine prefix /home/.wine "
+                           "was not searched for the game."))
+      << run.err;
 }
 
 TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {

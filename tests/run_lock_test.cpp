@@ -35,7 +35,7 @@ TEST(RunLock, OneHolderAtATimeAndFreeAgainWhenReleased) {
     EXPECT_EQ(second.message(), kRunBusyText);
     // Another game with the same program folder waits for the program folder.
     auto otherGame = lockRun(fs, Locations{game.where.appDir, game.scratch.path()});
-    EXPECT_EQ(otherGame.message(), kRunBusyText);
+    EXPECT_EQ(otherGame.message(), kAppFolderBusyText);
     auto busy = test::installQuietly(game.where, {"Santa.xom"});
     EXPECT_EQ(busy.message(), kRunBusyText);
     EXPECT_EQ(restoreOriginal(fs, game.where).message(), kRunBusyText);
