@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "attachments/attachment_table.h"
+#include "attachments/game_hat_clash.h"
 #include "attachments/hat_entries.h"
 #include "attachments/xml_text.h"
 #include "fileio/file_ops.h"
@@ -66,28 +66,13 @@ void checkNewIdsApart(const std::vector<InstalledHat>& hats, std::vector<std::st
     }
 }
 
-// Hats whose ids the game's table already holds: one problem per hat. One
-// walk over the table answers for every hat.
+// Hats whose ids the game's table already holds: one problem per hat.
 void checkIdsNotInTable(const AttachmentTable& table, const std::vector<InstalledHat>& hats,
                         std::vector<std::string>& problems) {
-  std::vector<std::string> all;
-  for (const InstalledHat& hat : hats)
-    for (std::string& id : objectIds(hatIds(hat.hatName))) all.push_back(std::move(id));
-  const std::vector<std::string> found = table.existingIds(all);
-  const std::set<std::string> taken(found.begin(), found.end());
-  for (const InstalledHat& hat : hats) {
-    const HatIds ids = hatIds(hat.hatName);
-    if (taken.count(ids.text) || taken.count(ids.container)) {
-      problems.push_back("The game already has a hat named " + hat.hatName + "; rename " + hat.entry);
-      continue;
-    }
-    for (const std::string& id : objectIds(ids))
-      if (taken.count(id)) {
-        problems.push_back("The game's table already holds an object with the id \"" + id +
-                           "\", which the hat " + hat.hatName + " needs; rename " + hat.entry);
-        break;
-      }
-  }
+  std::vector<NamedHat> named;
+  for (const InstalledHat& hat : hats) named.push_back({hat.entry, hat.hatName});
+  for (std::string& clash : clashesWithTable(table, named))
+    if (!clash.empty()) problems.push_back(std::move(clash));
 }
 
 // What the player can do about a table the run can't build on.

@@ -58,15 +58,6 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
     return found;
   };
 
-  // Read first even when the player chose a folder: without this key the
-  // window says so, whatever else holds the game.
-  RegistryValue codemasters;
-  const bool registry = candidates.registry && candidates.registry->exists();
-  if (registry) {
-    codemasters = candidates.registry->codemasters();
-    found.codemastersKeyMissing = !codemasters.keyOpened;
-  }
-
   if (!candidates.chosen.empty()) {
     if (holdsGame(fs, candidates.chosen)) return take(candidates.chosen, GameFolderSource::Chosen);
     found.staleChoice = candidates.chosen;
@@ -75,7 +66,13 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
   if (std::string around = gameAroundFolder(fs, candidates.appDir); !around.empty())
     return take(around, GameFolderSource::BrimwellFolder);
 
+  // The registry only when the player's choice does not give the game, so
+  // that a missing key is spoken of only when it was needed.
+  RegistryValue codemasters;
+  const bool registry = candidates.registry && candidates.registry->exists();
   if (registry) {
+    codemasters = candidates.registry->codemasters();
+    found.codemastersKeyMissing = !codemasters.keyOpened;
     if (holdsGame(fs, codemasters.value)) return take(codemasters.value, GameFolderSource::CodemastersKey);
     RegistryValue team17 = candidates.registry->team17();
     if (holdsGame(fs, team17.value)) return take(team17.value, GameFolderSource::Team17Key);

@@ -62,7 +62,7 @@ struct GameFolder {
   GameFolderSource source = GameFolderSource::NotFound;
   bool holdsGame = false;            // false for the Codemasters key's value used anyway
   std::string prefix;                // WinePrefix: the prefix it lies in
-  bool codemastersKeyMissing = false;  // a registry exists and the key could not be opened
+  bool codemastersKeyMissing = false;  // the registry was read and the key could not be opened
   std::string staleChoice;           // the chosen folder when it does not hold the game
   std::vector<GameInPrefix> severalInPrefixes;  // two or more games in Wine prefixes: none is used
 };

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "attachments/game_hat_clash.h"
 #include "attachments/install_run.h"
 #include "fileio/file_ops.h"
 #include "gamefiles/backup.h"
@@ -17,10 +18,12 @@
 #include "selection/hat_placement.h"
 #include "selection/install_request.h"
 #include "selection/installed_set.h"
+#include "shell/add_hats_request.h"
 #include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
 #include "shell/control_ids.h"
 #include "shell/drop_import.h"
+#include "shell/game_folder_lines.h"
 #include "shell/install_worker.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
@@ -104,6 +107,9 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   // made once the window is up (a top-level window of its own, costly under
   // Wine), before any input is handled.
   createTooltip();
+  // 10. The hats the game has from the last run, so that the next run keeps
+  // them; once the window is shown, so that its notice belongs to it.
+  selectInstalledSet();
   return true;
 }
 
@@ -160,7 +166,7 @@ void Brimwell::startUp() {
   setWindowStyle(window_, WS_MAXIMIZEBOX, false);
 
   // 8. The persistent surface, so that what is printed now stays.
-  surface_.create(window_, background_, Scaling(dpi_));
+  surface_.create(window_, background_, Scaling(dpi_), labelPanels());
 
   // 9. The game's folder: the player's choice, the folders around Brimwell, then the registry.
   FileSystem& fs = platformFileSystem();
@@ -168,12 +174,8 @@ void Brimwell::startUp() {
                                         .registry = &platformRegistry(),
                                         .appDir = appDir_});
   gameDir_ = game.path;
-  if (game.codemastersKeyMissing) surface_.print(L" Error while calling RegOpenKey", surfaceFont_);
-  if (!game.holdsGame) surface_.print(widen(gameNotFoundLine(game)), surfaceFont_, leftOfCatalogue());
+  showGameFolderLines(surface_, game, surfaceFont_, leftOfCatalogue());
   gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
-
-  // 10. The hats the game has from the last run, so that the next run keeps them.
-  selectInstalledSet();
 }
 
 // Where the catalogue list begins: text printed on the surface ends before it.
@@ -252,7 +254,7 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLORLISTBOX: return onCtlColorListBox(reinterpret_cast<HDC>(wParam));
     case WM_DRAWITEM: onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
-    case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, InstallWorker::takeStatus(lParam)); return 0;
+    case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, worker_.takeStatus(lParam)); return 0;
     case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
     case kRunFinishedMessage: onRunFinished(lParam); return 0;
     case WM_SETFOCUS: SetFocus(control(BRIMWELL_FILE1)); return 0;  // at start-up and after every box
@@ -376,6 +378,10 @@ void Brimwell::onCatalogueDoubleClick() {
   std::string fileName;
   if (index != LB_ERR && static_cast<std::size_t>(index) < catalogue_.size())
     fileName = catalogue_[static_cast<std::size_t>(index)].fileName;
+  if (!fileName.empty()) {  // a hat the game already has is refused at once, not at the run
+    std::string clash = clashesWithGameHats(platformFileSystem(), Locations{appDir_, gameDir_}, {fileName})[0];
+    if (!clash.empty()) return message(widen(clash), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
   AddOutcome added = selection_.add(fileName);
   if (added == AddOutcome::Added) {
     SendMessageW(control(BRIMWELL_LIST1), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(fileName).c_str()));
@@ -483,13 +489,14 @@ void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
 
 void Brimwell::onAddHats() {
   if (worker_.running()) return;  // a second run never starts inside the first
-  if (selection_.empty()) {
-    message(widen(kNoHatsText), widen(kNoHatsTitle), MB_OK | MB_ICONINFORMATION);
-    return;
+  switch (askAboutAddHats(window_, Locations{appDir_, gameDir_}, catalogue_, selection_.entries())) {
+    case AddHatsChoice::Install: startRun(); return;
+    case AddHatsChoice::RestoreOriginal: onRestore(); return;
+    case AddHatsChoice::Nothing: return;
   }
-  if (MessageBoxW(window_, widen(confirmationText(selection_.entries())).c_str(), widen(kConfirmTitle).c_str(),
-                  MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
+}
+
+void Brimwell::startRun() {
   enableControls(false);  // until the run's finished message
   // Hats added meanwhile wait for the next run.
   if (!worker_.start(window_, Locations{appDir_, gameDir_}, selection_.entries())) {
@@ -502,7 +509,8 @@ void Brimwell::onAddHats() {
 void Brimwell::onRunFinished(LPARAM finished) {
   Result<InstallOutcome> outcome = worker_.finish(finished);
   const std::wstring failure = runFailureText(outcome);
-  setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
+  // A run refused before its copies leaves the status line, the copies' line, as it was.
+  if (failure.empty() || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, failure.empty() ? 100 : 0, 0);
   enableControls(true);
   if (!failure.empty()) message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
@@ -513,8 +521,10 @@ void Brimwell::onRunFinished(LPARAM finished) {
 void Brimwell::onRestore() {
   if (worker_.running()) return;
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
-  if (restored) message(widen(kRestoredText), kTitle, MB_OK);
-  else message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  if (!restored) return message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  selection_.clear();  // the list shows what the game has: none of Brimwell's hats
+  showSelection(-1);
+  message(widen(kRestoredText), kTitle, MB_OK);
 }
 
 void Brimwell::onChooseGameFolder() {
@@ -526,6 +536,11 @@ void Brimwell::onChooseGameFolder() {
   std::vector<std::string> picks;
   if (!holdsGame(platformFileSystem(), gameDir_)) picks = selection_.entries();
   gameDir_ = *chosen;
+  GameFolder game;
+  game.path = *chosen;
+  game.source = GameFolderSource::Chosen;
+  game.holdsGame = true;  // the picker refuses a folder without the game
+  showGameFolderLines(surface_, game, surfaceFont_, leftOfCatalogue());
   selection_.clear();
   selectInstalledSet();
   for (const std::string& pick : picks) selection_.add(pick);

@@ -69,6 +69,7 @@ class Brimwell {
   void selectInstalledSet();
   int leftOfCatalogue();
   void onAddHats();
+  void startRun();
   void onRunFinished(LPARAM finished);
   void onRestore();
   void onChooseGameFolder();

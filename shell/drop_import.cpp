@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "attachments/game_hat_clash.h"
 #include "fileio/file_system.h"
 #include "platform/windows_text.h"
 #include "selection/catalogue_import.h"
@@ -13,6 +14,22 @@ namespace brimwell {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
+
+// Hats named like one of the game's own are refused before they are copied,
+// with the words the run would use: the player renames them first.
+void refuseGameHats(HWND owner, const Locations& where, ImportPlan& plan) {
+  std::vector<std::string> names;
+  for (const ImportCandidate& model : plan.models) names.push_back(model.fileName);
+  const std::vector<std::string> clashes = clashesWithGameHats(platformFileSystem(), where, names);
+  std::string text;
+  std::vector<ImportCandidate> fitting;
+  for (std::size_t i = 0; i < clashes.size(); ++i) {
+    if (clashes[i].empty()) fitting.push_back(std::move(plan.models[i]));
+    else text += (text.empty() ? "" : "\n") + clashes[i];
+  }
+  plan.models = std::move(fitting);
+  if (!text.empty()) MessageBoxW(owner, widen(text).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
 
 }  // namespace
 
@@ -52,6 +69,7 @@ std::vector<std::string> askForHatFiles(HWND owner) {
 std::vector<std::string> importHatFiles(HWND owner, const Locations& where, const std::vector<std::string>& paths) {
   ImportPlan plan = planImport(platformFileSystem(), where, paths);
   if (!plan.refused.empty()) MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  refuseGameHats(owner, where, plan);
   ImportOutcome outcome = runImport(platformFileSystem(), where, plan, [&](const ImportCandidate& candidate) {
     return MessageBoxW(owner, widen(replaceQuestionText(where, candidate)).c_str(), kTitle,
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

@@ -67,6 +67,7 @@ bool InstallWorker::start(HWND window, Locations where, std::vector<std::string>
     return false;
   }
   thread_ = reinterpret_cast<HANDLE>(thread);
+  showedStatus_ = false;  // its statuses are taken on this thread, after this
   return true;
 }
 
@@ -82,6 +83,7 @@ Result<InstallOutcome> InstallWorker::finish(LPARAM finished) {
 
 std::wstring InstallWorker::takeStatus(LPARAM status) {
   std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(status));
+  showedStatus_ = true;
   return std::move(*text);
 }
 

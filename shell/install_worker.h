@@ -35,10 +35,13 @@ class InstallWorker {
   Result<InstallOutcome> finish(LPARAM finished);
 
   // The status text out of a status message (which it frees).
-  static std::wstring takeStatus(LPARAM status);
+  std::wstring takeStatus(LPARAM status);
+  // Whether the last run showed a status, that is, began its copies.
+  bool showedStatus() const { return showedStatus_; }
 
  private:
   HANDLE thread_ = nullptr;
+  bool showedStatus_ = false;
 };
 
 // What the player is told of a run that did not install every hat; empty

@@ -14,7 +14,7 @@ namespace {
 const ControlSpec kControls[] = {
     {BRIMWELL_FILE1, L"LISTBOX", L"", 320, 16, 281, 97,
      WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
-    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+    {BRIMWELL_TEXT1, L"EDIT", L"", 400, 128, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
     {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY},
     {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 185, 25, SS_LEFT | SS_NOPREFIX},
@@ -30,9 +30,17 @@ const ControlSpec kControls[] = {
     {BRIMWELL_IMAGE1, L"STATIC", L"", 16, 16, 281, 193, SS_OWNERDRAW},
 };
 
+const RECT kPanels[] = {
+    {124, 332, 317, 365},  // Label1, the status line
+    {12, 212, 301, 245},   // "Hat preview"
+    {292, 132, 404, 157},  // "File Name", under Text1's left edge
+    {292, 172, 404, 197},  // "Hat Name", under Text2's left edge
+};
+
 }  // namespace
 
 std::span<const ControlSpec> controlSpecs() { return kControls; }
+std::span<const RECT> labelPanels() { return kPanels; }
 
 SIZE Scaling::background(SIZE picture, SIZE client) const {
   if (picture.cx <= 0 || picture.cy <= 0) return picture;

@@ -22,6 +22,11 @@ struct ControlSpec {
 // Every control, in tab order.
 std::span<const ControlSpec> controlSpecs();
 
+// The panels behind the orange texts that stand on the background picture
+// (the status line and the three labels): each label's visible place and 4
+// pixels around it.
+std::span<const RECT> labelPanels();
+
 class Scaling {
  public:
   explicit Scaling(int dpi) : dpi_(dpi) {}

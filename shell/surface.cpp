@@ -11,7 +11,11 @@ Surface::~Surface() {
   if (bitmap_) DeleteObject(bitmap_);
 }
 
-void Surface::create(HWND window, const Picture& background, const Scaling& scale) {
+void Surface::create(HWND window, const Picture& background, const Scaling& scale, std::span<const RECT> panels) {
+  window_ = window;
+  background_ = &background;
+  dpi_ = scale.dpi();
+  panels_.assign(panels.begin(), panels.end());
   RECT client;
   GetClientRect(window, &client);
   HDC screen = GetDC(window);
@@ -19,19 +23,43 @@ void Surface::create(HWND window, const Picture& background, const Scaling& scal
   bitmap_ = CreateCompatibleBitmap(screen, client.right, client.bottom);
   ReleaseDC(window, screen);
   previous_ = SelectObject(dc_, bitmap_);
+  drawBase();
+  refreshBrush();
+}
+
+void Surface::clear() {
+  drawBase();
+  printY_ = 0;
+  refreshBrush();
+  // The transparent labels paint with the surface's brush: they follow.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void Surface::drawBase() {
+  const Scaling scale(dpi_);
+  RECT client;
+  GetClientRect(window_, &client);
   FillRect(dc_, &client, GetSysColorBrush(COLOR_3DFACE));
-  const SIZE picture = background.pixelSize(dc_);
+  const SIZE picture = background_->pixelSize(dc_);
   const SIZE size = scale.background(picture, {client.right, client.bottom});
   if (size.cx != picture.cx || size.cy != picture.cy) {  // smooth where the picture grows
     SetStretchBltMode(dc_, HALFTONE);
     SetBrushOrgEx(dc_, 0, 0, nullptr);
   }
-  background.drawStretched(dc_, RECT{0, 0, size.cx, size.cy});
+  background_->drawStretched(dc_, RECT{0, 0, size.cx, size.cy});
   // Line1: across the full width at the top edge, in the default line
   // colour, as thick as the scaling makes a one-pixel line.
   RECT line{0, 0, client.right, scale(1)};
   FillRect(dc_, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
-  refreshBrush();
+  HBRUSH fill = CreateSolidBrush(kPanelColour);
+  HPEN edge = CreatePen(PS_SOLID, 1, kPanelColour);
+  HGDIOBJ oldBrush = SelectObject(dc_, fill), oldPen = SelectObject(dc_, edge);
+  for (const RECT& p : panels_)
+    RoundRect(dc_, scale(p.left), scale(p.top), scale(p.right), scale(p.bottom), scale(8), scale(8));
+  SelectObject(dc_, oldBrush);
+  SelectObject(dc_, oldPen);
+  DeleteObject(fill);
+  DeleteObject(edge);
 }
 
 namespace {

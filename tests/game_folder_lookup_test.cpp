@@ -50,7 +50,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
   const std::string longValue(40000, 'x');
   const Case cases[] = {
       {"nothing", "", kNoKey, kNoKey, {}, "", S::NotFound, false, true, false, 1},
-      {"chosen alone", "/games/A", kNoKey, kNoKey, {}, "/games/A", S::Chosen, true, true, false, 0},
+      // The choice holds the game: the registry is not read, so no key is missing.
+      {"chosen alone", "/games/A", kNoKey, kNoKey, {}, "/games/A", S::Chosen, true, false, false, 0},
       {"Codemasters key alone", "", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, false, 0},
       {"Team17 key alone", "", kNoKey, key("/games/B"), {}, "/games/B", S::Team17Key, true, true, false, 0},
       {"prefix alone", "", kNoKey, kNoKey, {inPrefix("/games/A")}, "/games/A", S::WinePrefix, true, true, false, 1},
@@ -58,6 +59,7 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"Codemasters before Team17", "", key("/games/A"), key("/games/B"), {}, "/games/A", S::CodemastersKey, true, false, false, 0},
       {"keys before prefixes", "", kNoKey, key("/games/B"), {inPrefix("/games/A")}, "/games/B", S::Team17Key, true, true, false, 0},
       {"stale choice", "/games/empty", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, true, 0},
+      {"stale choice without the key", "/games/empty", kNoKey, kNoKey, {}, "", S::NotFound, false, true, true, 1},
       {"Codemasters points nowhere", "", key("/games/empty"), key("/games/B"), {}, "/games/B", S::Team17Key, true, false, false, 0},
       // Nothing holds the game: the Codemasters value, so refusals name it.
       {"only a Codemasters value", "/nowhere", key("C:\\Games\\W4"), key("/games/empty"), {}, "C:\\Games\\W4",

@@ -6,6 +6,7 @@
 
 #include "attachments/attachment_table.h"
 #include "attachments/hat_entries.h"
+#include "attachments/game_hat_clash.h"
 #include "attachments/install_run.h"
 #include "fileio/paths.h"
 #include "selection/hat_name.h"
@@ -214,6 +215,23 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     EXPECT_EQ(lines, c.problems) << c.what << ": " << outcome.message();
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
   }
+}
+
+TEST(InstallRun, AHatTheGameHasIsRefusedWhenPickedWithTheRunsWords) {
+  test::DemoInstall game;
+  const std::vector<std::string> picked = {"Santa.xom", "Army.xom", "Army.new.xom"};
+  const std::vector<std::string> refused = {"", "The game already has a hat named Army; rename Army.xom",
+                                            "The game already has a hat named Army; rename Army.new.xom"};
+  EXPECT_EQ(clashesWithGameHats(platformFileSystem(), game.where, picked), refused);
+  // Against the backup, not the live table: a hat of the last run is no clash.
+  ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));
+  EXPECT_EQ(clashesWithGameHats(platformFileSystem(), game.where, picked), refused);
+  // Without a game or a readable table nothing is refused here: the run says why.
+  Locations noGame = game.where;
+  noGame.gameDir.clear();
+  EXPECT_EQ(clashesWithGameHats(platformFileSystem(), noGame, picked), std::vector<std::string>(3));
+  test::writeFile(game.where.backupTable(), "<xomArchive>");
+  EXPECT_EQ(clashesWithGameHats(platformFileSystem(), game.where, picked), std::vector<std::string>(3));
 }
 
 TEST(InstallRun, AMarkerThatCannotBeLookedAtIsNotTakenForAbsent) {

@@ -78,5 +78,18 @@ TEST(InstallRequest, ConfirmationListsTheEntriesOnTheSecondLine) {
   EXPECT_EQ(confirmationText(listOf(17).entries()), all);
 }
 
+TEST(InstallRequest, NamesTheHatsThatLeaveTheGame) {
+  const std::vector<std::string> inGame = {"Santa.xom", "Fez.xom", "Pumpkin.xom"};
+  EXPECT_EQ(hatsLeaving(inGame, {"Pumpkin.xom", "Army.xom"}), (std::vector<std::string>{"Santa.xom", "Fez.xom"}));
+  EXPECT_EQ(hatsLeaving(inGame, {"Fez.xom", "Pumpkin.xom", "Santa.xom"}), std::vector<std::string>{});
+  EXPECT_EQ(hatsLeaving({}, {"Fez.xom"}), std::vector<std::string>{});
+  EXPECT_EQ(confirmationText({"Pumpkin.xom"}, {"Santa.xom", "Fez.xom"}),
+            "The following hats will be installed inside Worms 4 Mayhem:\r\nPumpkin.xom\r\n"
+            "These hats leave the game; their slots get the game's own models back: Santa.xom Fez.xom");
+  EXPECT_EQ(takeEveryHatOutQuestion({"Santa.xom", "Fez.xom"}),
+            "No hats are selected, but the game has these hats from Brimwell: Santa.xom Fez.xom\r\n"
+            "Do you want to take every hat out and put the game's own back?");
+}
+
 }  // namespace
 }  // namespace brimwell

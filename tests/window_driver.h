@@ -5,8 +5,11 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +140,31 @@ inline Capture capture(HWND window, RECT area, bool wholeWindow = false) {
   return c;
 }
 
+// Relative luminance and contrast ratio as the web's accessibility
+// guidelines define them: readable text needs 4.5 to 1.
+inline double luminance(COLORREF c) {
+  auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+}
+inline double contrastRatio(COLORREF a, COLORREF b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The whole window, frame and menu too, as <name>-<dpi>dpi.bmp in
+// $WINDOW_SCREENSHOTS, for the eye.
+inline void keepScreenshot(HWND window, const std::string& name) {
+  if (const char* folder = std::getenv("WINDOW_SCREENSHOTS")) {
+    RECT whole;
+    GetWindowRect(window, &whole);
+    capture(window, RECT{0, 0, whole.right - whole.left, whole.bottom - whole.top}, true)
+        .save(fs::path(folder) / (name + "-" + std::to_string(dpi) + "dpi.bmp"));
+  }
+}
+
 // One running copy of the program.
 class Program {
  public:
@@ -223,15 +251,18 @@ class Program {
   bool running() { return !IsWindowEnabled(control(BRIMWELL_FINISH)); }
   // Answers "Are you sure?" for `entries` with Yes; true once the window
   // has started the run (or the run has already ended).
-  bool confirmRun(const std::vector<std::wstring>& entries, const std::string& what);
+  bool confirmRun(const std::vector<std::wstring>& entries, const std::string& what,
+                  const std::vector<std::wstring>& leaving = {});
   // Waits for the run's finished message: Finish enabled again.
   bool waitForRunEnd(int milliseconds = 180000) {
     return caughtUp() && waitFor([&] { return !running(); }, milliseconds);
   }
   // "Add hats", Yes, and the run's end; the status line then says how it went.
-  bool confirmAndWaitForRunEnd(const std::vector<std::wstring>& entries, const std::string& what) {
+  // `leaving`: the hats the confirmation says leave the game.
+  bool confirmAndWaitForRunEnd(const std::vector<std::wstring>& entries, const std::string& what,
+                               const std::vector<std::wstring>& leaving = {}) {
     command(BRIMWELL_FINISH);
-    if (!confirmRun(entries, what)) return false;
+    if (!confirmRun(entries, what, leaving)) return false;
     const bool ended = waitForRunEnd();
     check(ended, what + ": the run ends (Finish enabled again)");
     return ended;
@@ -453,14 +484,18 @@ inline std::size_t logRecords() {
 }
 
 // The confirmation text of a run of these catalogue entries.
-inline std::wstring confirmationOf(const std::vector<std::wstring>& entries) {
+inline std::wstring confirmationOf(const std::vector<std::wstring>& entries,
+                                   const std::vector<std::wstring>& leaving = {}) {
   std::wstring text = L"The following hats will be installed inside Worms 4 Mayhem:\r\n";
   for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? L" " : L"") + entries[i];
+  if (!leaving.empty()) text += L"\r\nThese hats leave the game; their slots get the game's own models back:";
+  for (const std::wstring& hat : leaving) text += L" " + hat;
   return text;
 }
 
-inline bool Program::confirmRun(const std::vector<std::wstring>& entries, const std::string& what) {
-  answer(L"Are you sure?", confirmationOf(entries), IDYES, what);
+inline bool Program::confirmRun(const std::vector<std::wstring>& entries, const std::string& what,
+                                const std::vector<std::wstring>& leaving) {
+  answer(L"Are you sure?", confirmationOf(entries, leaving), IDYES, what);
   const bool handled = caughtUp();
   check(handled, what + ": the window handles the confirmation");
   return handled;

@@ -126,6 +126,7 @@ void chooseTheFolder() {
   check(main != nullptr, "the window opens without either key");
   if (!main) return;
   check(surfaceLines(main, true, true), "the registry error line, and under it the line that says the game was not found");
+  keepScreenshot(main, "folder-not-found");
 
   // An install run is refused with the same words.
   const std::vector<std::wstring> two = confirmTwoHats(program, "without a game");
@@ -140,10 +141,20 @@ void chooseTheFolder() {
     check(!fs::exists(settingsFile()), "... and nothing is kept");
   }
 
-  // The game's folder is taken at once and kept.
+  // The game's folder is taken at once and kept, and the surface's lines,
+  // which it makes untrue, go at once.
   if (pickFolder(program, gameDir, "the game's folder")) {
     check(waitFor([&] { return readFile(settingsFile()).find("GameFolder=" + narrow(gameDir) + "\r\n") != std::string::npos; }, 5000),
           "settings.ini keeps the choice, not \"" + readFile(settingsFile()) + "\"");
+    check(surfaceLines(main, false, false), "once the folder is chosen no line says the registry failed or the game is missing");
+    keepScreenshot(main, "folder-chosen");
+    // Those lines are black on the sky there: readable at 4.5 to 1 or more.
+    const Capture sky = capture(main, RECT{0, scaled(2), scaled(280), scaled(44)});
+    double lowest = 100;
+    for (int y = 0; y < sky.height; ++y)
+      for (int x = 0; x < sky.width; ++x) lowest = std::min(lowest, contrastRatio(GetSysColor(COLOR_WINDOWTEXT), sky.at(x, y)));
+    check(lowest >= 4.5, "the picture where the surface's lines stand takes their colour at 4.5 to 1 or more, not " +
+                             std::to_string(lowest));
   }
   program.confirmAndWaitForRunEnd(two, "Add hats in the chosen folder");
   check(program.status() == L"State: Finished", "\"Add hats\" works in the chosen folder");
@@ -156,7 +167,8 @@ void chooseTheFolder() {
   Program again;
   again.start();
   HWND second = again.window();
-  check(second && surfaceLines(second, true, false), "after a restart the registry line stays, and no line says the game was not found");
+  check(second && surfaceLines(second, false, false),
+        "after a restart the chosen folder needs no registry: neither line shows");
   again.restoreOriginal("restore in the chosen folder");
   check(readFile(table) == original, "restore acts on the chosen folder");
   exitWithYes(again, "exit after the restart");

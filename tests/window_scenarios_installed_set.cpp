@@ -23,8 +23,8 @@ std::vector<std::wstring> selection(Program& program) {
   return entries;
 }
 
-void install(Program& program, const std::string& what) {
-  program.confirmAndWaitForRunEnd(selection(program), what + ": confirmation lists the selection");
+void install(Program& program, const std::string& what, const std::vector<std::wstring>& leaving = {}) {
+  program.confirmAndWaitForRunEnd(selection(program), what + ": confirmation lists the selection", leaving);
   check(program.status() == L"State: Finished", what + ": the run finishes");
 }
 
@@ -77,7 +77,7 @@ void installedSetAcrossRestarts() {
   PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
   const std::vector<std::wstring> three = {five[2], five[3], five[4]};
   check(listIs(program, three), "Delete removes the selected entry");
-  install(program, "three of the five");
+  install(program, "three of the five", {five[0], five[1]});
   check(hatsInTable() == gameHats + 3, "the table holds three hats");
   const GameCopy after = copyOfGame();
   const fs::path custom = fs::path("data") / "Themes" / "Custom";
