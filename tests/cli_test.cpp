@@ -122,6 +122,7 @@ TEST(Cli, ADamagedKeptModelMakesEveryJobThatNeedsItExitWithOne) {
         << run.err;
     EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pumpkin.xom"));
   }
+}
 
 // Each message names the cause the player meets and the way out, never a
 // nearby one (the game's folder for the program's, "not installed" for a
