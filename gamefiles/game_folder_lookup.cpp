@@ -66,7 +66,7 @@ GameFolder findGameFolder(FileSystem& fs, const GameFolderCandidates& candidates
   if (std::string around = gameAroundFolder(fs, candidates.appDir); !around.empty())
     return take(around, GameFolderSource::BrimwellFolder);
 
-  // The registry only when the player's choice does not give the game, so
+  // The registry only when neither the choice nor our folder gives the game, so
   // that a missing key is spoken of only when it was needed.
   RegistryValue codemasters;
   const bool registry = candidates.registry && candidates.registry->exists();
