@@ -193,6 +193,10 @@ void noticeForHatsWhoseFilesAreGone() {
   fs::rename(gone, away);
   Program program;
   program.start();
+  HWND box = program.messageBox();
+  HWND main = FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr);
+  check(box && main && GetWindow(box, GW_OWNER) == main && IsWindowVisible(main),
+        "the start-up notice belongs to the window, which shows");
   program.answer(L"Brimwell 1.0 Beta",
                  L"These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
                  L"removes them from the game:\n- \"" + three[1].substr(0, three[1].find(L'.')) + L"\" in slot 2, "

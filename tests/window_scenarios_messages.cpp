@@ -3,7 +3,7 @@
 // screen), the File Name box read-only, a hat the game already has refused
 // when picked or dropped, an empty list offering to take every hat out, the
 // confirmation naming the hats that leave, a refused run leaving the status
-// line alone, and the start-up notice belonging to the shown window.
+// line alone.
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -62,11 +62,9 @@ std::vector<std::wstring> selection(Program& program) {
 
 bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }
 
-void installSelection(Program& program, const std::wstring& confirmation, const std::string& what) {
-  program.command(BRIMWELL_FINISH);
-  program.answer(L"Are you sure?", confirmation, IDYES, what + ": confirmation");
-  check(waitFor([&] { return idle(program) && textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished"; }, 60000),
-        what + ": the run finishes");
+void installSelection(Program& program, const std::string& what) {
+  program.confirmAndWaitForRunEnd(selection(program), what);
+  check(program.status() == L"State: Finished", what + ": the run finishes");
 }
 
 void deleteEntry(Program& program, int index) {
@@ -148,12 +146,11 @@ void leavingHatsAndTheEmptyList() {
   for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
   waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; });
   const std::vector<std::wstring> three = selection(program);
-  installSelection(program, confirmationOf(three), "three hats");
+  installSelection(program, "three hats");
 
   // The confirmation names the hat taken out of the list.
   deleteEntry(program, 0);
-  const std::wstring leaving = confirmationOf({three[1], three[2]}) +
-                               L"\r\nThese hats leave the game; their slots get the game's own models back: " + three[0];
+  const std::wstring leaving = confirmationOf({three[1], three[2]}, {three[0]});
   program.command(BRIMWELL_FINISH);
   program.answer(L"Are you sure?", leaving, IDNO, "the confirmation after taking a hat out");
 
@@ -194,48 +191,14 @@ void leavingHatsAndTheEmptyList() {
   // After Restore Original the list shows what the game has: nothing.
   program.doubleClickCatalogue(4);
   waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 1; });
-  installSelection(program, confirmationOf(selection(program)), "one hat");
-  program.command(BRIMWELL_RESTORE, 0);
-  program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "Restore Original");
+  installSelection(program, "one hat");
+  program.restoreOriginal("Restore Original");
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 0; }, 5000), "after the restore the list is empty");
   exitWithYes(program, "exit after the empty list");
-}
-
-void startUpNoticeOwned() {
-  registerGame(true);
-  const fs::path catalogue = fs::path(appDir) / "custom_hats";
-  std::wstring entry;
-  {
-    Program program;
-    program.start();
-    if (!program.window()) return check(false, "the window before the notice");
-    program.doubleClickCatalogue(5);
-    waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 1; });
-    entry = program.listItem(BRIMWELL_LIST1, 0);
-    installSelection(program, confirmationOf({entry}), "a hat whose file then goes");
-    exitWithYes(program, "exit before the notice");
-  }
-  fs::rename(catalogue / entry, catalogue / (entry + L".away"));
-  Program program;
-  program.start();
-  HWND box = program.messageBox();
-  HWND main = FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr);
-  check(box && main && GetWindow(box, GW_OWNER) == main && IsWindowVisible(main),
-        "the start-up notice belongs to the window, which shows");
-  check(box && textOf(GetDlgItem(box, 0xFFFF)).find(entry) != std::wstring::npos, "... and names the missing file");
-  if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  waitFor([&] { return !IsWindow(box); });
-  if (program.window()) {
-    program.command(BRIMWELL_RESTORE, 0);
-    program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "restore after the notice");
-    exitWithYes(program, "exit after the notice");
-  }
-  fs::rename(catalogue / (entry + L".away"), catalogue / entry);
 }
 
 RegisterScenario labels("80 readable labels, read-only names", &readableLabels);
 RegisterScenario gameHats("81 the game's own hats refused", &gameHatsRefused);
 RegisterScenario emptyList("82 leaving hats, empty list, restore", &leavingHatsAndTheEmptyList);
-RegisterScenario notice("83 start-up notice owned by the window", &startUpNoticeOwned);
 
 }  // namespace
