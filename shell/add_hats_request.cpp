@@ -1,5 +1,6 @@
 #include "shell/add_hats_request.h"
 
+#include "platform/console.h"
 #include "platform/windows_text.h"
 #include "selection/install_request.h"
 #include "selection/installed_set.h"
@@ -9,9 +10,9 @@ namespace {
 
 // The hats the game has from Brimwell, their catalogue files gone or not.
 std::vector<std::string> hatsInGame(const Locations& where, const std::vector<CatalogueEntry>& catalogue) {
-  InstalledSelection installed = loadInstalledSelection(platformFileSystem(), where, catalogue);
+  InstalledSelection installed = loadInstalledSelection(platformFileSystem(), where, catalogue, &sameFileName);
   std::vector<std::string> hats = installed.entries;
-  hats.insert(hats.end(), installed.missingModels.begin(), installed.missingModels.end());
+  for (const GameHat& hat : installed.leftOut) hats.push_back(hat.file.empty() ? hat.hatName : hat.file);
   return hats;
 }
 
