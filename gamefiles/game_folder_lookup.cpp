@@ -44,6 +44,10 @@ bool holdsGame(FileSystem& fs, const std::string& folder) {
 Status checkHoldsGame(FileSystem& fs, const std::string& folder) {
   if (holdsGame(fs, folder)) return Status::success();
   Locations where{{}, folder};
+  // A table that could not be looked at is named with the reason (say, two
+  // spellings of its folder), not called missing.
+  if (usable(folder))
+    if (auto kind = fs.query(where.liveTable()); !kind) return kind.status();
   return Status::failure(folder + " does not hold Worms 4 Mayhem: " + where.liveTable() +
                          " is missing. Choose the folder the game is installed in, the one with the "
                          "folder \"data\".");
