@@ -49,6 +49,8 @@ class ArchiveOnly final : public FileSystem {
   Status remove(const std::string&) override { return Status::failure("read only"); }
   Result<std::vector<DirEntry>> list(const std::string&) override { return std::vector<DirEntry>{}; }
   Result<std::string> readLink(const std::string&) override { return std::string(); }
+  Result<std::string> identity(const std::string& path) override { return path; }
+  Result<std::string> absolutePath(const std::string& path) override { return path; }
 
  private:
   std::string bytes_;
