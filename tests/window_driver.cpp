@@ -179,6 +179,10 @@ void selectionInstallAndRestore() {
   const GameCopy restored = copyOfGame();
   for (const auto& [path, content] : before)
     check(restored.count(path) && restored.at(path) == content, "restore gives back " + path.string() + " as it was");
+  // The lower list shows what the game has: nothing, after a restore.
+  check(program.listCount(BRIMWELL_LIST1) == 0, "the selection is empty after the restore");
+  for (int i = 0; i < 17; ++i) program.doubleClickCatalogue(i);
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 17; }), "the 17 hats selected again");
 
   // A run that is refused tells the player why, and the window returns to idle.
   fs::rename(app / "custom_hats" / lastHat, app / "custom_hats" / (lastHat + ".away"));

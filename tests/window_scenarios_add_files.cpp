@@ -29,7 +29,7 @@ void addHatFilesThroughTheDialog() {
   const fs::path from = fs::path(appDir).parent_path() / "picked";
   fs::create_directories(from);
   const std::string model = readFile(catalogue / "Halo.xom");
-  std::ofstream(from / "Crown.xom", std::ios::binary) << model << "crown";
+  std::ofstream(from / "Bonnet.xom", std::ios::binary) << model << "bonnet";
   std::ofstream(from / "Visor two.xom", std::ios::binary) << model << "visor";
 
   Program program;
@@ -45,17 +45,17 @@ void addHatFilesThroughTheDialog() {
   if (name) {
     typeAndOpen(dialog, name, from.wstring());
     check(waitFor([&] { return textOf(name).empty(); }, 10000), "the typed folder opens in the dialog");
-    typeAndOpen(dialog, name, L"\"Crown.xom\" \"Visor two.xom\"");
+    typeAndOpen(dialog, name, L"\"Bonnet.xom\" \"Visor two.xom\"");
     check(waitFor([&] { return !IsWindow(dialog); }, 10000), "Open with two names closes the dialog");
   }
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
-            program.listItem(BRIMWELL_LIST1, 0) == L"Crown.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
+            program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
         "both picked hats are selected, in the dialog's order");
-  check(readFile(catalogue / "Crown.xom") == model + "crown" && readFile(catalogue / "Visor two.xom") == model + "visor",
+  check(readFile(catalogue / "Bonnet.xom") == model + "bonnet" && readFile(catalogue / "Visor two.xom") == model + "visor",
         "... and copied into the catalogue");
   check(program.shownNow() == nullptr, "... without a message");
   exitWithYes(program, "exit after Add hat files");
-  fs::remove(catalogue / "Crown.xom");
+  fs::remove(catalogue / "Bonnet.xom");
   fs::remove(catalogue / "Visor two.xom");
   fs::remove_all(from);
 }

@@ -120,6 +120,8 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
   check(program.status() == L"State: Finished" && logRecords() == records + 1,
         "the run after the lock is free finishes and logs its hat");
   program.restoreOriginal("restore after the lock test");
+  program.doubleClickCatalogue(0);  // a restore empties the list: the game has no hats
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 1; }), "the hat selected again");
 
   // A holder that is killed outright leaves nothing that blocks the next run.
   {

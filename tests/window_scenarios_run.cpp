@@ -88,6 +88,7 @@ void liveWindowDuringRun() {
   const int plainBar = bar(program);
   check(plainStatus == L"State: Finished" && plainBar == 100, "the plain run ends finished, the bar at 100");
   program.restoreOriginal("restore after the plain run");
+  selectFirst(program, 3);  // a restore empties the list: the game has no hats
 
   // The same run, held before it copies anything while the player presses
   // everything there is, then let go with the Backup menu open.
