@@ -62,6 +62,21 @@ inline std::wstring textOf(HWND window) {
   return buffer;
 }
 
+inline BOOL CALLBACK firstVisibleEdit(HWND child, LPARAM found) {
+  wchar_t cls[32] = L"";
+  GetClassNameW(child, cls, 32);
+  if (std::wstring(cls) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
+// A file or folder dialog's name box: its first visible edit control.
+inline HWND nameBoxOf(HWND dialog) {
+  HWND found = nullptr;
+  if (dialog) EnumChildWindows(dialog, &firstVisibleEdit, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 inline std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;

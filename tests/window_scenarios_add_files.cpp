@@ -7,16 +7,6 @@ using namespace driver;
 
 namespace {
 
-BOOL CALLBACK findNameBox(HWND child, LPARAM param) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(child, cls, 32);
-  if (std::wstring(cls) == L"Edit" && IsWindowVisible(child)) {
-    *reinterpret_cast<HWND*>(param) = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Types `text` into the dialog's name box and presses its Open button.
 void typeAndOpen(HWND dialog, HWND name, const std::wstring& text) {
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -39,8 +29,7 @@ void addHatFilesThroughTheDialog() {
   HWND dialog = program.messageBox();
   check(dialog && textOf(dialog) == L"Add hat files",
         "Add hat files... opens the open-file dialog, not \"" + narrow(dialog ? textOf(dialog) : L"") + "\"");
-  HWND name = nullptr;
-  if (dialog) EnumChildWindows(dialog, &findNameBox, reinterpret_cast<LPARAM>(&name));
+  HWND name = nameBoxOf(dialog);
   check(name != nullptr, "the dialog has a name box");
   if (name) {
     typeAndOpen(dialog, name, from.wstring());

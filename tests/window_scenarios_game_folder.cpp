@@ -52,16 +52,6 @@ bool surfaceLines(HWND main, bool registryLine, bool notFoundLines) {
   }, 5000);
 }
 
-BOOL CALLBACK findEdit(HWND child, LPARAM param) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(child, cls, 32);
-  if (std::wstring(cls) == L"Edit" && IsWindowVisible(child)) {
-    *reinterpret_cast<HWND*>(param) = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL CALLBACK printControl(HWND child, LPARAM) {
   wchar_t cls[64] = L"";
   GetClassNameW(child, cls, 64);
@@ -90,8 +80,7 @@ bool pickFolder(Program& program, const std::wstring& folder, const std::string&
   check(picker && textOf(picker) == L"Choose the game's folder", what + ": the folder picker opens, not \"" +
                                                                      narrow(picker ? textOf(picker) : L"") + "\"");
   if (!picker) return false;
-  HWND name = nullptr;
-  EnumChildWindows(picker, &findEdit, reinterpret_cast<LPARAM>(&name));
+  HWND name = nameBoxOf(picker);
   check(name != nullptr, what + ": the picker has a name box");
   if (!name) return false;
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));

@@ -10,15 +10,6 @@ using namespace driver;
 
 namespace {
 
-// The file dialog's box for the file name: its first visible edit control.
-BOOL CALLBACK findNameBox(HWND child, LPARAM found) {
-  wchar_t cls[32] = L"";
-  GetClassNameW(child, cls, 32);
-  if (std::wstring(cls) != L"Edit" || !IsWindowVisible(child)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = child;
-  return FALSE;
-}
-
 void droppedPack() {
   registerGame(true);
   const fs::path catalogue = fs::path(appDir) / "custom_hats";
@@ -58,8 +49,7 @@ void droppedPack() {
   program.command(BRIMWELL_SAVE_PACK, 0);
   HWND dialog = program.messageBox();
   check(dialog && textOf(dialog) == L"Save the selection as a hat pack", "the save dialog opens");
-  HWND name = nullptr;
-  if (dialog) EnumChildWindows(dialog, &findNameBox, reinterpret_cast<LPARAM>(&name));
+  HWND name = nameBoxOf(dialog);
   check(name != nullptr, "the save dialog has a name box");
   if (name) {
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.wstring().c_str()));
