@@ -27,14 +27,17 @@ cleanup() {
   $runner reg delete "$game_key" /f /reg:32 >/dev/null 2>&1
   $runner reg delete "$old_windows_key" /f >/dev/null 2>&1
   rm -rf "$work"
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && { managed_windows_again "$runner"; kill "$xvfb_pid" 2>/dev/null; }
 }
 trap cleanup EXIT
 # Wine keeps one session per prefix, tied to the display it started on: let
 # an earlier test's session end, then give this one its display before the
 # first Wine program, or the installed program's window cannot open.
 timeout 60 wineserver -w 2>/dev/null || true
-if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
+if [ -z "${DISPLAY:-}" ]; then
+  start_xvfb "$work/xvfb.log" || exit 1
+  unmanaged_windows "$runner"
+fi
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 win() { winepath -w "$1" 2>/dev/null; }

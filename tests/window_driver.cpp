@@ -291,7 +291,10 @@ int wmain(int argc, wchar_t** argv) {
     if (!chosen(s.key, only)) continue;
     std::printf("-- %s\n", s.key.c_str());
     std::fflush(stdout);
+    const DWORD started = GetTickCount();
     s.run();
+    // Where the pass spends its time, to keep the suite quick.
+    std::printf("   (%lu s)\n", (GetTickCount() - started + 500) / 1000);
     ++ran;
   }
   check(ran > 0, std::string("a scenario matches WINDOW_SCENARIO=") + (only ? only : ""));

@@ -23,12 +23,15 @@ scaling_scenarios=10,15,70,71,80
 # Not below /dev/shm, where tools/test.sh points TMPDIR: Wine's folder picker
 # does not take a folder typed in there, and the game folder scenarios pick one.
 work=$(mktemp -d -p /tmp)
-trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
+trap 'set_dpi 96; rm -rf "$work"; [ -n "${xvfb_pid:-}" ] && { managed_windows_again "$runner"; kill "$xvfb_pid" 2>/dev/null; }' EXIT
 # Wine keeps one session per prefix, tied to the display it started on: let
 # an earlier test's session end, then give this one its display before the
 # first Wine program.
 timeout 60 wineserver -w 2>/dev/null || true
-if [ -z "${DISPLAY:-}" ]; then start_xvfb "$work/xvfb.log" || exit 1; fi
+if [ -z "${DISPLAY:-}" ]; then
+  start_xvfb "$work/xvfb.log" || exit 1
+  unmanaged_windows "$runner"
+fi
 status=0
 for dpi in 96 144; do
   rm -rf "$work/app" "$work/game" && mkdir -p "$work/app"

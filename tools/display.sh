@@ -34,3 +34,13 @@ wait_for_window() {
   done
   return 1
 }
+
+# Xvfb runs no window manager, yet Wine waits up to 2 s for one to withdraw
+# each window that closes, every message box a test answers among them.
+# Windows that Wine manages itself close at once: a test that starts its own
+# Xvfb asks for them in its prefix and puts the setting back when it ends,
+# so the demo's window in that prefix keeps its usual look.
+# unmanaged_windows RUNNER, managed_windows_again RUNNER
+x11_driver_key='HKCU\Software\Wine\X11 Driver'
+unmanaged_windows() { $1 reg add "$x11_driver_key" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1; }
+managed_windows_again() { $1 reg delete "$x11_driver_key" /v Managed /f >/dev/null 2>&1; }

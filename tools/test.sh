@@ -6,9 +6,10 @@
 #      (without the tests that kill processes mid-run: a killed process never
 #      reaches the leak check, and the fault sweeps cover that code),
 #   4. a short, bounded run of each fuzz target (clang, libFuzzer), side by side,
-#   5. the Windows build under Wine: the suite in a Wine prefix of its own,
-#      beside the command line, the window and the setup program end to end,
-#      which share the project's prefix one at a time,
+#   5. the Windows build under Wine: the suite in a Wine prefix of its own
+#      (its install fault sweeps in a second process beside the rest), beside
+#      the command line, the window and the setup program end to end, which
+#      share the project's prefix one at a time,
 #   6. that no Wine program used ~/.wine: every one runs in the project's prefixes.
 # Steps run with `set -e` off (each checks its own commands).
 # Every ctest call fails when it finds no tests, and none is run twice: a
@@ -100,7 +101,7 @@ windows_suite() {
   wait
   WINEPREFIX="$PWD/build/wineprefix" timeout 120 wineserver -w 2>/dev/null || true
   WINEPREFIX="$PWD/$unit" timeout 120 wineserver -w 2>/dev/null || true
-  ctest --test-dir build/windows --no-tests=error --output-on-failure -j 2
+  ctest --test-dir build/windows --no-tests=error --output-on-failure -j 3
 }
 
 step "the demo from a new Wine prefix, as on a fresh machine" demo
