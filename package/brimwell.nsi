@@ -236,8 +236,10 @@ Section "Brimwell" Main
 SectionEnd
 
 ; The uninstaller: "Put the game's original hats back" is ticked by default
-; when Brimwell has changed the game (its marker backup.cfg exists); a
-; silent uninstall does it only when given /RESTORE.
+; when the game still has Brimwell's hats (the command line lists them from
+; the game's table); when that can't be told (no game found, a table that
+; can't be read), when Brimwell backed the game up (its marker backup.cfg).
+; A silent uninstall restores only when given /RESTORE.
 Var RestoreBox
 Var RestoreGame
 Var StoredCopies  ; this user's VirtualStore folder of the install folder
@@ -248,7 +250,14 @@ Function un.onInit
   StrCpy $RestoreGame 0
   !insertmacro VirtualStoreFolder $StoredCopies "$INSTDIR"
   ${IfNot} ${Silent}
-    ${If} ${FileExists} "$INSTDIR\backup.cfg"
+    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed'
+    Pop $0  ; the exit status, or "error" when it could not run
+    Pop $1  ; one line per Brimwell hat in the game
+    ${If} $0 == 0
+      ${If} $1 != ""
+        StrCpy $RestoreGame 1
+      ${EndIf}
+    ${ElseIf} ${FileExists} "$INSTDIR\backup.cfg"
     ${OrIf} ${FileExists} "$StoredCopies\backup.cfg"
       StrCpy $RestoreGame 1
     ${EndIf}

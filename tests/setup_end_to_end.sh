@@ -5,7 +5,8 @@
 # command line, finds the game from the archive unpacked inside the game's
 # folder, cancels an upgrade and carries one through page by page, installs
 # again over it, refuses an older Windows, uninstalls without and with
-# /RESTORE (and with a restore that fails, silently and page by page), and
+# /RESTORE (and with a restore that fails, silently and page by page),
+# offers the restore page by page only while the game has Brimwell's hats, and
 # checks what was removed, what was left and what the game's files are.
 # Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER
 set -u
@@ -205,6 +206,15 @@ for f in "${installed[@]}"; do
 done
 check "the log and the player's hats are left" test -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom"
 check "the entry is gone after restoring" uninstall_entry_gone
+
+# Installed again, with backup.cfg from before but a game back to its own
+# hats: the uninstaller's restore box is not ticked.
+$runner "$setup" /S "/D=$(win "$target")" || check "installing after a restore succeeds" false
+check "backup.cfg stays after the restore" test -f "$target/backup.cfg"
+check "page by page, the restore box is not ticked" $runner "$driver" --setup restore-box-unticked \
+  "$(win "$target/Uninstall.exe")" "_?=$(win "$target")"
+uninstall_in_place; status=$?
+check "... and uninstalling it silently succeeds" test "$status" -eq 0
 
 # On Windows a player's normal runs leave Brimwell's files in VirtualStore
 # when Brimwell and the game lie in protected folders; the uninstaller runs

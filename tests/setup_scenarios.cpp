@@ -174,6 +174,33 @@ int refused(Wizard& setup) {
   return 0;
 }
 
+// The confirm page's "Put the game's original hats back" box: its state, or
+// -1 when the page has none.
+const std::wstring kRestoreBoxText = L"Put the game's original hats back (Restore Original)";
+BOOL CALLBACK findRestoreBox(HWND child, LPARAM found) {
+  if (textOf(child) != kRestoreBoxText) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+int restoreBoxState(HWND wizard) {
+  HWND box = nullptr;
+  if (wizard) EnumChildWindows(wizard, &findRestoreBox, reinterpret_cast<LPARAM>(&box));
+  return box ? static_cast<int>(SendMessageW(box, BM_GETCHECK, 0, 0)) : -1;
+}
+
+// The uninstaller for a game that has none of Brimwell's hats (any more):
+// the restore box is there, not ticked; cancelled, the uninstaller ends.
+int restoreBoxUnticked(Wizard& uninstaller) {
+  HWND wizard = uninstaller.page(L"Uninstall", "uninstalling a game without Brimwell's hats");
+  const int state = restoreBoxState(wizard);
+  check(state == BST_UNCHECKED, "the restore box is there and not ticked for a game without Brimwell's hats (state " +
+                                    std::to_string(state) + ")");
+  if (wizard) uninstaller.press(wizard, IDCANCEL);
+  DWORD status = 0;
+  check(uninstaller.ended(&status), "the cancelled uninstaller ends");
+  return 0;
+}
+
 // The uninstaller with its restore box ticked, where the restore fails:
 // the box names the reason whole; nothing is removed (checked after).
 int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
@@ -183,6 +210,9 @@ int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
   check(wizard && textOf(GetDlgItem(wizard, 1028)).find(L"Brimwell 1.0 Beta Uninstall") == 0,
         "its footer names the uninstaller, not \"" + narrow(wizard ? textOf(GetDlgItem(wizard, 1028)) : L"") + "\"");
   Wizard::keepPicture("uninstall confirm page");
+  const int state = restoreBoxState(wizard);
+  check(state == BST_CHECKED, "the restore box is ticked while the game has Brimwell's hats (state " +
+                                  std::to_string(state) + ")");
   if (wizard) uninstaller.press(wizard, IDOK);
   HWND box = uninstaller.messageBox();
   const std::wstring shown = box ? textOf(GetDlgItem(box, 0xFFFF)) : L"";
@@ -206,7 +236,7 @@ int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
 int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, const std::wstring& argument,
                      const std::wstring& reason) {
   Wizard wizard;
-  const bool uninstaller = scenario == L"failed-restore";
+  const bool uninstaller = scenario == L"failed-restore" || scenario == L"restore-box-unticked";
   if (!wizard.start(exe, uninstaller ? argument : L"")) {
     std::printf("FAILED: %s does not start\n", narrow(exe).c_str());
     return 1;
@@ -214,7 +244,8 @@ int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, cons
   if (scenario == L"cancel-upgrade") cancelUpgrade(wizard);
   else if (scenario == L"upgrade") upgrade(wizard);
   else if (scenario == L"refused") refused(wizard);
-  else if (uninstaller) failedRestore(wizard, reason);
+  else if (scenario == L"failed-restore") failedRestore(wizard, reason);
+  else if (uninstaller) restoreBoxUnticked(wizard);
   else {
     std::printf("unknown setup scenario %s\n", narrow(scenario).c_str());
     return 2;
