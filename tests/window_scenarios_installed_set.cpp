@@ -253,6 +253,6 @@ void startUpSelectionFromTheTable() {
 RegisterScenario installedSet("50 installed set across restarts", &installedSetAcrossRestarts);
 RegisterScenario startUpFromTable("54 start-up selection from the game's table", &startUpSelectionFromTheTable);
 RegisterScenario drops("51 dropped files", &droppedFiles);
-RegisterScenario notice("53 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
+RegisterScenario notice("56 start-up notice for hats whose files are gone", &noticeForHatsWhoseFilesAreGone);
 
 }  // namespace
