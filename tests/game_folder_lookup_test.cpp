@@ -84,7 +84,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
     GameFolderCandidates candidates{c.chosen, &registry, [&] {
                                       ++scans;
                                       return c.prefixes;
-                                    }};
+                                    },
+                                    ""};
     GameFolder found = findGameFolder(fs, candidates);
     EXPECT_EQ(found.path, c.path) << c.name;
     EXPECT_EQ(found.source, c.source) << c.name;
@@ -101,10 +102,10 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
 TEST(GameFolderLookup, TheNotFoundLineNamesAChoiceThatCannotBeUsed) {
   test::FakeFileSystem fs = games();
   FakeRegistry registry;
-  GameFolder stale = findGameFolder(fs, {"/games/empty", &registry, {}});
+  GameFolder stale = findGameFolder(fs, {"/games/empty", &registry, {}, ""});
   EXPECT_EQ(gameNotFoundLine(stale), std::string(kGameNotFoundText) +
                                          " settings.ini names /games/empty, which does not hold the game.");
-  GameFolder none = findGameFolder(fs, {"", &registry, {}});
+  GameFolder none = findGameFolder(fs, {"", &registry, {}, ""});
   EXPECT_EQ(gameNotFoundLine(none), kGameNotFoundText);
 }
 
@@ -139,10 +140,12 @@ TEST(GameFolderLookup, TheFolderBrimwellIsInAndItsParentsComeAfterTheChoice) {
     fs.addFile("/apps/Brimwell/custom_hats/Santa.xom");
     FakeRegistry registry;
     registry.codemastersValue = c.codemasters;
-    GameFolder found = findGameFolder(fs, {.chosen = c.chosen, .registry = &registry, .appDir = c.appDir});
+    GameFolder found = findGameFolder(fs, {.chosen = c.chosen, .registry = &registry, .scanWinePrefixes = {}, .appDir = c.appDir});
     EXPECT_EQ(found.path, c.path) << c.name;
     EXPECT_EQ(found.source, c.source) << c.name;
-    if (c.source == S::BrimwellFolder) EXPECT_EQ(describeSource(found), "the folder Brimwell is in") << c.name;
+    if (c.source == S::BrimwellFolder) {
+      EXPECT_EQ(describeSource(found), "the folder Brimwell is in") << c.name;
+    }
   }
 }
 
@@ -151,7 +154,7 @@ TEST(GameFolderLookup, WithoutARegistryNoKeyIsMissing) {
   FakeRegistry registry;
   registry.present = false;
   registry.codemastersValue = key("/games/A");  // never read
-  GameFolder found = findGameFolder(fs, {"", &registry, {}});
+  GameFolder found = findGameFolder(fs, {"", &registry, {}, ""});
   EXPECT_EQ(found.source, GameFolderSource::NotFound);
   EXPECT_FALSE(found.codemastersKeyMissing);
   EXPECT_EQ(findGameFolder(fs, {}).path, "");

@@ -174,7 +174,7 @@ TEST(WinePrefixes, FindsTheGameThroughEitherKeyInA32BitAnd64BitPrefix) {
   EXPECT_EQ(games[1].windowsPath, "D:\\Games\\W\xe4\xb8\x96\xf0\x9f\x98\x80");
 
   // Two games: the lookup uses neither and lists both.
-  GameFolder found = findGameFolder(fs, {"", nullptr, [&] { return games; }});
+  GameFolder found = findGameFolder(fs, {"", nullptr, [&] { return games; }, ""});
   EXPECT_EQ(found.path, "");
   EXPECT_EQ(found.severalInPrefixes.size(), 2u);
 }
