@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Lays out the program beside its font and the demo catalogue, a demo game,
 # and runs the window driver against them under Wine, on Xvfb when there is
-# no display: every scenario at 96 DPI, then at 144 DPI (the display scaling,
-# which Wine reads from HKCU\Control Panel\Desktop\LogPixels) the scenarios
-# whose checks depend on the scaling, each pass on a fresh game and
+# no display: every scenario at 96 DPI, then at 144 and 192 DPI (the display
+# scaling, which Wine reads from HKCU\Control Panel\Desktop\LogPixels) the
+# scenarios whose checks depend on the scaling, each pass on a fresh game and
 # application folder. A screenshot of the window at each scaling is kept in
 # window-screenshots/ beside the program.
 # Usage: window_end_to_end.sh DRIVER PROGRAM MAKE_DEMO RUNNER
@@ -33,7 +33,7 @@ if [ -z "${DISPLAY:-}" ]; then
   unmanaged_windows "$runner"
 fi
 status=0
-for dpi in 96 144; do
+for dpi in 96 144 192; do
   rm -rf "$work/app" "$work/game" && mkdir -p "$work/app"
   # The command line beside the program, as the setup installs it.
   cp "$program" "$(dirname "$program")/Worms 3D Font.ttf" "$(dirname "$program")/brimwell-cli.exe" "$work/app/"

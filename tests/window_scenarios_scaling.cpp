@@ -1,5 +1,5 @@
 // The window at the display's scaling the driver runs at (the end-to-end
-// script runs it at 96 and 144 DPI): the background covers the client area,
+// script runs it at 96, 144 and 192 DPI): the background covers the client area,
 // the status line fits its longest text, and a screenshot is kept for the
 // eye. Then the keyboard: where the focus is, Enter on the catalogue, Tab.
 #include <cstdlib>
@@ -54,8 +54,9 @@ void displayScaling() {
   }
 
   // The status line's longest text fits the label, measured in the shipped
-  // font (Quicksand Bold) at 8 points: 11 pixels high at 96 DPI, 16 at 144.
-  const std::map<int, int> pixelHeight = {{96, 11}, {144, 16}};
+  // font (Quicksand Bold) at 8 points: 11 pixels high at 96 DPI, 16 at 144,
+  // 21 at 192.
+  const std::map<int, int> pixelHeight = {{96, 11}, {144, 16}, {192, 21}};
   check(pixelHeight.count(dpi) == 1, "a font height is known for " + std::to_string(dpi) + " DPI");
   const std::wstring fontFile = appDir + L"\\Worms 3D Font.ttf";
   check(AddFontResourceExW(fontFile.c_str(), FR_PRIVATE, nullptr) > 0, "the shipped font loads");

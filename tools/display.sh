@@ -4,10 +4,11 @@
 
 # start_xvfb LOG: starts Xvfb on the first free display from :90, waits until
 # it takes connections (up to 10 s) and exports DISPLAY; xvfb_pid is its id.
+# The screen holds the window whole at twice the usual scaling (192 DPI).
 start_xvfb() {
   local log="$1" n
   for n in $(seq 90 119); do [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >>"$log" 2>&1 & xvfb_pid=$!
+  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >>"$log" 2>&1 & xvfb_pid=$!
   for _ in $(seq 1 100); do
     if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
       export DISPLAY=":$n"
