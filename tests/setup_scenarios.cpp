@@ -245,7 +245,7 @@ int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, cons
   else if (scenario == L"upgrade") upgrade(wizard);
   else if (scenario == L"refused") refused(wizard);
   else if (scenario == L"failed-restore") failedRestore(wizard, reason);
-  else if (uninstaller) restoreBoxUnticked(wizard);
+  else if (scenario == L"restore-box-unticked") restoreBoxUnticked(wizard);
   else {
     std::printf("unknown setup scenario %s\n", narrow(scenario).c_str());
     return 2;

@@ -41,6 +41,23 @@ void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+// A run of the catalogue's first three hats in a window of its own, closed
+// after it; their files in slot order, or none when the window did not come.
+std::vector<std::wstring> installFirstThreeHats(const std::string& what) {
+  Program program;
+  program.start();
+  if (!program.window()) {
+    check(false, "window for " + what);
+    return {};
+  }
+  for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), what + ": three hats selected");
+  std::vector<std::wstring> three = selection(program);
+  install(program, what);
+  exitWithYes(program, "exit after " + what);
+  return three;
+}
+
 void installedSetAcrossRestarts() {
   registerGame(true);
   const GameCopy before = copyOfGame();  // the game's own files, before any run here
@@ -178,17 +195,8 @@ void droppedFiles() {
 void noticeForHatsWhoseFilesAreGone() {
   registerGame(true);
   const fs::path catalogue = fs::path(appDir) / "custom_hats";
-  std::vector<std::wstring> three;
-  {
-    Program program;
-    program.start();
-    if (!program.window()) return check(false, "window for the run before the notice");
-    for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
-    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
-    three = selection(program);
-    install(program, "three hats before the notice");
-    exitWithYes(program, "exit before the notice");
-  }
+  const std::vector<std::wstring> three = installFirstThreeHats("three hats before the notice");
+  if (three.size() != 3) return;
   const fs::path gone = catalogue / three[1], away = catalogue / (three[1] + L".away");
   fs::rename(gone, away);
   Program program;
@@ -215,17 +223,8 @@ void noticeForHatsWhoseFilesAreGone() {
 // name); one whose file is gone is named with its slot before the window shows.
 void startUpSelectionFromTheTable() {
   registerGame(true);
-  std::vector<std::wstring> three;
-  {
-    Program program;
-    program.start();
-    if (!program.window()) return check(false, "window for the three hats");
-    for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
-    check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
-    three = selection(program);
-    install(program, "three hats");
-    exitWithYes(program, "exit after three hats");
-  }
+  const std::vector<std::wstring> three = installFirstThreeHats("three hats");
+  if (three.size() != 3) return;
   const fs::path record = fs::path(gameDir) / "data" / "Tweak" / "BrimwellInstalledHats.txt";
   const fs::path moved = fs::path(appDir).parent_path() / three[1];
   fs::remove(record);
