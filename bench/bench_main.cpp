@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
-#include "attachments/install_log.h"
+#include "game/attachment_table.h"
+#include "game/hat_entries.h"
+#include "game/install_log.h"
 #include "bench/bench_support.h"
 #include "fileio/file_ops.h"
 #include "fileio/file_system.h"
-#include "gamefiles/hat_slot.h"
+#include "game/hat_slot.h"
 #include "tools/demo_game.h"
 
 #ifdef _WIN32

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "attachments/hat_entries.h"
+#include "game/hat_entries.h"
 #include "bench/bench_support.h"
-#include "gamefiles/hat_slot.h"
+#include "game/hat_slot.h"
 
 using namespace brimwell;
 

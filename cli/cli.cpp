@@ -5,7 +5,7 @@
 #include <optional>
 #include <algorithm>
 
-#include "attachments/placement.h"
+#include "game/placement.h"
 #include "cli/command.h"
 #include "cli/game_folder.h"
 #include "cli/hat_commands.h"

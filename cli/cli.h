@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fileio/file_system.h"
-#include "gamefiles/game_folder_lookup.h"
-#include "platform/console.h"
-#include "selection/catalogue.h"
+#include "lookup/game_folder_lookup.h"
+#include "platform/file_names.h"
+#include "catalogue/catalogue.h"
 
 namespace brimwell {
 

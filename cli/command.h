@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "gamefiles/game_folder_lookup.h"
-#include "gamefiles/locations.h"
+#include "lookup/game_folder_lookup.h"
+#include "game/locations.h"
 
 namespace brimwell {
 

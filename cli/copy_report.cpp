@@ -1,6 +1,6 @@
 #include "cli/copy_report.h"
 
-#include "gamefiles/hat_slot.h"
+#include "game/hat_slot.h"
 
 namespace brimwell {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gamefiles/install_observer.h"
+#include "game/install_observer.h"
 
 namespace brimwell {
 

@@ -1,7 +1,7 @@
 #include "cli/game_folder.h"
 
-#include "gamefiles/game_folder_setting.h"
-#include "gamefiles/wine_prefixes.h"
+#include "lookup/game_folder_setting.h"
+#include "lookup/wine_prefixes.h"
 #include "platform/virtual_store.h"
 
 namespace brimwell {

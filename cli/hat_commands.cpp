@@ -1,7 +1,7 @@
 #include "cli/hat_commands.h"
 
-#include "selection/catalogue.h"
-#include "selection/selection_list.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/selection_list.h"
 
 namespace brimwell {
 

@@ -1,10 +1,11 @@
 #pragma once
 // brimwell-cli's commands for the catalogue and the install run.
 
-#include "attachments/install_run.h"
+#include "jobs/install.h"
 #include "cli/command.h"
 #include "cli/copy_report.h"
-#include "gamefiles/backup.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
 
 namespace brimwell {
 

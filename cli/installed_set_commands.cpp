@@ -2,29 +2,28 @@
 
 #include <algorithm>
 
-#include "attachments/add_remove_run.h"
+#include "jobs/add_remove.h"
 #include "cli/hat_commands.h"
-#include "selection/catalogue.h"
-#include "selection/catalogue_import.h"
-#include "selection/hat_placement.h"
-#include "selection/installed_set.h"
+#include "catalogue/catalogue.h"
+#include "jobs/import.h"
+#include "catalogue/hat_placement.h"
+#include "catalogue/installed_set.h"
+#include "jobs/installed.h"
 
 namespace brimwell {
 
 int printInstalledSet(const CommandContext& c) {
-  auto catalogue = loadCatalogue(c.env.fs, c.where);
-  if (!catalogue) return c.fail(catalogue.message());
-  auto set = readInstalledSet(c.env.fs, c.where, *catalogue, c.env.sameFileName);
-  if (!set) return c.fail(set.message());
-  for (const GameHat& hat : set->hats) {
+  auto listing = listInstalledHats(c.env.fs, c.where, c.env.sameFileName);
+  if (!listing) return c.fail(listing.message());
+  const InstalledSet* set = &listing->set;
+  for (std::size_t i = 0; i < set->hats.size(); ++i) {
+    const GameHat& hat = set->hats[i];
     c.out() << hat.slot.number << "\t" << hat.hatName << "\t" << (hat.file.empty() ? "-" : hat.file) << "\t"
             << hat.slot.meshId;
     // Where the record does not name the file, or the file is gone.
     if (!hat.recorded) c.out() << "\tnot recorded";
     else if (!hat.inCatalogue) c.out() << "\tfile missing";
-    // What the next run writes for the hat; a broken file is the run's to report.
-    auto placement = loadHatPlacement(c.env.fs, c.where, hat.hatName);
-    c.out() << (placement && placement->isOwn() ? "\town placement\n" : "\n");
+    c.out() << (listing->ownPlacement[i] ? "\town placement\n" : "\n");
   }
   if (!set->recordNotes.empty()) {
     std::string notice = "Lines of the record of installed hats that could not be used:";

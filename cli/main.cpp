@@ -5,9 +5,10 @@
 
 #include "cli/cli.h"
 #include "fileio/file_system.h"
+#include "lookup/app_data_folder.h"
 #include "platform/app_folder.h"
 #include "platform/console.h"
-#include "platform/game_registry.h"
+#include "lookup/game_registry.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "selection/catalogue.h"
-#include "selection/hat_pack.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/hat_pack.h"
 
 namespace brimwell {
 

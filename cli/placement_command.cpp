@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "selection/catalogue.h"
-#include "selection/hat_name.h"
-#include "selection/hat_placement.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/hat_name.h"
+#include "catalogue/hat_placement.h"
+#include "jobs/save_placement.h"
 
 namespace brimwell {
 

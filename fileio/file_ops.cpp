@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "fileio/paths.h"
-#include "platform/process.h"
+#include "fileio/processes.h"
 
 namespace brimwell {
 namespace {

@@ -5,8 +5,6 @@
 
 #include "platform/app_folder.h"
 
-#include "gamefiles/locations.h"
-
 namespace brimwell {
 
 std::string executableFolder() {
@@ -16,15 +14,6 @@ std::string executableFolder() {
   std::string path(buffer, static_cast<std::size_t>(n));
   std::size_t cut = path.find_last_of('/');
   return cut == std::string::npos || cut == 0 ? std::string(cut == 0 ? "" : ".") : path.substr(0, cut);
-}
-
-std::string defaultAppFolder(FileSystem& fs, const std::string& programFolder, const std::string& xdgDataHome,
-                             const std::string& home) {
-  auto beside = fs.query(Locations{programFolder, {}}.catalogueDir());
-  if (beside && *beside == PathKind::Directory) return programFolder;
-  if (!xdgDataHome.empty() && xdgDataHome[0] == '/') return xdgDataHome + "/brimwell";
-  if (!home.empty()) return home + "/.local/share/brimwell";
-  return programFolder;
 }
 
 }  // namespace brimwell

@@ -12,8 +12,4 @@ enum class StandardStream { Output, Error };
 // itself with carriage returns.
 bool isTerminal(StandardStream stream);
 
-// Whether two file names name the same file in one folder: on Windows
-// letter case does not count ("FEZ.XOM" is "Fez.xom"), elsewhere it does.
-bool sameFileName(std::string_view a, std::string_view b);
-
 }  // namespace brimwell

@@ -9,7 +9,5 @@ bool isTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
-bool sameFileName(std::string_view a, std::string_view b) { return a == b; }
-
 }  // namespace brimwell
 #endif

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/process.h"
+#include "fileio/processes.h"
 
 namespace brimwell {
 

@@ -1,7 +1,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/process.h"
+#include "fileio/processes.h"
 
 namespace brimwell {
 

@@ -1,9 +1,9 @@
 #include "shell/add_hats_request.h"
 
-#include "platform/console.h"
+#include "platform/file_names.h"
 #include "platform/windows_text.h"
-#include "selection/install_request.h"
-#include "selection/installed_set.h"
+#include "shell/install_request.h"
+#include "catalogue/installed_set.h"
 
 namespace brimwell {
 namespace {

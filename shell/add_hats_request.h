@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/locations.h"
-#include "selection/catalogue.h"
+#include "game/locations.h"
+#include "catalogue/catalogue.h"
 
 namespace brimwell {
 

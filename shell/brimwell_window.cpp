@@ -6,18 +6,20 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include "attachments/game_hat_clash.h"
-#include "attachments/install_run.h"
+#include "catalogue/game_hat_clash.h"
+#include "jobs/install.h"
 #include "fileio/file_ops.h"
-#include "gamefiles/backup.h"
-#include "gamefiles/game_folder_lookup.h"
-#include "gamefiles/game_folder_setting.h"
-#include "platform/console.h"
-#include "platform/game_registry.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
+#include "lookup/game_folder_lookup.h"
+#include "lookup/game_folder_setting.h"
+#include "platform/file_names.h"
+#include "lookup/game_registry.h"
 #include "platform/windows_text.h"
-#include "selection/hat_placement.h"
-#include "selection/install_request.h"
-#include "selection/installed_set.h"
+#include "catalogue/hat_placement.h"
+#include "jobs/save_placement.h"
+#include "shell/install_request.h"
+#include "catalogue/installed_set.h"
 #include "shell/add_hats_request.h"
 #include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
@@ -172,6 +174,7 @@ void Brimwell::startUp() {
   FileSystem& fs = platformFileSystem();
   GameFolder game = findGameFolder(fs, {.chosen = readChosenGameFolder(fs, where.settingsFile()),
                                         .registry = &platformRegistry(),
+                                        .scanWinePrefixes = {},
                                         .appDir = appDir_});
   gameDir_ = game.path;
   showGameFolderLines(surface_, game, surfaceFont_, leftOfCatalogue());

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/locations.h"
-#include "selection/catalogue.h"
-#include "selection/selection_list.h"
+#include "game/locations.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/selection_list.h"
 #include "shell/game_menu.h"
 #include "shell/install_worker.h"
 #include "shell/layout.h"

@@ -4,11 +4,11 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "attachments/game_hat_clash.h"
+#include "catalogue/game_hat_clash.h"
 #include "fileio/file_system.h"
 #include "platform/windows_text.h"
-#include "selection/catalogue_import.h"
-#include "selection/picked_files.h"
+#include "jobs/import.h"
+#include "shell/picked_files.h"
 
 namespace brimwell {
 namespace {

@@ -5,7 +5,7 @@
 // time the folder in use changes, so no line outlives what it says.
 #include <windows.h>
 
-#include "gamefiles/game_folder_lookup.h"
+#include "lookup/game_folder_lookup.h"
 #include "shell/surface.h"
 
 namespace brimwell {

@@ -4,8 +4,8 @@
 #include <shlobj.h>
 
 #include "fileio/file_system.h"
-#include "gamefiles/game_folder_setting.h"
-#include "gamefiles/locations.h"
+#include "lookup/game_folder_setting.h"
+#include "game/locations.h"
 #include "platform/virtual_store.h"
 #include "platform/windows_text.h"
 #include "shell/control_ids.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "attachments/install_run.h"
-#include "gamefiles/locations.h"
+#include "jobs/install.h"
+#include "game/locations.h"
 
 namespace brimwell {
 

@@ -3,7 +3,7 @@
 #include <commdlg.h>
 
 #include "platform/windows_text.h"
-#include "selection/hat_pack.h"
+#include "catalogue/hat_pack.h"
 
 namespace brimwell {
 namespace {

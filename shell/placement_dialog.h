@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "attachments/placement.h"
+#include "game/placement.h"
 
 namespace brimwell {
 

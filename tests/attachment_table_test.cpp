@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
+#include "game/attachment_table.h"
+#include "game/hat_entries.h"
 #include "pugixml.hpp"
 #include "tests/broken_tables.h"
 

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "attachments/install_run.h"
+#include "jobs/install.h"
 #include "fileio/paths.h"
-#include "gamefiles/backup.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
 #include "tests/broken_tables.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"

@@ -10,8 +10,8 @@
 #endif
 
 #include "fileio/paths.h"
-#include "gamefiles/run_lock.h"
-#include "selection/catalogue_import.h"
+#include "jobs/run_lock.h"
+#include "jobs/import.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 

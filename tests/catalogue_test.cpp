@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "fileio/paths.h"
-#include "selection/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "tests/test_support.h"
 
 namespace brimwell {

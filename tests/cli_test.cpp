@@ -8,9 +8,10 @@
 
 #include "cli/cli.h"
 #include "fileio/paths.h"
-#include "gamefiles/game_folder_setting.h"
-#include "gamefiles/run_lock.h"
-#include "selection/installed_set.h"
+#include "lookup/app_data_folder.h"
+#include "lookup/game_folder_setting.h"
+#include "jobs/run_lock.h"
+#include "catalogue/installed_set.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"

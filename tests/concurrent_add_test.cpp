@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "attachments/attachment_table.h"
-#include "attachments/table_hats.h"
-#include "gamefiles/run_lock.h"
+#include "game/attachment_table.h"
+#include "game/table_hats.h"
+#include "jobs/run_lock.h"
 #include "tests/real_program.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "attachments/attachment_table.h"
+#include "game/attachment_table.h"
 #include "tests/game_invariants.h"
 #include "tests/real_program.h"
 #include "tests/test_support.h"

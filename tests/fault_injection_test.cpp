@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
-#include "attachments/install_run.h"
-#include "gamefiles/backup.h"
-#include "selection/installed_set.h"
+#include "jobs/install.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
+#include "catalogue/installed_set.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"

@@ -5,7 +5,7 @@
 
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
-#include "platform/process.h"
+#include "fileio/processes.h"
 #include "tests/test_support.h"
 
 #ifndef _WIN32

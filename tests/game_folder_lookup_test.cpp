@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fileio/paths.h"
-#include "gamefiles/game_folder_lookup.h"
-#include "gamefiles/game_folder_setting.h"
+#include "lookup/game_folder_lookup.h"
+#include "lookup/game_folder_setting.h"
 #include "tests/test_support.h"
 
 namespace brimwell {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/game_registry.h"
+#include "lookup/game_registry.h"
 
 namespace brimwell {
 namespace {

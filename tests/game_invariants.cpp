@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
-#include "attachments/install_log.h"
+#include "game/attachment_table.h"
+#include "game/hat_entries.h"
+#include "game/install_log.h"
 #include "fileio/paths.h"
-#include "selection/hat_name.h"
+#include "catalogue/hat_name.h"
 #include "tools/demo_game.h"
 
 namespace brimwell::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "selection/hat_name.h"
+#include "catalogue/hat_name.h"
 
 namespace brimwell {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cli/cli.h"
 #include "fileio/paths.h"
-#include "selection/catalogue_import.h"
-#include "selection/hat_pack.h"
+#include "jobs/import.h"
+#include "catalogue/hat_pack.h"
 #include "tests/test_support.h"
 #include "tests/zip_maker.h"
 #include "tools/demo_game.h"

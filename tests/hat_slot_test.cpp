@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "gamefiles/hat_slot.h"
+#include "game/hat_slot.h"
 
 namespace brimwell {
 namespace {

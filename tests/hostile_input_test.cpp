@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "attachments/install_run.h"
-#include "gamefiles/backup.h"
+#include "jobs/install.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
 #include "fileio/paths.h"
 #include "tests/broken_tables.h"
 #include "tests/game_invariants.h"

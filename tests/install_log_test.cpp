@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attachments/install_log.h"
+#include "game/install_log.h"
 #include "fileio/paths.h"
 #include "tests/test_support.h"
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
-#include "attachments/game_hat_clash.h"
-#include "attachments/install_run.h"
+#include "game/attachment_table.h"
+#include "game/hat_entries.h"
+#include "catalogue/game_hat_clash.h"
+#include "jobs/install.h"
 #include "fileio/paths.h"
-#include "selection/hat_name.h"
+#include "catalogue/hat_name.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"

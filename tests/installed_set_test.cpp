@@ -8,10 +8,11 @@
 #include <functional>
 
 #include "fileio/paths.h"
-#include "gamefiles/backup.h"
-#include "platform/console.h"
-#include "selection/catalogue.h"
-#include "selection/installed_set.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
+#include "platform/file_names.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/installed_set.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"

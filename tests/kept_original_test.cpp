@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "attachments/install_run.h"
+#include "jobs/install.h"
 #include "fileio/paths.h"
-#include "gamefiles/backup.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 

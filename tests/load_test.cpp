@@ -3,7 +3,7 @@
 // checker then also proves that runs leave nothing behind in memory.
 #include <gtest/gtest.h>
 
-#include "attachments/install_run.h"
+#include "jobs/install.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "gamefiles/model_check.h"
+#include "game/model_check.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 

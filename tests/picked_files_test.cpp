@@ -1,4 +1,4 @@
-#include "selection/picked_files.h"
+#include "shell/picked_files.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "attachments/install_run.h"
-#include "attachments/placement.h"
+#include "jobs/install.h"
+#include "game/placement.h"
 #include "cli/cli.h"
-#include "selection/hat_placement.h"
+#include "catalogue/hat_placement.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/locations.h"
+#include "game/locations.h"
 
 namespace brimwell::test {
 

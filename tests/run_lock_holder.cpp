@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fileio/file_system.h"
-#include "gamefiles/run_lock.h"
+#include "jobs/run_lock.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -13,8 +13,9 @@
 #endif
 
 #include "fileio/paths.h"
-#include "gamefiles/backup.h"
-#include "gamefiles/run_lock.h"
+#include "game/backup.h"
+#include "jobs/restore.h"
+#include "jobs/run_lock.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 

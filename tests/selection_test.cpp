@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "selection/install_request.h"
-#include "selection/selection_list.h"
+#include "shell/install_request.h"
+#include "catalogue/selection_list.h"
 
 namespace brimwell {
 namespace {

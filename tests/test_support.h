@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "attachments/install_run.h"
+#include "jobs/install.h"
 #include "fileio/file_system.h"
-#include "gamefiles/locations.h"
+#include "game/locations.h"
 #include "platform/app_folder.h"
 #include "platform/log_text.h"
 

@@ -4,7 +4,7 @@
 #include "tests/window_driver.h"
 
 #include "platform/windows_text.h"
-#include "selection/hat_pack.h"
+#include "catalogue/hat_pack.h"
 
 using namespace driver;
 

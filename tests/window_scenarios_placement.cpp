@@ -3,7 +3,7 @@
 // preview says so; Defaults fills in the defaults and Cancel keeps the file.
 #include "tests/window_driver.h"
 
-#include "attachments/placement.h"
+#include "game/placement.h"
 
 using namespace driver;
 

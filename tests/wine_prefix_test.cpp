@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "gamefiles/wine_prefixes.h"
-#include "gamefiles/wine_system_reg.h"
+#include "lookup/wine_prefixes.h"
+#include "lookup/wine_system_reg.h"
 #include "tests/test_support.h"
 
 namespace brimwell {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/status.h"
-#include "gamefiles/hat_slot.h"
+#include "game/hat_slot.h"
 
 namespace brimwell::demo {
 
@@ -20,7 +20,7 @@ namespace brimwell::demo {
 std::string attachmentTable(std::size_t minimumBytes = 0, std::string_view lineEnd = "\r\n");
 
 // A small model container the program accepts as a model (the layout is in
-// gamefiles/model_check.h): one type, one container, the tags, an empty
+// game/model_check.h): one type, one container, the tags, an empty
 // string table and the container's tag, then `payload` (which tells models
 // apart), padded to at least `minimumBytes`.
 // Placeholder bytes only; it holds no real model.

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "attachments/attachment_table.h"
-#include "attachments/hat_entries.h"
-#include "attachments/table_hats.h"
-#include "attachments/xml_text.h"
+#include "game/attachment_table.h"
+#include "game/hat_entries.h"
+#include "game/table_hats.h"
+#include "game/xml_text.h"
 #include "pugixml.hpp"
 
 using namespace brimwell;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "selection/hat_pack.h"
+#include "catalogue/hat_pack.h"
 
 using namespace brimwell;
 

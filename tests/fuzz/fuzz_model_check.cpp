@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gamefiles/model_check.h"
+#include "game/model_check.h"
 
 using namespace brimwell;
 

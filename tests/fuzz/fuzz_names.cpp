@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "attachments/install_log.h"
-#include "attachments/xml_text.h"
+#include "game/install_log.h"
+#include "game/xml_text.h"
 #include "fileio/paths.h"
-#include "selection/catalogue.h"
-#include "selection/hat_name.h"
-#include "selection/selection_list.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/hat_name.h"
+#include "catalogue/selection_list.h"
 
 using namespace brimwell;
 

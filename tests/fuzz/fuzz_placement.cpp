@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "attachments/placement.h"
+#include "game/placement.h"
 
 using namespace brimwell;
 

@@ -1,0 +1,91 @@
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <set>
+
+#include "fileio/ascii_text.h"
+#include "fileio/file_ops.h"
+#include "catalogue/hat_name.h"
+#include "catalogue/hat_pack.h"
+#include "catalogue/zip_in_memory.h"
+
+namespace brimwell {
+namespace {
+
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr int kMemoryLevel = 8;  // zlib's default
+
+class PackWriter {
+ public:
+  PackWriter() : callbacks_(zipMemoryCallbacks(memory_)) {
+    zip_ = zipOpen2_64("pack", APPEND_STATUS_CREATE, nullptr, &callbacks_);
+  }
+  ~PackWriter() {
+    if (zip_) zipClose(zip_, nullptr);
+  }
+
+  // Adds one file under `name` once; a second file of that name (two
+  // models of one hat share a preview) is left out.
+  Status add(const std::string& name, const std::string& bytes) {
+    std::string key = name;
+    for (char& c : key) c = asciiLower(c);
+    if (!names_.insert(key).second) return Status::success();
+    zip_fileinfo info{};
+    info.tmz_date = {0, 0, 0, 1, 0, 1980};  // the same bytes for the same hats
+    bool ok = zip_ && zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
+                                              nullptr, 0, 0, kUtf8NameFlag, 0) == ZIP_OK;
+    for (std::size_t at = 0; ok && at < bytes.size(); at += 1u << 20) {
+      const auto chunk = static_cast<unsigned>(std::min<std::size_t>(1u << 20, bytes.size() - at));
+      ok = zipWriteInFileInZip(zip_, bytes.data() + at, chunk) == ZIP_OK;
+    }
+    ok = zipCloseFileInZip(zip_) == ZIP_OK && ok;
+    if (!ok) return Status::failure(name + " could not be packed.");
+    return Status::success();
+  }
+
+  Result<std::string> finish() {
+    const bool ok = zip_ && zipClose(zip_, nullptr) == ZIP_OK;
+    zip_ = nullptr;
+    if (!ok) return Status::failure("The pack could not be finished.");
+    return std::move(archive_);
+  }
+
+ private:
+  std::string archive_;
+  ZipMemory memory_{&archive_};
+  zlib_filefunc64_def callbacks_;
+  zipFile zip_ = nullptr;
+  std::set<std::string> names_;
+};
+
+}  // namespace
+
+Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& out,
+                    const std::vector<std::string>& catalogueFiles) {
+  if (!isHatPackName(out)) return Status::failure(out + ": a hat pack's name ends in .zip.");
+  PackWriter pack;
+  for (const std::string& file : catalogueFiles) {
+    auto model = readWholeFile(fs, where.catalogueModel(file));
+    if (!model) return model.status();
+    if (Status s = pack.add(file, *model); !s) return s;
+    const std::string hat = Extract(file);
+    const std::pair<std::string, std::string> companions[] = {{hat + ".jpg", where.cataloguePreview(hat)},
+                                                              {hat + ".placement", where.cataloguePlacement(hat)}};
+    for (const auto& [name, path] : companions) {
+      auto kind = fs.query(path);
+      if (!kind) return kind.status();
+      if (*kind != PathKind::File) continue;
+      auto bytes = readWholeFile(fs, path);
+      if (!bytes) return bytes.status();
+      if (Status s = pack.add(name, *bytes); !s) return s;
+    }
+  }
+  auto archive = pack.finish();
+  if (!archive) return archive.status();
+  if (Status s = checkNotReadOnly(fs, out); !s) return s;
+  return writeFileSafely(fs, out, {*archive});
+}
+
+}  // namespace brimwell

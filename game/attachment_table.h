@@ -1,0 +1,75 @@
+#pragma once
+// The game's attachment table as the install run edits it. The backup is
+// parsed with pugixml to find the two insertion points with the game's own
+// queries; the saved table is the backup's bytes, untouched, with the new
+// entries spliced in before the closing tags of those two elements,
+// indented like their siblings and quoted like the data bank's entries. A diff of backup and live table therefore
+// shows only the added lines.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/xml_element.h"
+#include "game/xml_text.h"
+#include "fileio/status.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace brimwell {
+
+inline constexpr const char* kObjectListQuery = "//xomArchive/xomObjects";
+inline constexpr const char* kDataBankQuery = "//xomArchive/xomObjects/XDataBank";
+
+class AttachmentTable {
+ public:
+  // `sourceName` names the file in messages. Fails when the content is not
+  // XML this program can edit, or lacks either insertion point; the message
+  // says what is wrong, and the caller, who knows the file's role, the remedy.
+  static Result<AttachmentTable> load(std::string content, const std::string& sourceName);
+
+  AttachmentTable(AttachmentTable&&) noexcept;
+  AttachmentTable& operator=(AttachmentTable&&) noexcept;
+  ~AttachmentTable();
+
+  // Appends as the new last child of the data bank / the object list.
+  void appendToDataBank(const XmlElement& entry);
+  void appendToObjectList(const XmlElement& entry);
+
+  // Which of `ids` some element of the loaded table already carries as id.
+  std::vector<std::string> existingIds(const std::vector<std::string>& ids) const;
+
+  // Every attachment object of the table (<WXFE_WormAttachments id=...>),
+  // with the text of its MeshID, in document order.
+  struct Attachment {
+    std::string id;
+    std::string meshId;
+  };
+  std::vector<Attachment> attachments() const;
+
+  // The bytes as loaded.
+  const std::string& original() const { return content_; }
+
+  // The table to save, as consecutive pieces (views into this object).
+  std::vector<std::string_view> savedPieces() const;
+  std::string saved() const;
+
+  struct InsertionPoint;
+
+ private:
+  AttachmentTable();
+  void append(InsertionPoint& point, const XmlElement& entry);
+
+  std::string content_;
+  std::unique_ptr<pugi::xml_document> document_;
+  std::unique_ptr<InsertionPoint> dataBank_;
+  std::unique_ptr<InsertionPoint> objectList_;
+  Charset charset_ = Charset::Utf8;
+  std::string emptyTagEnd_ = "/>";
+  char quote_ = '"';
+};
+
+}  // namespace brimwell

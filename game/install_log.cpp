@@ -1,0 +1,24 @@
+#include "game/install_log.h"
+
+#include "fileio/file_ops.h"
+
+namespace brimwell {
+
+std::string formatLogRecord(std::string_view hatName, const LogTimestamp& when) {
+  std::string record = "\"----- The hat: ";
+  record += hatName;
+  record += " has been added. -----\",\"[";
+  record += when.date;
+  record += "]\",\"[";
+  record += when.time;
+  record += "]\"\r\n";
+  return record;
+}
+
+Status appendLogRecord(FileSystem& fs, const std::string& logPath, std::string_view hatName,
+                       const TimestampSource& clock) {
+  std::string record = toLogEncoding(formatLogRecord(hatName, clock()));
+  return appendToFile(fs, logPath, record);
+}
+
+}  // namespace brimwell

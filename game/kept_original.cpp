@@ -1,0 +1,110 @@
+// Keeping a slot's original model before its first overwrite, and deciding
+// whether a kept one can be trusted, kept anew or must stop the run.
+#include "game/kept_original.h"
+
+#include "game/table_hats.h"
+#include <optional>
+
+#include "fileio/file_ops.h"
+#include "fileio/paths.h"
+#include "game/model_check.h"
+
+namespace brimwell {
+
+std::string SlotUsers::use(const HatSlot& slot) const {
+  if (!unreadable.empty()) return "may hold a hat's model: " + unreadable;
+  const std::string& name = hat[static_cast<std::size_t>(slot.number - 1)];
+  return name.empty() ? "" : "holds the model of the hat " + name;
+}
+
+SlotUsers slotUsersOf(const AttachmentTable& table) {
+  SlotUsers users;
+  for (const TableHat& h : hatsOfBrimwell(table)) users.hat[static_cast<std::size_t>(h.slot.number - 1)] = h.hatName;
+  return users;
+}
+
+SlotUsers slotUsersOfLiveTable(FileSystem& fs, const Locations& where) {
+  auto content = readWholeFile(fs, where.liveTable());
+  auto table = content ? AttachmentTable::load(std::move(*content), where.liveTable())
+                       : Result<AttachmentTable>(content.status());
+  if (table) return slotUsersOf(*table);
+  SlotUsers users;
+  users.unreadable = "the game's table can't be read (" + table.message() + ")";
+  return users;
+}
+
+namespace {
+
+// The catalogue file whose bytes the slot file holds, "" for none. A slot
+// whose model could not be given back keeps its hat's model while the table
+// no longer names the hat, so the table alone does not tell.
+Result<std::string> catalogueModelIn(FileSystem& fs, const Locations& where, const std::string& slotFile) {
+  auto folder = fs.query(where.catalogueDir());
+  if (!folder) return folder.status();
+  if (*folder == PathKind::Missing) return std::string();
+  auto listed = fs.list(where.catalogueDir());
+  if (!listed) return listed.status();
+  auto sizeOf = [&](const std::string& path) -> Result<std::uint64_t> {
+    auto file = fs.open(path, OpenMode::Read);
+    if (!file) return file.status();
+    auto size = (*file)->size();
+    (*file)->close();
+    return size;
+  };
+  auto slotSize = sizeOf(slotFile);
+  if (!slotSize) return slotSize.status();
+  std::optional<std::string> slotBytes;
+  for (const DirEntry& e : *listed) {
+    if (!e.isFile) continue;
+    const std::string model = where.catalogueDir() + kPathSeparator + e.name;
+    auto size = sizeOf(model);
+    if (!size) return size.status();
+    if (*size != *slotSize) continue;
+    if (!slotBytes) {
+      auto read = readWholeFile(fs, slotFile);
+      if (!read) return read.status();
+      slotBytes = std::move(*read);
+    }
+    auto bytes = readWholeFile(fs, model);
+    if (!bytes) return bytes.status();
+    if (*bytes == *slotBytes) return e.name;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& where, const HatSlot& slot,
+                                              const std::function<const SlotUsers&()>& users) {
+  const std::string kept = where.slotModelBackup(slot);
+  auto kind = fs.query(kept);
+  if (!kind) return kind.status();
+  if (*kind == PathKind::Missing) return KeptOriginalState{};
+  Status keptCheck = checkModelFile(fs, kept);
+  if (keptCheck) return KeptOriginalState{KeptOriginal::Trusted, ""};
+
+  const std::string target = where.slotModel(slot);
+  std::string use = users().use(slot);
+  if (use.empty()) {
+    auto targetKind = fs.query(target);
+    if (!targetKind) return targetKind.status();
+    if (*targetKind == PathKind::Missing) {
+      use = "is missing";
+    } else {
+      Status targetCheck = checkModelFile(fs, target);
+      auto hat = targetCheck ? catalogueModelIn(fs, where, target) : Result<std::string>(std::string());
+      if (targetCheck && hat && hat->empty()) return KeptOriginalState{KeptOriginal::Renewable, ""};
+      use = !targetCheck ? "is no good either (" + targetCheck.message() + ")"
+            : hat        ? "holds the model of " + *hat + " from the catalogue"
+                         : "may hold a hat's model: the catalogue can't be compared (" + hat.message() + ")";
+    }
+  }
+  return KeptOriginalState{
+      KeptOriginal::Lost,
+      "The game's model of hat slot " + std::to_string(slot.number) + " was kept in " + kept + ", but " +
+          keptCheck.message() + "; and " + target + " " + use +
+          ". Neither file holds the game's own model: repair the game's installation (or reinstall "
+          "the game) to get its original files back."};
+}
+
+}  // namespace brimwell

@@ -1,0 +1,65 @@
+#include "jobs/run_lock.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "fileio/paths.h"
+
+namespace brimwell {
+namespace {
+
+// A lock file that could not be used: when its folder can't take the job's
+// writes anyway, that is the clearer thing to say.
+Status lockFailure(FileSystem& fs, const std::string& folder, const Status& failure) {
+  if (Status writable = checkCanWriteIn(fs, folder); !writable) return writable;
+  return failure;
+}
+
+// The folders in which a job holding these locks may find leftovers.
+std::vector<std::string> foldersToClean(const Locations& locked) {
+  std::vector<std::string> folders = locked.foldersWritten();
+  if (!locked.appDir.empty()) folders.push_back(locked.catalogueDir());
+  return folders;
+}
+
+}  // namespace
+
+RunLock::RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders)
+    : fs_(&fs), held_(std::move(held)), folders_(std::move(folders)), job_(std::make_unique<JobOnThisThread>()) {
+  for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
+}
+
+RunLock::~RunLock() {
+  if (!job_) return;
+  for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
+}
+
+Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
+  std::vector<std::unique_ptr<HeldFileLock>> held;
+  std::vector<std::string> lockedIdentities;
+  Locations locked;
+  // Always the game's folder first, so that two runs take them in one order
+  // and a run that meets another on the same game says so.
+  const std::pair<const std::string*, const char*> folders[] = {{&where.gameDir, kRunBusyText},
+                                                                 {&where.appDir, kAppFolderBusyText}};
+  for (const auto& [folder, busyText] : folders) {
+    if (folder->empty()) continue;
+    auto kind = fs.query(*folder);
+    if (!kind) return kind.status();
+    if (*kind != PathKind::Directory) continue;
+    (folder == &where.appDir ? locked.appDir : locked.gameDir) = *folder;
+    // The program unpacked into the game's folder: its one lock file would
+    // otherwise refuse its second lock as another run's.
+    auto identity = fs.identity(*folder);
+    if (!identity) return identity.status();
+    if (std::find(lockedIdentities.begin(), lockedIdentities.end(), *identity) != lockedIdentities.end()) continue;
+    lockedIdentities.push_back(*identity);
+    auto lock = tryLockFile(joinPath(*folder, "\\Brimwell.lock"));
+    if (!lock) return lockFailure(fs, *folder, lock.status());
+    if (!*lock) return Status::failure(busyText);
+    held.push_back(std::move(*lock));
+  }
+  return RunLock(fs, std::move(held), foldersToClean(locked));
+}
+
+}  // namespace brimwell

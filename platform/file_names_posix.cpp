@@ -1,0 +1,9 @@
+#ifndef _WIN32
+#include "platform/file_names.h"
+
+namespace brimwell {
+
+bool sameFileName(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace brimwell
+#endif
