@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds and runs every test:
+#   0. that every include runs down the layers (tools/check-layers.sh),
 #   1. the README's run command (tools/demo.sh) from a new Wine prefix,
 #   2. the native suite (GoogleTest, the command line end to end, a full disk),
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -60,7 +61,7 @@ demo() {
 native_suite() { ctest --test-dir build/native --no-tests=error --output-on-failure -j 2; }
 
 sanitized_suite() {
-  cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_WERROR=ON \
         -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
         >/dev/null || return 1
   cmake --build build/sanitize -j "$jobs" || return 1
@@ -72,7 +73,7 @@ sanitized_suite() {
 fuzz_targets=(attachment_table names placement hat_pack model_check)
 fuzzing() {
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DBRIMWELL_FUZZ=ON -DBRIMWELL_TESTS=OFF >/dev/null || return 1
+        -DBRIMWELL_FUZZ=ON -DBRIMWELL_TESTS=OFF -DBRIMWELL_WERROR=ON >/dev/null || return 1
   cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/#/fuzz_}" || return 1
   local status=0 i found=() pids=()
   for i in "${!fuzz_targets[@]}"; do
@@ -104,6 +105,7 @@ windows_suite() {
   ctest --test-dir build/windows --no-tests=error --output-on-failure -j 3
 }
 
+step "includes run down the layers" bash tools/check-layers.sh
 step "the demo from a new Wine prefix, as on a fresh machine" demo
 # Scratch folders on a RAM disk where there is one: the fault-injection
 # sweeps create and delete thousands of small game folders.
