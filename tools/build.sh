@@ -9,12 +9,14 @@ shift $(( $# > 0 ? 1 : 0 ))
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 jobs=$(nproc 2>/dev/null || echo 2)
+# In CI (BRIMWELL_CI=1) a warning in our code fails the build.
+werror=-DBRIMWELL_WERROR=$([ "${BRIMWELL_CI:-0}" = 1 ] && echo ON || echo OFF)
 if [ "$which" = native ] || [ "$which" = all ]; then
-  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
   cmake --build build/native -j "$jobs" "${targets[@]}"
 fi
 if [ "$which" = windows ] || [ "$which" = all ]; then
-  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release "$werror" \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake --no-warn-unused-cli >/dev/null
   cmake --build build/windows -j "$jobs" "${targets[@]}"
 fi
