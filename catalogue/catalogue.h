@@ -20,7 +20,7 @@ struct CatalogueEntry {
 // letter case), sorted by name without regard to case.
 Result<std::vector<CatalogueEntry>> loadCatalogue(FileSystem& fs, const Locations& where);
 
-// Whether two names in one folder name the same file (platform/console.h's
+// Whether two names in one folder name the same file (platform/file_names.h's
 // sameFileName: letter case does not count on Windows).
 using SameFileName = bool (*)(std::string_view, std::string_view);
 
