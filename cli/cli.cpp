@@ -12,6 +12,7 @@
 #include "cli/installed_set_commands.h"
 #include "cli/pack_command.h"
 #include "cli/placement_command.h"
+#include "cli/play_command.h"
 #include "fileio/letter_case_file_system.h"
 
 namespace brimwell {
@@ -52,6 +53,9 @@ constexpr Command kCommands[] = {
     {"where", Arguments::None, NeedsGame::Yes, "where",
      "print the game's folder in use and where it was found\n(even with --quiet), and the table's VirtualStore copy\n"
      "when the game reads that one", &printGameFolder},
+    {"play", Arguments::None, NeedsGame::Yes, "play",
+     "start Worms 4 Mayhem (its Worms 4 Mayhem.exe, in its folder;\noff Windows with wine, in the game's Wine prefix) and\n"
+     "return without waiting for it", &playGame},
 };
 
 constexpr const char* kOptionsHelp =

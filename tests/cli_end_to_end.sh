@@ -216,5 +216,47 @@ check "... the game's table" \
   cmp -s "$work/together/data/Tweak/WormAttachments.xml" "$work/together/data/Tweak/WormAttachmentsBACKUP.xml"
 check "... leaving no lock file" test ! -e "$work/together/Brimwell.lock"
 
+# play: the game's program starts in the game's folder; nothing waits for it.
+# Its stand-in writes started.txt there: a program under Wine; off Windows a
+# stand-in wine, which also says which prefix it was given.
+started_within() { # FILE: the stand-in has written it within 30 s
+  for _ in $(seq 150); do [ -s "$1" ] && return 0; sleep 0.2; done
+  echo "  ($1 was not written)"; return 1
+}
+run play >/dev/null 2>"$work/err"; status=$?
+check "play without the game's program is refused with status 1" test "$status" -eq 1
+check "... saying it is missing" grep -qF "Worms 4 Mayhem.exe is not in the game's folder" "$work/err"
+if [ -n "$runner" ]; then
+  cp "${BRIMWELL_STAND_IN_GAME:?the stand-in game program}" "$work/game/Worms 4 Mayhem.exe"
+  run play >/dev/null 2>"$work/err"; status=$?
+  check "play starts the game's program" test "$status" -eq 0
+  check "... in the game's folder" started_within "$work/game/started.txt"
+  check "... as Worms 4 Mayhem.exe" grep -qi 'Worms 4 Mayhem.exe' "$work/game/started.txt"
+else
+  prefix="$work/prefix with space"
+  game="$prefix/drive_c/Games/W4M; \$(touch injected)"
+  mkdir -p "$prefix/drive_c/Games" "$work/bin"
+  : >"$prefix/system.reg"
+  cp -r "$work/game" "$game"
+  : >"$game/WORMS 4 MAYHEM.EXE"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$WINEPREFIX" "$(pwd -P)" "$@" >started.txt\n' >"$work/bin/wine"
+  chmod +x "$work/bin/wine"
+  in_prefix() { PATH="$1" "$cli" --app-dir "$work/app" --game-dir "$game" play; }
+  in_prefix /nonexistent >/dev/null 2>"$work/err"; status=$?
+  check "play without wine on the PATH is refused with status 1" test "$status" -eq 1
+  check "... saying how to start the game by hand" \
+    grep -qF "WINEPREFIX=\"$prefix\" wine \"$game/WORMS 4 MAYHEM.EXE\"" "$work/err"
+  in_prefix "$work/bin:$PATH" >/dev/null 2>"$work/err"; status=$?
+  check "play starts the game with wine" test "$status" -eq 0
+  check "... in the game's prefix and folder, the program's path passed whole" started_within "$game/started.txt" &&
+    check "... as it lies, in any letter case" \
+      test "$(cat "$game/started.txt")" = "$prefix"$'\n'"$game"$'\n'"$game/WORMS 4 MAYHEM.EXE"
+  check "... and no shell read the path" test ! -e "$game/injected" -a ! -e injected
+  cp "$game/WORMS 4 MAYHEM.EXE" "$work/game/"
+  "$cli" --app-dir "$work/app" --game-dir "$work/game" play >/dev/null 2>"$work/err"; status=$?
+  check "a game in no Wine prefix is refused with status 1" test "$status" -eq 1
+  check "... saying how to start it" grep -qF "WINEPREFIX=<the prefix> wine" "$work/err"
+fi
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
