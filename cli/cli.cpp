@@ -1,88 +1,48 @@
-// brimwell-cli's command table, option parser and usage texts, and the run of
-// one command with its app folder and game.
+// brimwell-cli's global options, the option parser and the usage texts,
+// made from the rows of the commands (cli/commands/), and the run of one
+// command with its app folder and game.
 #include "cli/cli.h"
 
-#include <optional>
 #include <algorithm>
+#include <optional>
 
-#include "game/placement.h"
 #include "cli/command.h"
 #include "cli/game_folder.h"
-#include "cli/hat_commands.h"
-#include "cli/installed_set_commands.h"
-#include "cli/pack_command.h"
-#include "cli/placement_command.h"
-#include "cli/play_command.h"
 #include "fileio/letter_case_file_system.h"
 
 namespace brimwell {
 namespace {
 
-// Every command: its row gives the parser what it takes and the usage text
-// what it does.
-constexpr Command kCommands[] = {
-    {"list", Arguments::None, NeedsGame::No, "list",
-     "print the catalogue: file name and hat name per line", &listCatalogue},
-    {"install", Arguments::Files, NeedsGame::Yes, "install FILE...",
-     "install these catalogue files, in this order (at most 17);\n"
-     "the first takes hat slot 1, the next slot 2, and so on",
-     &installHats},
-    {"restore", Arguments::None, NeedsGame::Yes, "restore",
-     "put the game's original attachment table and slot model\nfiles back", &restoreOriginals},
-    {"installed", Arguments::None, NeedsGame::Yes, "installed",
-     "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file missing\"\n"
-     "or \"not recorded\" where that is so, and \"own placement\" when\nthe hat has a placement file that moves it",
-     &printInstalledSet},
-    {"add", Arguments::Files, NeedsGame::Yes, "add FILE...",
-     "install the hats the game has followed by these catalogue\nfiles", &addToInstalledSet},
-    {"remove", Arguments::Files, NeedsGame::Yes, "remove FILE...",
-     "install the hats the game has without these; removing the\nlast one restores the originals",
-     &removeFromInstalledSet},
-    {"import", Arguments::Paths, NeedsGame::No, "import PATH...",
-     "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
-     ".xom files; a .zip hat\npack gives every .xom in it with its preview and placement\nfile) into the "
-     "catalogue; a file of the same name and other\nbytes is kept unless --replace is given",
-     &importHatFiles},
-    {"pack", Arguments::Files, NeedsGame::No, "pack OUT.zip FILE...",
-     "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
-     "OUT.zip", &writePack},
-    {"placement", Arguments::OneFile, NeedsGame::No, "placement FILE",
-     "print where a catalogue hat sits (its FILE's placement file,\nor the defaults); with --position and the "
-     "like, change\nthose settings and save the file",
-     &showOrSetPlacement},
-    {"where", Arguments::None, NeedsGame::Yes, "where",
-     "print the game's folder in use and where it was found\n(even with --quiet), and the table's VirtualStore copy\n"
-     "when the game reads that one", &printGameFolder},
-    {"play", Arguments::None, NeedsGame::Yes, "play",
-     "start Worms 4 Mayhem (its Worms 4 Mayhem.exe, in its folder;\noff Windows with wine, in the game's Wine prefix) and\n"
-     "return without waiting for it", &playGame},
+// The options every command takes; runCli reads them itself.
+constexpr Option kGlobalOptions[] = {
+    {"--app-dir", "DIR",
+     "the folder with custom_hats, backup.cfg, settings.ini and\n"
+     "log.txt (default: the folder of this program; off\n"
+     "Windows, when no custom_hats lies beside the program,\n"
+     "$XDG_DATA_HOME/brimwell, or ~/.local/share/brimwell\n"
+     "when XDG_DATA_HOME is not set)"},
+    {"--game-dir", "DIR",
+     "the game's folder, the one that holds data\\Tweak\n"
+     "(default: found as described below); off Windows its\n"
+     "files and folders are found in any letter case, as\n"
+     "Wine finds them for the game"},
+    {"--quiet", "",
+     "print nothing but errors and the data a command is asked\n"
+     "for (list, installed, where and placement still print it)"},
+    {"--help", "", "show this text; after a command, that command's usage"},
+    {"--version", "", "print the program's name and version"},
 };
 
-constexpr const char* kOptionsHelp =
+// The one-letter forms of global switches.
+std::string_view shortForm(std::string_view option) {
+  return option == "--quiet" ? "-q" : option == "--help" ? "-h" : "";
+}
+
+constexpr const char* kOptionsIntro =
     "Options (before or after the command; \"--\" ends them, so a file name may\n"
-    "start with \"-\"; a value may also follow \"=\", as in --app-dir=DIR):\n"
-    "  --app-dir DIR     the folder with custom_hats, backup.cfg, settings.ini and\n"
-    "                    log.txt (default: the folder of this program; off\n"
-    "                    Windows, when no custom_hats lies beside the program,\n"
-    "                    $XDG_DATA_HOME/brimwell, or ~/.local/share/brimwell\n"
-    "                    when XDG_DATA_HOME is not set)\n"
-    "  --game-dir DIR    the game's folder, the one that holds data\\Tweak\n"
-    "                    (default: found as described below); off Windows its\n"
-    "                    files and folders are found in any letter case, as\n"
-    "                    Wine finds them for the game\n"
-    "  -q, --quiet       print nothing but errors and the data a command is asked\n"
-    "                    for (list, installed, where and placement still print it)\n"
-    "  --replace         import: replace catalogue files that differ\n"
-    "  --position X,Y,Z, --orientation X,Y,Z, --scale X,Y,Z\n"
-    "                    placement: where the hat sits in the game\n"
-    "  --menu-position X,Y,Z, --menu-orientation X,Y,Z, --menu-scale X,Y,Z\n"
-    "                    placement: where the hat sits in the hat menu\n"
-    "  --glasses, --tash, --eyebrow true|false\n"
-    "                    placement: whether the worm's own glasses, moustache\n"
-    "                    and eyebrows show with the hat\n"
-    "  -h, --help        show this text; after a command, that command's usage\n"
-    "  --version         print the program's name and version\n"
-    "\n"
+    "start with \"-\"; a value may also follow \"=\", as in --app-dir=DIR):\n";
+
+constexpr const char* kGameSearchHelp =
     "Without --game-dir the first of these that holds the game is used:\n"
     "  1. the folder chosen in the Game menu of Brimwell's window (kept in\n"
     "     settings.ini in the --app-dir folder);\n"
@@ -101,15 +61,49 @@ constexpr const char* kOptionsHelp =
 
 constexpr const char* kVersion = "Brimwell 1.0 Beta\n";
 
-// "install --help": the command's own line, and where the options are told.
+// `left`, padded to `column`, before the first line of `help`; the other
+// lines of `help` start at `column`. A `left` too wide for the column stands
+// on a line of its own.
+std::string helpLines(std::string left, std::string_view help, std::size_t column) {
+  std::string text;
+  if (left.size() + 1 > column) {
+    text = left + "\n";
+    left.clear();
+  }
+  left.resize(column, ' ');
+  for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1)) {
+    text += left + std::string(help.substr(0, cut)) + "\n";
+    left.assign(column, ' ');
+  }
+  return text + left + std::string(help) + "\n";
+}
+
+// One line (or more) per option: "  -q, --quiet       print nothing...".
+std::string optionsHelp(std::span<const Option> options) {
+  auto left = [](const Option& o) {
+    std::string shortName(shortForm(o.name));
+    return "  " + (shortName.empty() ? "" : shortName + ", ") + std::string(o.name) +
+           (o.value.empty() ? "" : " " + std::string(o.value));
+  };
+  std::size_t column = 20;
+  for (const Option& o : options) column = std::max(column, left(o).size() + 2);
+  column = std::min<std::size_t>(column, 30);
+  std::string text;
+  for (const Option& o : options) text += helpLines(left(o), o.help, column);
+  return text;
+}
+
+// "install --help": the command's own line, its options, and where the
+// other options are told.
 std::string commandUsage(const Command& c) {
   std::string text = "Usage: brimwell-cli [OPTIONS] " + std::string(c.synopsis) + "\n\n";
   std::string help(c.help);
   if (!help.empty() && help[0] >= 'a' && help[0] <= 'z') help[0] = static_cast<char>(help[0] - 'a' + 'A');
   text += help + ".\n\n";
-  if (c.game == NeedsGame::Yes)
+  if (!c.options.empty()) text += "Options of " + std::string(c.name) + ":\n" + optionsHelp(c.options) + "\n";
+  if (c.game != NeedsGame::No)
     text += "The game is the one --game-dir DIR names, or the one found\nas \"brimwell-cli --help\" describes.\n";
-  return text + "Options: see \"brimwell-cli --help\".\n";
+  return text + (c.options.empty() ? "Options" : "Other options") + ": see \"brimwell-cli --help\".\n";
 }
 
 std::string usage() {
@@ -119,41 +113,59 @@ std::string usage() {
       "Adds up to 17 hats from the catalogue to Worms 4 Mayhem's hat menu.\n"
       "\n"
       "Commands:\n";
-  constexpr std::size_t kColumn = 20;
-  for (const Command& c : kCommands) {
-    std::string line = "  " + std::string(c.synopsis);
-    line.resize(std::max(kColumn, line.size() + 1), ' ');
-    std::string_view help = c.help;
-    for (std::size_t cut; (cut = help.find('\n')) != std::string_view::npos; help.remove_prefix(cut + 1)) {
-      text += line + std::string(help.substr(0, cut)) + "\n";
-      line.assign(kColumn, ' ');
-    }
-    text += line + std::string(help) + "\n";
-  }
-  return text + "\n" + kOptionsHelp;
+  for (const Command* c : allCommands()) text += helpLines("  " + std::string(c->synopsis), c->help, 20);
+  text += std::string("\n") + kOptionsIntro + optionsHelp(kGlobalOptions);
+  for (const Command* c : allCommands())
+    if (!c->options.empty()) text += "\nOptions of " + std::string(c->name) + ":\n" + optionsHelp(c->options);
+  return text + "\n" + kGameSearchHelp;
 }
 
 const Command* findCommand(std::string_view name) {
-  for (const Command& c : kCommands)
-    if (c.name == name) return &c;
+  for (const Command* c : allCommands())
+    if (c->name == name) return c;
   return nullptr;
 }
 
-bool isPlacementOption(std::string_view name) {
-  if (name.substr(0, 2) != "--") return false;
-  for (std::string_view key : placementKeys())
-    if (name.substr(2) == key) return true;
-  return false;
+// A global option by its name or one-letter form.
+const Option* findGlobalOption(std::string_view name) {
+  for (const Option& o : kGlobalOptions)
+    if (o.name == name || (!shortForm(o.name).empty() && shortForm(o.name) == name)) return &o;
+  return nullptr;
+}
+
+// A command's option, by its name: the first command that declares it (a
+// name means the same, switch or value, for every command that has it).
+const Option* findCommandOption(std::string_view name) {
+  for (const Command* c : allCommands())
+    for (const Option& o : c->options)
+      if (o.name == name) return &o;
+  return nullptr;
+}
+
+bool hasOption(const Command& c, std::string_view name) {
+  return std::any_of(c.options.begin(), c.options.end(), [&](const Option& o) { return o.name == name; });
+}
+
+// "import", "import and pack", "import, pack and preview": the commands
+// that take the option.
+std::string commandsWith(std::string_view option) {
+  std::vector<std::string_view> names;
+  for (const Command* c : allCommands())
+    if (hasOption(*c, option)) names.push_back(c->name);
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+  return text;
 }
 
 struct Options {
   std::optional<std::string> appDir;
   std::optional<std::string> gameDir;
   bool quiet = false;
-  bool replace = false;
   bool help = false;
   bool version = false;
-  std::vector<std::pair<std::string, std::string>> placementSettings;
+  // The command's own options, in the order given, without the "--".
+  std::vector<std::pair<std::string, std::string>> commandOptions;
   const Command* command = nullptr;
   std::vector<std::string> arguments;
 };
@@ -172,31 +184,32 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
       std::string name = a.substr(0, a.find('='));
       std::optional<std::string> attached;
       if (name.size() < a.size()) attached = a.substr(name.size() + 1);
-      if (name == "--app-dir" || name == "--game-dir") {
+      const Option* global = findGlobalOption(name);
+      const Option* option = global ? global : findCommandOption(name);
+      // A switch takes no value: "--quiet=1" is no option of ours.
+      if (!option || (option->value.empty() && attached)) {
+        err << "brimwell-cli: unknown option \"" << a << "\"\n";
+        return std::nullopt;
+      }
+      std::string value;
+      if (!option->value.empty()) {
+        if (!attached && i + 1 >= args.size()) {
+          err << "brimwell-cli: " << name << " needs " << (option->value == "DIR" ? "a folder" : "a value") << "\n";
+          return std::nullopt;
+        }
+        value = attached ? *attached : args[++i];
+      }
+      if (!global) {
+        o.commandOptions.emplace_back(option->name.substr(2), std::move(value));
+      } else if (option->name == "--app-dir" || option->name == "--game-dir") {
         // An empty folder would count from the root of the disk.
-        const std::string* folder = attached ? &*attached : i + 1 < args.size() ? &args[++i] : nullptr;
-        if (!folder || folder->empty()) {
+        if (value.empty()) {
           err << "brimwell-cli: " << name << " needs a folder\n";
           return std::nullopt;
         }
-        (name == "--app-dir" ? o.appDir : o.gameDir) = *folder;
-      } else if (isPlacementOption(name)) {
-        if (!attached && i + 1 >= args.size()) {
-          err << "brimwell-cli: " << name << " needs a value\n";
-          return std::nullopt;
-        }
-        o.placementSettings.emplace_back(name.substr(2), attached ? *attached : args[++i]);
-      } else if ((name == "--quiet" || name == "-q") && !attached) {
-        o.quiet = true;
-      } else if (name == "--replace" && !attached) {
-        o.replace = true;
-      } else if ((name == "--help" || name == "-h") && !attached) {
-        o.help = true;
-      } else if (name == "--version" && !attached) {
-        o.version = true;
+        (option->name == "--app-dir" ? o.appDir : o.gameDir) = std::move(value);
       } else {
-        err << "brimwell-cli: unknown option \"" << a << "\"\n";
-        return std::nullopt;
+        (option->name == "--quiet" ? o.quiet : option->name == "--help" ? o.help : o.version) = true;
       }
     } else if (!o.command) {
       o.command = findCommand(a);
@@ -229,14 +242,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     err << "brimwell-cli: " << o.command->name << " needs one catalogue file\n";
     return std::nullopt;
   }
-  if (!o.placementSettings.empty() && o.command->name != "placement") {
-    err << "brimwell-cli: --" << o.placementSettings.front().first << " goes only with placement\n";
-    return std::nullopt;
-  }
-  if (o.replace && o.command->name != "import") {
-    err << "brimwell-cli: --replace goes only with import\n";
-    return std::nullopt;
-  }
+  for (const auto& [name, value] : o.commandOptions)
+    if (!hasOption(*o.command, "--" + name)) {
+      err << "brimwell-cli: --" << name << " goes only with " << commandsWith("--" + name) << "\n";
+      return std::nullopt;
+    }
   return o;
 }
 
@@ -280,7 +290,7 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
             << "\n";
     return 1;
   }
-  const bool needsGame = options->command->game == NeedsGame::Yes;
+  const bool needsGame = options->command->game != NeedsGame::No;
   // The program's own folder keeps the file system's rules; only the game's
   // files (and the Wine prefixes they lie in) are found in any case.
   LetterCaseFileSystem anyCase(env.fs, {appDir});
@@ -288,8 +298,8 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
                          env.out,        env.err,                env.errIsTerminal,
                          env.sameFileName, env.gameFilesInAnyCase, env.makeDefaultAppDir};
   const CliEnvironment& used = needsGame && env.gameFilesInAnyCase ? gameEnv : env;
-  CommandContext context{used, {appDir, {}}, std::move(options->arguments), options->quiet, options->replace,
-                         std::move(options->placementSettings), {}};
+  CommandContext context{used, {appDir, {}}, std::move(options->arguments), options->quiet,
+                         std::move(options->commandOptions), {}};
   if (needsGame) {
     auto game = findGameForCommand(used, appDir, options->gameDir, options->quiet);
     if (!game) return context.fail(game.message());
@@ -297,7 +307,7 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
     context.where.gameDir = game->path;
     // A folder without the game is refused before anything is read or
     // written there; where shows it first.
-    if (!game->holdsGame && options->command->name != "where")
+    if (!game->holdsGame && options->command->game == NeedsGame::Yes)
       return context.fail(checkHoldsGame(used.fs, game->path).message());
   } else if (options->gameDir) {
     context.where.gameDir = *options->gameDir;

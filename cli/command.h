@@ -1,9 +1,12 @@
 #pragma once
-// One command of brimwell-cli. A new command is a function of the shape of
-// Command::run and one row in the table in cli.cpp; the parser, the usage
-// text and the game folder lookup come from that row.
+// One command of brimwell-cli. A command is one file in cli/commands/ that
+// defines its row (a `Command`: name, arguments, help, its own options and
+// the function that runs it) and one line in the list in cli/commands.cpp.
+// The parser, the general usage, `COMMAND --help` and the game folder lookup
+// all come from that row, so an option is added in one place.
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,11 +23,17 @@ struct CommandContext {
   Locations where;                     // gameDir is set when the command needs the game
   std::vector<std::string> arguments;  // what followed the command, options taken out
   bool quiet = false;                  // --quiet: nothing on stderr but errors
-  bool replace = false;                // --replace (import): replace catalogue files with other bytes
-  // placement's --position X,Y,Z and the like, in the order given (key without "--").
-  std::vector<std::pair<std::string, std::string>> placementSettings;
+  // The command's own options in the order given: the name without "--" and
+  // the value ("" for a switch), e.g. {"replace", ""} or {"scale", "1,1,1"}.
+  std::vector<std::pair<std::string, std::string>> options;
   GameFolder game;                     // the game's folder and where it came from, when the command needs it
 
+  // Whether the switch `name` (without "--") was given.
+  bool given(std::string_view name) const {
+    for (const auto& option : options)
+      if (option.first == name) return true;
+    return false;
+  }
   // The data a command is asked for (list's catalogue): always printed.
   std::ostream& out() const { return env.out; }
   // A line that reports what a command did, on stdout; --quiet hides it.
@@ -43,7 +52,18 @@ struct CommandContext {
 };
 
 enum class Arguments { None, Files, Paths, OneFile };
-enum class NeedsGame { No, Yes };
+// Yes: the game's folder is found first and a folder without the game is
+// refused; FolderOnly: found, but the command runs even when it does not
+// hold the game (where shows such a folder and says so itself).
+enum class NeedsGame { No, Yes, FolderOnly };
+
+// An option: "--replace" (a switch) or "--scale X,Y,Z" (with a value, given
+// as the next argument or after "=").
+struct Option {
+  std::string_view name;   // with its dashes: "--replace"
+  std::string_view value;  // what the help calls its value ("X,Y,Z"); empty for a switch
+  std::string_view help;   // one or more lines, separated by '\n'
+};
 
 struct Command {
   std::string_view name;
@@ -51,7 +71,11 @@ struct Command {
   NeedsGame game;
   std::string_view synopsis;  // e.g. "install FILE..."
   std::string_view help;      // one or more lines, separated by '\n'
+  std::span<const Option> options;  // its own options; the global ones are for every command
   int (*run)(const CommandContext&);
 };
+
+// Every command, in the order the general usage lists them.
+std::span<const Command* const> allCommands();
 
 }  // namespace brimwell

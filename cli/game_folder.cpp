@@ -2,7 +2,6 @@
 
 #include "lookup/game_folder_setting.h"
 #include "lookup/wine_prefixes.h"
-#include "platform/virtual_store.h"
 
 namespace brimwell {
 namespace {
@@ -68,17 +67,6 @@ Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::stri
   if (!game.severalInPrefixes.empty()) return Status::failure(severalFound(game.severalInPrefixes) + skippedText);
   const bool registryRead = env.game.registry && env.game.registry->exists();
   return Status::failure(notFound(game, registryRead, prefixesSearched) + skippedText);
-}
-
-int printGameFolder(const CommandContext& c) {
-  // Data asked for, like list's catalogue: --quiet does not hide it.
-  c.out() << c.game.path << "\nfrom " << describeSource(c.game) << "\n";
-  if (!c.game.staleChoice.empty()) c.env.err << "Note: " << staleChoiceText(c.game) << ".\n";
-  // The folder stays alone on its line for scripts; the copy gets its own.
-  const std::string copy = virtualStoreCopyInUse(Locations{{}, c.game.path}.liveTable());
-  if (!copy.empty()) c.out() << "table: " << copy << " " << kVirtualStoreCopyText << "\n";
-  if (!c.game.holdsGame) return c.fail(checkHoldsGame(c.env.fs, c.game.path).message());
-  return 0;
 }
 
 }  // namespace brimwell

@@ -1,8 +1,7 @@
 #pragma once
 // How brimwell-cli finds the game's folder: --game-dir, else the lookup the
 // window uses (the folder chosen in the Game menu, the game's two registry
-// keys, off Windows the Wine prefixes); what it says when there is none; and
-// the command "where", which shows the folder in use and where it came from.
+// keys, off Windows the Wine prefixes), and what it says when there is none.
 
 #include <optional>
 #include <string>
@@ -17,8 +16,5 @@ namespace brimwell {
 // or on stderr unless `quiet`.
 Result<GameFolder> findGameForCommand(const CliEnvironment& env, const std::string& appDir,
                                       const std::optional<std::string>& gameDir, bool quiet);
-
-// where: the folder on the first line, "from " and its source on the second.
-int printGameFolder(const CommandContext& c);
 
 }  // namespace brimwell

@@ -469,7 +469,7 @@ void Brimwell::onAddHatFiles() {
 
 void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
   const Locations where{appDir_, gameDir_};
-  std::vector<std::string> ready = importHatFiles(window_, where, paths);
+  std::vector<std::string> ready = importAskingThePlayer(window_, where, paths);
   if (auto listed = loadCatalogue(platformFileSystem(), where)) {
     catalogue_ = std::move(*listed);
     showCatalogue();

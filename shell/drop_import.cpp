@@ -66,7 +66,7 @@ std::vector<std::string> askForHatFiles(HWND owner) {
   return paths;
 }
 
-std::vector<std::string> importHatFiles(HWND owner, const Locations& where, const std::vector<std::string>& paths) {
+std::vector<std::string> importAskingThePlayer(HWND owner, const Locations& where, const std::vector<std::string>& paths) {
   ImportPlan plan = planImport(platformFileSystem(), where, paths);
   if (!plan.refused.empty()) MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
   refuseGameHats(owner, where, plan);

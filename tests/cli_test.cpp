@@ -300,6 +300,9 @@ TEST(Cli, VersionAndEachCommandsOwnHelp) {
     EXPECT_TRUE(has(run.out, c.told)) << run.out;
     EXPECT_NE(run.out, general);
   }
+  // A command's own options are told in its usage and in the general help.
+  for (const std::string& text : {general, cli({"import", "--help"}).out})
+    EXPECT_TRUE(has(text, "\n  --replace ")) << text;
 }
 
 #ifndef _WIN32

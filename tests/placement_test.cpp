@@ -196,6 +196,11 @@ TEST(Placement, CommandLineWritesWhatItPrints) {
     EXPECT_TRUE(has(refused.err, r.says)) << refused.err;
   }
   EXPECT_EQ(test::readFile(game.where.cataloguePlacement("Pilot")), before);
+
+  // Every key of the file is an option of placement, told in its usage.
+  const std::string usage = run({"placement", "--help"}).out;
+  for (std::string_view key : placementKeys())
+    EXPECT_TRUE(has(usage, "\n  --" + std::string(key) + " ")) << key;
 }
 
 }  // namespace

@@ -1,32 +1,6 @@
-#include "cli/hat_commands.h"
-
-#include "catalogue/catalogue.h"
-#include "catalogue/selection_list.h"
+#include "cli/install_report.h"
 
 namespace brimwell {
-
-int listCatalogue(const CommandContext& c) {
-  auto catalogue = loadCatalogue(c.env.fs, c.where);
-  if (!catalogue) return c.fail(catalogue.message());
-  for (const CatalogueEntry& e : *catalogue) c.out() << e.fileName << "\t" << e.hatName << "\n";
-  return 0;
-}
-
-int installHats(const CommandContext& c) {
-  // Names are taken in the catalogue's own spelling, so that "FEZ.XOM" and
-  // "Fez.xom" are one hat where the file system ignores letter case. Without
-  // a catalogue the run itself says what is missing.
-  auto catalogue = loadCatalogue(c.env.fs, c.where);
-  SelectionList selection;
-  for (const std::string& file : c.arguments) {
-    std::string name = catalogue ? catalogueSpelling(*catalogue, file, c.env.sameFileName) : file;
-    AddOutcome added = selection.add(name);
-    if (added == AddOutcome::TooMany || added == AddOutcome::AlreadySelected)
-      return c.fail(std::string(refusalText(added)) + " (" + file + ")");
-  }
-  CopyReport report = copyReport(c);
-  return reportInstall(c, AddHat(c.env.fs, c.where, selection.entries(), report));
-}
 
 CopyReport copyReport(const CommandContext& c) {
   return CopyReport(c.env.err, c.quiet                ? CopyReport::Style::Quiet
@@ -64,8 +38,6 @@ int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome
   if (!outcome->recordProblem.empty()) return c.fail(outcome->recordProblem);
   return 0;
 }
-
-int restoreOriginals(const CommandContext& c) { return reportRestore(c, restoreOriginal(c.env.fs, c.where)); }
 
 int reportRestore(const CommandContext& c, const Result<RestoreOutcome>& outcome) {
   if (!outcome) return c.fail(outcome.message());

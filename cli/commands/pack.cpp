@@ -1,11 +1,12 @@
-#include "cli/pack_command.h"
-
+// brimwell-cli pack OUT.zip FILE...: a hat pack of catalogue hats.
 #include <algorithm>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/hat_pack.h"
+#include "cli/command.h"
 
 namespace brimwell {
+namespace {
 
 int writePack(const CommandContext& c) {
   if (c.arguments.size() < 2) return c.fail("pack needs the pack's name and at least one catalogue file");
@@ -23,5 +24,12 @@ int writePack(const CommandContext& c) {
   c.result("Packed " + std::to_string(files.size()) + (files.size() == 1 ? " hat" : " hats") + " into " + out);
   return 0;
 }
+
+}  // namespace
+
+extern const Command packCommand{
+    "pack", Arguments::Files, NeedsGame::No, "pack OUT.zip FILE...",
+    "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
+    "OUT.zip", {}, &writePack};
 
 }  // namespace brimwell

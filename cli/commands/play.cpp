@@ -1,9 +1,10 @@
-#include "cli/play_command.h"
-
+// brimwell-cli play: starts the game, as the window's Game > "Start Worms 4 Mayhem" does.
+#include "cli/command.h"
 #include "lookup/game_start.h"
 #include "platform/program_start.h"
 
 namespace brimwell {
+namespace {
 
 int playGame(const CommandContext& c) {
   // Off Windows the game's files are found in any case because Wine runs it.
@@ -17,5 +18,13 @@ int playGame(const CommandContext& c) {
   c.result("Started " + program + (runner.throughWine ? " with wine in the prefix " + start->environment.front().second : ""));
   return 0;
 }
+
+}  // namespace
+
+extern const Command playCommand{
+    "play", Arguments::None, NeedsGame::Yes, "play",
+    "start Worms 4 Mayhem (its Worms 4 Mayhem.exe, in its folder;\noff Windows with wine, in the game's Wine prefix) and\n"
+    "return without waiting for it",
+    {}, &playGame};
 
 }  // namespace brimwell

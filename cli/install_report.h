@@ -1,17 +1,13 @@
 #pragma once
-// brimwell-cli's commands for the catalogue and the install run.
+// How brimwell-cli reports an install run and a restore, shared by the
+// commands that run them (install, add, remove, restore).
 
-#include "jobs/install.h"
 #include "cli/command.h"
 #include "cli/copy_report.h"
-#include "game/backup.h"
+#include "jobs/install.h"
 #include "jobs/restore.h"
 
 namespace brimwell {
-
-int listCatalogue(const CommandContext& c);    // list
-int installHats(const CommandContext& c);      // install FILE...
-int restoreOriginals(const CommandContext& c); // restore
 
 // How brimwell-cli follows an install run's copies on stderr.
 CopyReport copyReport(const CommandContext& c);

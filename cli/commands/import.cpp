@@ -1,0 +1,44 @@
+// brimwell-cli import PATH... [--replace]: hat files into the catalogue.
+#include <algorithm>
+
+#include "cli/command.h"
+#include "jobs/import.h"
+
+namespace brimwell {
+namespace {
+
+constexpr Option kOptions[] = {
+    {"--replace", "", "replace catalogue files that differ"},
+};
+
+int importIntoCatalogue(const CommandContext& c) {
+  ImportPlan plan = planImport(c.env.fs, c.where, c.arguments);
+  int status = 0;
+  for (const std::string& problem : plan.problems) status = c.fail(problem);
+  if (!plan.refused.empty()) status = c.fail(refusedFilesText(plan.refused));
+  const bool replace = c.given("replace");
+  ImportOutcome outcome = runImport(c.env.fs, c.where, plan, [&](const ImportCandidate&) { return replace; });
+  for (const ImportCandidate& model : plan.models) {
+    if (std::find(outcome.ready.begin(), outcome.ready.end(), model.fileName) == outcome.ready.end()) continue;
+    c.result(std::string(alreadyInCatalogue(model)       ? "Already in the catalogue: "
+                         : replacesCatalogueFile(model) ? "Replaced: "
+                                                        : "Added: ") +
+             model.fileName + (model.sourcePreview.empty() ? "" : " (with its preview)"));
+  }
+  for (const ImportCandidate& model : plan.models)
+    if (std::find(outcome.declined.begin(), outcome.declined.end(), model.fileName) != outcome.declined.end())
+      status = c.fail(keptFilesText(c.where, model) + " Give --replace to replace it.");
+  for (const std::string& failure : outcome.failures) status = c.fail(failure);
+  return status;
+}
+
+}  // namespace
+
+extern const Command importCommand{
+    "import", Arguments::Paths, NeedsGame::No, "import PATH...",
+    "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
+    ".xom files; a .zip hat\npack gives every .xom in it with its preview and placement\nfile) into the "
+    "catalogue; a file of the same name and other\nbytes is kept unless --replace is given",
+    kOptions, &importIntoCatalogue};
+
+}  // namespace brimwell

@@ -1,0 +1,38 @@
+// brimwell-cli installed: the hats the game has from Brimwell.
+#include "catalogue/installed_set.h"
+#include "cli/command.h"
+#include "jobs/installed.h"
+
+namespace brimwell {
+namespace {
+
+int printInstalledSet(const CommandContext& c) {
+  auto listing = listInstalledHats(c.env.fs, c.where, c.env.sameFileName);
+  if (!listing) return c.fail(listing.message());
+  const InstalledSet* set = &listing->set;
+  for (std::size_t i = 0; i < set->hats.size(); ++i) {
+    const GameHat& hat = set->hats[i];
+    c.out() << hat.slot.number << "\t" << hat.hatName << "\t" << (hat.file.empty() ? "-" : hat.file) << "\t"
+            << hat.slot.meshId;
+    // Where the record does not name the file, or the file is gone.
+    if (!hat.recorded) c.out() << "\tnot recorded";
+    else if (!hat.inCatalogue) c.out() << "\tfile missing";
+    c.out() << (listing->ownPlacement[i] ? "\town placement\n" : "\n");
+  }
+  if (!set->recordNotes.empty()) {
+    std::string notice = "Lines of the record of installed hats that could not be used:";
+    for (const std::string& why : set->recordNotes) notice += "\n- " + why;
+    c.note(notice);
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern const Command installedCommand{
+    "installed", Arguments::None, NeedsGame::Yes, "installed",
+    "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file missing\"\n"
+    "or \"not recorded\" where that is so, and \"own placement\" when\nthe hat has a placement file that moves it",
+    {}, &printInstalledSet};
+
+}  // namespace brimwell
