@@ -20,6 +20,7 @@
 #include "jobs/save_placement.h"
 #include "shell/install_request.h"
 #include "catalogue/installed_set.h"
+#include "shell/accessible_name.h"
 #include "shell/add_hats_request.h"
 #include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
@@ -27,22 +28,28 @@
 #include "shell/drop_import.h"
 #include "shell/game_folder_lines.h"
 #include "shell/install_worker.h"
+#include "shell/last_input.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
 #include "shell/pack_export.h"
 #include "shell/placement_dialog.h"
 #include "shell/selection_menu.h"
+#include "shell/theme.h"
 
 namespace brimwell {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
-constexpr COLORREF kOrange = 0x000080FF;
 std::wstring caption() { return L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^"; }
 
 bool isLabel(int id) {
   return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3;
 }
+
+// Said in a box when a run started from the keyboard ends well: a player
+// who can't see the status line hears it.
+constexpr wchar_t kRunFinishedText[] =
+    L"The hats are in the game. Make your worm teams again inside the game so that they can wear them.";
 
 std::string_view resourceBytes(HINSTANCE instance, int id) {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -72,15 +79,19 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   wc.lpszClassName = BRIMWELL_WINDOW_CLASS;
   RegisterClassExW(&wc);
 
+  // Every menu and item has its letter (Alt+B, Alt+G, Alt+H); the frequent
+  // commands have their shortcuts too (the accelerators in brimwell.rc).
   menu_ = CreateMenu();
   HMENU backup = CreatePopupMenu();
-  AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"Restore Original");
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"Backup");
+  AppendMenuW(backup, MF_STRING, BRIMWELL_RESTORE, L"&Restore Original");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(backup), L"&Backup");
   gameMenu_.create(menu_);
   HMENU hats = CreatePopupMenu();
-  AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat files...");
-  AppendMenuW(hats, MF_STRING, BRIMWELL_SAVE_PACK, L"Save the selection as a hat pack...");
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"Hats");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_FINISH, L"&Add hats\tCtrl+Enter");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat &files...\tCtrl+O");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_CATALOGUE_PLACEMENT, L"&Placement of the selected hat...\tCtrl+P");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_SAVE_PACK, L"&Save the selection as a hat pack...");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"&Hats");
 
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -98,6 +109,8 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   window_ = CreateWindowExW(0, BRIMWELL_WINDOW_CLASS, caption().c_str(), style, left, top, width, height, nullptr,
                             menu_, instance, this);
   if (!window_) return false;
+  // A screen reader says the program's name, not the caption's padding.
+  setAccessibleName(window_, kTitle);
   createControls();
   DragAcceptFiles(window_, TRUE);  // files dropped anywhere on the window, List1 included
   background_.load(resourceBytes(instance, BRIMWELL_BACKGROUND));
@@ -122,6 +135,7 @@ void Brimwell::createControls() {
                              scale(c.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_,
                              nullptr);
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    if (c.accessibleName) setAccessibleName(h, c.accessibleName);
   }
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETRANGE32, 0, 100);
 }
@@ -157,6 +171,12 @@ void Brimwell::startUp() {
   }
   catalogue_ = std::move(*listed);
   showCatalogue();
+  // The first hat is picked, its preview shown, so that Enter adds it and
+  // "Placement..." has a hat to act on from the start.
+  if (!catalogue_.empty()) {
+    SendMessageW(control(BRIMWELL_FILE1), LB_SETCURSEL, 0, 0);
+    onCatalogueClick();
+  }
 
   // 3.-5. The shipped font, then the controls' fonts and colours.
   fontFile_ = widen(appDir_) + L"\\Worms 3D Font.ttf";
@@ -177,7 +197,8 @@ void Brimwell::startUp() {
                                         .scanWinePrefixes = {},
                                         .appDir = appDir_});
   gameDir_ = game.path;
-  showGameFolderLines(surface_, game, surfaceFont_, leftOfCatalogue());
+  game_ = game;
+  showGameFolderLines(surface_, game_, surfaceFont_, leftOfCatalogue(), control(BRIMWELL_GAME_NOTICE));
   gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
 }
 
@@ -228,7 +249,7 @@ void Brimwell::applyFontsAndColours() {
   };
   const FontUse uses[] = {{BRIMWELL_LABEL1, 8}, {BRIMWELL_EXIT1, 8},  {BRIMWELL_FINISH, 8},  {BRIMWELL_PREVIEW, 10},
                           {BRIMWELL_FILE1, 8},  {BRIMWELL_LIST1, 8},  {BRIMWELL_TEXT1, 10}, {BRIMWELL_TEXT2, 10},
-                          {BRIMWELL_LABEL2, 10}, {BRIMWELL_LABEL3, 10}};
+                          {BRIMWELL_LABEL2, 10}, {BRIMWELL_LABEL3, 10}, {BRIMWELL_GAME_NOTICE, 8}};
   HFONT small = createControlFont(font_, 8, dpi_);
   HFONT large = createControlFont(font_, 10, dpi_);
   surfaceFont_ = createControlFont(LoadedFont{}, 8, dpi_);  // start-up's lines, in the system's face
@@ -260,7 +281,13 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, worker_.takeStatus(lParam)); return 0;
     case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
     case kRunFinishedMessage: onRunFinished(lParam); return 0;
-    case WM_SETFOCUS: SetFocus(control(BRIMWELL_FILE1)); return 0;  // at start-up and after every box
+    case WM_ACTIVATE: onActivate(wParam); return 0;
+    case WM_SETFOCUS: onSetFocus(); return 0;  // at start-up and after every box or dialog
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: onThemeChange(); return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_GETOBJECT:
+      if (LRESULT named = accessibleNameObject(window_, wParam, lParam)) return named;
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_VKEYTOITEM: return onSelectionKey(wParam, reinterpret_cast<HWND>(lParam));
     case WM_CONTEXTMENU: onContextMenu(reinterpret_cast<HWND>(wParam), lParam); return 0;
     case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
@@ -273,16 +300,17 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void Brimwell::onCommand(int id, int code) {
   if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE) onCatalogueClick();
   else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK) onCatalogueDoubleClick();
-  else if (id == IDOK && GetFocus() == control(BRIMWELL_FILE1)) onCatalogueDoubleClick();  // Enter
+  else if (id == IDOK) onEnter();
+  else if (id == BRIMWELL_CATALOGUE_ADD && code <= 1) onCatalogueDoubleClick();
   else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK) onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
-  else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code == 0) onSelectionEdit(id);
-  else if (id == BRIMWELL_ADD_FILES && code == 0) onAddHatFiles();
-  else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code == 0) onPlacement();
-  else if (id == BRIMWELL_SAVE_PACK && code == 0) saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
-  else if (id == BRIMWELL_FINISH && code == BN_CLICKED) onAddHats();
+  else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code <= 1) onSelectionEdit(id);
+  else if (id == BRIMWELL_ADD_FILES && code <= 1) onAddHatFiles();
+  else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code <= 1) onPlacement();
+  else if (id == BRIMWELL_SAVE_PACK && code <= 1) saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
+  else if (id == BRIMWELL_FINISH && code <= 1) onAddHats();  // the button, the menu or Ctrl+Enter
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
-  else if (id == BRIMWELL_RESTORE && code == 0) onRestore();
-  else if (id == BRIMWELL_CHOOSE_GAME && code == 0) onChooseGameFolder();
+  else if (id == BRIMWELL_RESTORE && code <= 1) onRestore();
+  else if (id == BRIMWELL_CHOOSE_GAME && code <= 1) onChooseGameFolder();
 }
 
 void Brimwell::onPaint() {
@@ -294,6 +322,12 @@ void Brimwell::onPaint() {
 
 LRESULT Brimwell::onCtlColorStatic(HDC dc, HWND child) {
   int id = GetDlgCtrlID(child);
+  if (id == BRIMWELL_GAME_NOTICE) {  // a panel of its own, the labels' colours
+    SetBkColor(dc, panelColour());
+    SetTextColor(dc, labelTextColour());
+    SetDCBrushColor(dc, panelColour());
+    return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+  }
   if (!isLabel(id)) return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
   // Transparent labels: paint them with the surface, aligned to the window.
   RECT r;
@@ -301,13 +335,45 @@ LRESULT Brimwell::onCtlColorStatic(HDC dc, HWND child) {
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
   SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kOrange);
+  SetTextColor(dc, labelTextColour());
   return reinterpret_cast<LRESULT>(surface_.brush());
 }
 
 LRESULT Brimwell::onCtlColorListBox(HDC dc) {
-  SetBkColor(dc, GetSysColor(COLOR_3DFACE));
-  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
+  // The window's face colour, and its text colour with it: any theme (a
+  // high-contrast one above all) keeps the entries readable.
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void Brimwell::onActivate(WPARAM state) {
+  // Leaving for a box, a dialog or another program: the focus comes back here.
+  if (LOWORD(state) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) focusBefore_ = focus;
+  }
+}
+
+void Brimwell::onSetFocus() {
+  HWND to = focusBefore_;
+  if (!to || !IsWindow(to) || !IsWindowVisible(to) || !IsWindowEnabled(to)) to = control(BRIMWELL_FILE1);
+  SetFocus(to);
+}
+
+void Brimwell::onThemeChange() {
+  // The picture, its panels and the printed lines are drawn once: anew now.
+  if (!surfaceFont_) return;  // still starting
+  showGameFolderLines(surface_, game_, surfaceFont_, leftOfCatalogue(), control(BRIMWELL_GAME_NOTICE));
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+// Enter: on a button it presses that button; on the catalogue it adds the hat.
+void Brimwell::onEnter() {
+  HWND focus = GetFocus();
+  if (focus == control(BRIMWELL_FILE1)) onCatalogueDoubleClick();
+  else if (focus == control(BRIMWELL_FINISH)) onAddHats();
+  else if (focus == control(BRIMWELL_EXIT1)) onExit();
 }
 
 void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
@@ -326,12 +392,22 @@ void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
 void Brimwell::setLabel(int id, const std::wstring& text) { SetWindowTextW(control(id), text.c_str()); }
 
 void Brimwell::enableControls(bool enabled) {
+  // A button about to be greyed would take the keyboard's focus with it:
+  // the catalogue keeps it meanwhile, and the button gets it back.
+  HWND focus = GetFocus();
+  if (!enabled && (focus == control(BRIMWELL_FINISH) || focus == control(BRIMWELL_EXIT1))) {
+    focusBefore_ = focus;
+    SetFocus(control(BRIMWELL_FILE1));
+  }
   EnableWindow(control(BRIMWELL_FINISH), enabled);
   EnableWindow(control(BRIMWELL_EXIT1), enabled);
   EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_ADD_FILES, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_FINISH, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_CATALOGUE_PLACEMENT, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   DrawMenuBar(window_);
+  if (enabled && focusBefore_ && GetActiveWindow() == window_ && IsWindowEnabled(focusBefore_)) SetFocus(focusBefore_);
 }
 
 void Brimwell::message(const std::wstring& text, const std::wstring& title, UINT flags) {
@@ -364,12 +440,12 @@ void Brimwell::onPlacement() {
   const CatalogueEntry entry = catalogue_[static_cast<std::size_t>(index)];
   const Locations where{appDir_, gameDir_};
   auto current = loadHatPlacement(platformFileSystem(), where, entry.hatName);
-  if (!current) {
-    message(widen(current.message() + "\n\nCorrect the file or delete it, and try again."), kTitle,
-            MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  auto chosen = askForPlacement(window_, instance_, entry.hatName, current->placement);
+  // A file that does not read is fixed here: the dialog starts from the
+  // defaults, says which line was wrong, and OK writes a good file over it.
+  const Placement shown = current ? current->placement : Placement{};
+  const std::wstring problem =
+      current ? std::wstring() : widen(current.message()) + L"\nThe defaults are shown; OK replaces the file.";
+  auto chosen = askForPlacement(window_, instance_, entry.hatName, shown, problem);
   if (!chosen) return;
   if (Status saved = saveHatPlacement(platformFileSystem(), where, entry.hatName, *chosen); !saved)
     message(widen(saved.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
@@ -492,6 +568,7 @@ void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
 
 void Brimwell::onAddHats() {
   if (worker_.running()) return;  // a second run never starts inside the first
+  runFromKeyboard_ = lastInputFromKeyboard();
   switch (askAboutAddHats(window_, Locations{appDir_, gameDir_}, catalogue_, selection_.entries())) {
     case AddHatsChoice::Install: startRun(); return;
     case AddHatsChoice::RestoreOriginal: onRestore(); return;
@@ -519,6 +596,8 @@ void Brimwell::onRunFinished(LPARAM finished) {
   if (!failure.empty()) message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
   else if (std::wstring ignored = placementWarningText(outcome); !ignored.empty())
     message(ignored, kTitle, MB_OK | MB_ICONINFORMATION);
+  else if (runFromKeyboard_)
+    message(kRunFinishedText, kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void Brimwell::onRestore() {
@@ -543,7 +622,8 @@ void Brimwell::onChooseGameFolder() {
   game.path = *chosen;
   game.source = GameFolderSource::Chosen;
   game.holdsGame = true;  // the picker refuses a folder without the game
-  showGameFolderLines(surface_, game, surfaceFont_, leftOfCatalogue());
+  game_ = game;
+  showGameFolderLines(surface_, game_, surfaceFont_, leftOfCatalogue(), control(BRIMWELL_GAME_NOTICE));
   selection_.clear();
   selectInstalledSet();
   for (const std::string& pick : picks) selection_.add(pick);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/locations.h"
+#include "lookup/game_folder_lookup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/selection_list.h"
 #include "shell/game_menu.h"
@@ -50,6 +51,10 @@ class Brimwell {
   LRESULT onCtlColorStatic(HDC dc, HWND control);
   LRESULT onCtlColorListBox(HDC dc);
   void onDrawItem(const DRAWITEMSTRUCT& item);
+  void onActivate(WPARAM state);
+  void onSetFocus();
+  void onThemeChange();
+  void onEnter();
   void onClose();
   void onDestroy();
 
@@ -80,6 +85,7 @@ class Brimwell {
   std::wstring fontFile_;
   LoadedFont font_;
   std::string closeItemText_;
+  GameFolder game_;  // as start-up or the Game menu found it, for the lines that say so
 
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
@@ -95,6 +101,8 @@ class Brimwell {
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;
   InstallWorker worker_;  // the install run, while one is going
+  bool runFromKeyboard_ = false;  // the run was started with a key: its end is told in a box
+  HWND focusBefore_ = nullptr;    // the control that had the focus before a box, a dialog or a run
 };
 
 }  // namespace brimwell

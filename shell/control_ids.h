@@ -14,6 +14,7 @@
 #define BRIMWELL_LABEL2 110
 #define BRIMWELL_LABEL3 111
 #define BRIMWELL_IMAGE1 112
+#define BRIMWELL_GAME_NOTICE 113
 #define BRIMWELL_RESTORE 201
 #define BRIMWELL_ADD_FILES 202
 #define BRIMWELL_GAME_FOLDER 205
@@ -26,6 +27,7 @@
 #define BRIMWELL_SELECTION_MOVE_DOWN 304
 // The catalogue's right-click menu.
 #define BRIMWELL_CATALOGUE_PLACEMENT 305
+#define BRIMWELL_CATALOGUE_ADD 306
 // The placement dialog: the hat's name, its nine numbers in the game, then
 // nine in the hat menu (position x y z, orientation x y z, scale x y z), the
 // three boxes and the button that fills in the defaults.
@@ -36,8 +38,11 @@
 #define BRIMWELL_PLACEMENT_TASH 404
 #define BRIMWELL_PLACEMENT_EYEBROW 405
 #define BRIMWELL_PLACEMENT_NUMBER 410
+// The line that says which line of a placement file did not read.
+#define BRIMWELL_PLACEMENT_PROBLEM 430
 
 #define BRIMWELL_ICON 1
 #define BRIMWELL_BACKGROUND 2
+#define BRIMWELL_ACCELERATORS 3
 
 #define BRIMWELL_WINDOW_CLASS L"BrimwellMainWindow"

@@ -4,10 +4,11 @@
 
 namespace brimwell {
 
-void showGameFolderLines(Surface& surface, const GameFolder& game, HFONT font, int width) {
+void showGameFolderLines(Surface& surface, const GameFolder& game, HFONT font, int width, HWND notice) {
   surface.clear();
-  if (game.codemastersKeyMissing) surface.print(kRegistryErrorLine, font);
-  if (!game.holdsGame) surface.print(widen(gameNotFoundLine(game)), font, width);
+  if (game.codemastersKeyMissing) surface.print(kRegistryErrorLine, font, width);
+  SetWindowTextW(notice, game.holdsGame ? L"" : widen(gameNotFoundLine(game)).c_str());
+  ShowWindow(notice, game.holdsGame ? SW_HIDE : SW_SHOWNA);
 }
 
 }  // namespace brimwell

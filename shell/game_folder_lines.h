@@ -1,8 +1,10 @@
 #pragma once
-// What the window's surface says of the game folder in use: the registry's
-// error line when the registry was read and the game's key could not be
-// opened, and the line that says the game was not found. Printed anew each
-// time the folder in use changes, so no line outlives what it says.
+// What the window says of the game folder in use: the registry's error line,
+// printed on the surface when the registry was read and the game's key could
+// not be opened, and the notice that the game was not found, a control of
+// its own that a screen reader reads and the preview never covers. Shown
+// anew each time the folder in use changes (or the colour theme does), so
+// nothing outlives what it says.
 #include <windows.h>
 
 #include "lookup/game_folder_lookup.h"
@@ -12,7 +14,8 @@ namespace brimwell {
 
 inline constexpr wchar_t kRegistryErrorLine[] = L" Error while calling RegOpenKey";
 
-// `width`: where the catalogue begins, which the not-found line stays left of.
-void showGameFolderLines(Surface& surface, const GameFolder& game, HFONT font, int width);
+// `width`: where the catalogue begins, which the printed line stays left of;
+// `notice`: the control that says the game was not found.
+void showGameFolderLines(Surface& surface, const GameFolder& game, HFONT font, int width, HWND notice);
 
 }  // namespace brimwell

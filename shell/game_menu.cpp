@@ -58,8 +58,8 @@ std::wstring menuText(const std::wstring& text) {
 void GameMenu::create(HMENU bar) {
   menu_ = CreatePopupMenu();
   AppendMenuW(menu_, MF_STRING | MF_GRAYED, BRIMWELL_GAME_FOLDER, L"Game folder: not found");
-  AppendMenuW(menu_, MF_STRING, BRIMWELL_CHOOSE_GAME, L"Choose the game's folder...");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), L"Game");
+  AppendMenuW(menu_, MF_STRING, BRIMWELL_CHOOSE_GAME, L"&Choose the game's folder...");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), L"&Game");
 }
 
 void GameMenu::showFolder(const std::string& folder) {

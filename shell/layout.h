@@ -17,9 +17,14 @@ struct ControlSpec {
   const wchar_t* text;
   int left, top, width, height;
   DWORD style;
+  // The name a screen reader reads, where the control has no text of its own
+  // that names it; set directly (shell/accessible_name.h).
+  const wchar_t* accessibleName = nullptr;
 };
 
-// Every control, in tab order.
+// Every control, in the order of the screen: the lists and the buttons
+// first (the Tab order), each label right before the box it names, as
+// Windows reads labels.
 std::span<const ControlSpec> controlSpecs();
 
 // The panels behind the orange texts that stand on the background picture

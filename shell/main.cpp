@@ -6,6 +6,8 @@
 
 #include "platform/app_folder.h"
 #include "shell/brimwell_window.h"
+#include "shell/control_ids.h"
+#include "shell/last_input.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -16,8 +18,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   {
     brimwell::Brimwell window(brimwell::executableFolder());
     if (window.create(instance, showCommand)) {
+      HACCEL shortcuts = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(BRIMWELL_ACCELERATORS));
       MSG msg;
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        brimwell::noteInput(msg);
+        if (TranslateAcceleratorW(window.handle(), shortcuts, &msg)) continue;
         if (!IsDialogMessageW(window.handle(), &msg)) {
           TranslateMessage(&msg);
           DispatchMessageW(&msg);

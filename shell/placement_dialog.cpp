@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/windows_text.h"
+#include "shell/accessible_name.h"
 #include "shell/control_ids.h"
 
 namespace brimwell {
@@ -13,6 +14,7 @@ namespace {
 struct DialogState {
   std::string hatName;
   Placement placement;
+  std::wstring problem;
 };
 
 // The six rows of numbers in the order of their edit boxes.
@@ -73,6 +75,11 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     state = reinterpret_cast<DialogState*>(lParam);
     SetDlgItemTextW(dialog, BRIMWELL_PLACEMENT_HAT, (L"Where the hat " + widen(state->hatName) + L" sits").c_str());
+    SetDlgItemTextW(dialog, BRIMWELL_PLACEMENT_PROBLEM, state->problem.c_str());
+    for (int row = 0; row < 6; ++row)
+      for (int axis = 0; axis < 3; ++axis)
+        setAccessibleName(GetDlgItem(dialog, BRIMWELL_PLACEMENT_NUMBER + row * 3 + axis),
+                          std::wstring(kRowNames[row]) + L", " + wchar_t(L'X' + axis));
     show(dialog, state->placement);
     return TRUE;
   }
@@ -93,8 +100,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 std::optional<Placement> askForPlacement(HWND owner, HINSTANCE instance, const std::string& hatName,
-                                         const Placement& current) {
-  DialogState state{hatName, current};
+                                         const Placement& current, const std::wstring& problem) {
+  DialogState state{hatName, current, problem};
   INT_PTR pressed = DialogBoxParamW(instance, MAKEINTRESOURCEW(BRIMWELL_PLACEMENT_DIALOG), owner, &dialogProc,
                                     reinterpret_cast<LPARAM>(&state));
   if (pressed != IDOK) return std::nullopt;

@@ -26,11 +26,11 @@ void showSelectionMenu(HWND owner, HWND list, POINT screen, int selected, std::s
   const bool any = selected >= 0 && static_cast<std::size_t>(selected) < count && !locked;
   auto state = [](bool enabled) { return static_cast<UINT>(MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED)); };
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, state(any), BRIMWELL_SELECTION_REMOVE, L"Remove");
-  AppendMenuW(menu, state(count > 0 && !locked), BRIMWELL_SELECTION_REMOVE_ALL, L"Remove all");
-  AppendMenuW(menu, state(any && selected > 0), BRIMWELL_SELECTION_MOVE_UP, L"Move up");
+  AppendMenuW(menu, state(any), BRIMWELL_SELECTION_REMOVE, L"&Remove\tDel");
+  AppendMenuW(menu, state(count > 0 && !locked), BRIMWELL_SELECTION_REMOVE_ALL, L"Remove &all");
+  AppendMenuW(menu, state(any && selected > 0), BRIMWELL_SELECTION_MOVE_UP, L"Move &up");
   AppendMenuW(menu, state(any && static_cast<std::size_t>(selected) + 1 < count), BRIMWELL_SELECTION_MOVE_DOWN,
-              L"Move down");
+              L"Move &down");
   // The window must be in front for the menu to close when the player clicks elsewhere.
   SetForegroundWindow(owner);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr);

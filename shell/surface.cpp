@@ -1,5 +1,7 @@
 #include "shell/surface.h"
 
+#include "shell/theme.h"
+
 namespace brimwell {
 
 Surface::~Surface() {
@@ -39,20 +41,25 @@ void Surface::drawBase() {
   const Scaling scale(dpi_);
   RECT client;
   GetClientRect(window_, &client);
-  FillRect(dc_, &client, GetSysColorBrush(COLOR_3DFACE));
-  const SIZE picture = background_->pixelSize(dc_);
-  const SIZE size = scale.background(picture, {client.right, client.bottom});
-  if (size.cx != picture.cx || size.cy != picture.cy) {  // smooth where the picture grows
-    SetStretchBltMode(dc_, HALFTONE);
-    SetBrushOrgEx(dc_, 0, 0, nullptr);
+  // In high contrast the theme's plain colours stand in for the picture and
+  // the panels: every text then reads as the theme means it to.
+  const bool plain = highContrastOn();
+  FillRect(dc_, &client, GetSysColorBrush(plain ? COLOR_WINDOW : COLOR_3DFACE));
+  if (!plain) {
+    const SIZE picture = background_->pixelSize(dc_);
+    const SIZE size = scale.background(picture, {client.right, client.bottom});
+    if (size.cx != picture.cx || size.cy != picture.cy) {  // smooth where the picture grows
+      SetStretchBltMode(dc_, HALFTONE);
+      SetBrushOrgEx(dc_, 0, 0, nullptr);
+    }
+    background_->drawStretched(dc_, RECT{0, 0, size.cx, size.cy});
   }
-  background_->drawStretched(dc_, RECT{0, 0, size.cx, size.cy});
   // Line1: across the full width at the top edge, in the default line
   // colour, as thick as the scaling makes a one-pixel line.
   RECT line{0, 0, client.right, scale(1)};
   FillRect(dc_, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
-  HBRUSH fill = CreateSolidBrush(kPanelColour);
-  HPEN edge = CreatePen(PS_SOLID, 1, kPanelColour);
+  HBRUSH fill = CreateSolidBrush(panelColour());
+  HPEN edge = CreatePen(PS_SOLID, 1, panelColour());
   HGDIOBJ oldBrush = SelectObject(dc_, fill), oldPen = SelectObject(dc_, edge);
   for (const RECT& p : panels_)
     RoundRect(dc_, scale(p.left), scale(p.top), scale(p.right), scale(p.bottom), scale(8), scale(8));
@@ -85,7 +92,7 @@ std::size_t lineBreak(HDC dc, const std::wstring& text, int width) {
 void Surface::print(const std::wstring& text, HFONT font, int width) {
   HGDIOBJ old = SelectObject(dc_, font);
   SetBkMode(dc_, TRANSPARENT);
-  SetTextColor(dc_, GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc_, printedTextColour());
   TEXTMETRICW metrics;
   GetTextMetricsW(dc_, &metrics);
   std::wstring rest = text;

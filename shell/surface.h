@@ -14,9 +14,6 @@
 
 namespace brimwell {
 
-// The panels' colour: the orange of the labels reads on it at about 6 to 1.
-inline constexpr COLORREF kPanelColour = RGB(20, 34, 56);
-
 class Surface {
  public:
   Surface() = default;
@@ -30,7 +27,8 @@ class Surface {
   // `background` must live as long as the surface.
   void create(HWND window, const Picture& background, const Scaling& scale, std::span<const RECT> panels);
   // Takes every printed line off and starts printing at the top again, and
-  // repaints the window.
+  // repaints the window; the picture and panels follow the colour theme in
+  // force now (in high contrast: the theme's plain colours, no picture).
   void clear();
   // Prints text at the print position (top left, then downwards), in as
   // many lines as it needs to stay within `width` pixels: a line breaks

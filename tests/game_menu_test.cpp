@@ -30,12 +30,12 @@ TEST(GameMenu, BesideBackupWithTheFolderInUseGreyedAndTheChoice) {
   ASSERT_EQ(GetMenuItemCount(bar), 2);
   wchar_t title[32] = L"";
   GetMenuStringW(bar, 1, title, 32, MF_BYPOSITION);
-  EXPECT_EQ(std::wstring(title), L"Game");
+  EXPECT_EQ(std::wstring(title), L"&Game");
   HMENU game = GetSubMenu(bar, 1);
   ASSERT_EQ(GetMenuItemCount(game), 2);
   EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));
   EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
-  EXPECT_EQ(itemText(game, BRIMWELL_CHOOSE_GAME), L"Choose the game's folder...");
+  EXPECT_EQ(itemText(game, BRIMWELL_CHOOSE_GAME), L"&Choose the game's folder...");
   EXPECT_FALSE(GetMenuState(game, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND) & MF_GRAYED);
 
   menu.showFolder("C:\\Games\\Worms 4 Mayhem");
