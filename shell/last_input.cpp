@@ -3,18 +3,25 @@
 namespace brimwell {
 namespace {
 
-bool fromKeyboard = false;
+bool keyPressedLast = false;   // the last key or mouse button was a key
+bool handlingKey = false;      // the message being handled is a key's
+bool handlingMenuItem = false;  // ... or an item chosen in a menu
 
 }  // namespace
 
 void noteInput(const MSG& message) {
-  if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) fromKeyboard = true;
-  else if (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
-           message.message == WM_MBUTTONDOWN || message.message == WM_NCLBUTTONDOWN ||
-           message.message == WM_NCRBUTTONDOWN)
-    fromKeyboard = false;
+  const UINT m = message.message;
+  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) keyPressedLast = true;
+  else if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+           m == WM_NCRBUTTONDOWN)
+    keyPressedLast = false;
+  handlingKey = m >= WM_KEYFIRST && m <= WM_KEYLAST;
+  // A menu posts its item as a command without a control.
+  handlingMenuItem = m == WM_COMMAND && message.lParam == 0;
 }
 
-bool lastInputFromKeyboard() { return fromKeyboard; }
+// A key pressed on the control (Enter, Space, a shortcut), or a menu item
+// chosen with the keys. A command sent from elsewhere is no key.
+bool lastInputFromKeyboard() { return handlingKey || (handlingMenuItem && keyPressedLast); }
 
 }  // namespace brimwell

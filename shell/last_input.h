@@ -1,5 +1,5 @@
 #pragma once
-// Whether the player's last key or mouse button was a key: a run started
+// Whether the command being handled came from the keyboard: a run started
 // from the keyboard tells its end in a box, which a screen reader speaks,
 // where a mouse player sees the status line change.
 #include <windows.h>

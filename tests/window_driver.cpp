@@ -57,12 +57,12 @@ void startUpState() {
     int left, top, width, height;
   };
   const Place places[] = {
-      {BRIMWELL_FILE1, L"", 320, 16, 281, 97},          {BRIMWELL_TEXT1, L"", 400, 128, 201, 25},
-      {BRIMWELL_TEXT2, L"", 400, 168, 201, 25},         {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
+      {BRIMWELL_FILE1, L"", 320, 16, 281, 97},          {BRIMWELL_TEXT1, L"Antlers.xom", 400, 128, 201, 25},
+      {BRIMWELL_TEXT2, L"Antlers", 400, 168, 201, 25},         {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
       {BRIMWELL_LABEL1, L" ", 128, 336, 185, 25},        {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
       {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},   {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},
-      {BRIMWELL_PREVIEW, L"Hat preview", 16, 216, 281, 25}, {BRIMWELL_LABEL2, L"File Name", 296, 136, 113, 17},
-      {BRIMWELL_LABEL3, L"Hat Name", 296, 176, 113, 17}, {BRIMWELL_IMAGE1, L"", 16, 16, 281, 193},
+      {BRIMWELL_PREVIEW, L"Hat preview", 16, 216, 281, 25}, {BRIMWELL_LABEL2, L"File Name", 296, 136, 104, 17},
+      {BRIMWELL_LABEL3, L"Hat Name", 296, 176, 104, 17}, {BRIMWELL_IMAGE1, L"", 16, 16, 281, 193},
   };
   for (const Place& p : places) {
     HWND c = program.control(p.id);
@@ -79,6 +79,8 @@ void startUpState() {
   check(program.listCount(BRIMWELL_FILE1) == 20, "the catalogue lists the 20 demo hats");
   check(program.listItem(BRIMWELL_FILE1, 0) == L"Antlers.xom", "sorted without regard to case");
   check(program.listCount(BRIMWELL_LIST1) == 0, "the selection starts empty");
+  check(SendMessageW(program.control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0) == 0,
+        "the first hat is picked at start-up (its names above), so that Enter adds it");
   check(program.darkPixelsTopLeft() < 20, "no registry error line when the game is registered");
 
   // A click shows the file name, the hat name and the preview.

@@ -40,15 +40,16 @@ Strip darkPixelsAt(HWND main, int top) {
   return result;
 }
 
-// Whether the surface shows the registry line and the text that says the
-// game was not found, in two lines so that all of it stays left of the
-// catalogue; waits for the window to be painted.
+// Whether the surface shows the registry line, and the notice control the
+// text that says the game was not found; waits for the window to be painted.
 bool surfaceLines(HWND main, bool registryLine, bool notFoundLines) {
   return waitFor([&] {
-    Strip first = darkPixelsAt(main, 2), second = darkPixelsAt(main, 16), third = darkPixelsAt(main, 30);
+    Strip first = darkPixelsAt(main, 2);
     if (first.unpainted) return false;
-    auto shown = [](const Strip& line, bool expected) { return expected ? line.dark > 40 : line.dark < 20; };
-    return shown(first, registryLine) && shown(second, notFoundLines) && shown(third, notFoundLines);
+    HWND notice = GetDlgItem(main, BRIMWELL_GAME_NOTICE);
+    const bool noticeShown = notice && IsWindowVisible(notice) && textOf(notice) == kNotFoundLine;
+    const bool registryShown = registryLine ? first.dark > 40 : first.dark < 20;
+    return registryShown && noticeShown == notFoundLines && (notFoundLines || !IsWindowVisible(notice));
   }, 5000);
 }
 
@@ -137,11 +138,11 @@ void chooseTheFolder() {
           "settings.ini keeps the choice, not \"" + readFile(settingsFile()) + "\"");
     check(surfaceLines(main, false, false), "once the folder is chosen no line says the registry failed or the game is missing");
     keepScreenshot(main, "folder-chosen");
-    // Those lines are black on the sky there: readable at 4.5 to 1 or more.
-    const Capture sky = capture(main, RECT{0, scaled(2), scaled(280), scaled(44)});
+    // The registry line is black on the sky there: readable at 4.5 to 1 or more.
+    const Capture sky = capture(main, RECT{0, scaled(2), scaled(280), scaled(14)});
     double lowest = 100;
     for (int y = 0; y < sky.height; ++y)
-      for (int x = 0; x < sky.width; ++x) lowest = std::min(lowest, contrastRatio(GetSysColor(COLOR_WINDOWTEXT), sky.at(x, y)));
+      for (int x = 0; x < sky.width; ++x) lowest = std::min(lowest, contrastRatio(RGB(0, 0, 0), sky.at(x, y)));
     check(lowest >= 4.5, "the picture where the surface's lines stand takes their colour at 4.5 to 1 or more, not " +
                              std::to_string(lowest));
   }

@@ -22,7 +22,8 @@ HWND openDialog(Program& program, const std::string& what) {
   PostMessageW(program.window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(program.control(BRIMWELL_FILE1)),
                MAKELPARAM(-1, -1));
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), what + ": the menu opens");
-  PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);  // "Add to selection"
+  PostMessageW(program.window(), WM_KEYDOWN, VK_DOWN, 0);  // "Placement..."
   PostMessageW(program.window(), WM_KEYDOWN, VK_RETURN, 0);
   HWND dialog = placementDialog(program);
   check(dialog != nullptr, what + ": Placement... opens the dialog");

@@ -40,8 +40,11 @@ void displayScaling() {
   check(faceStrips(right, true) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the right edge");
   check(faceStrips(bottom, false) == 0, "at " + std::to_string(dpi) + " DPI the background reaches the bottom edge");
 
-  // The "File Name" and "Hat Name" labels reach under the left edge of their
-  // edit boxes; the boxes stay whole there (no background over them).
+  // The "File Name" and "Hat Name" labels end at the left edge of their edit
+  // boxes; the boxes stay whole there (no background over them). Emptied,
+  // so that only a label could darken that edge.
+  SendMessageW(program.control(BRIMWELL_TEXT1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  SendMessageW(program.control(BRIMWELL_TEXT2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   for (int top : {140, 180}) {
     const bool whole = waitFor([&] {
       const Capture edge = capture(main, RECT{scaled(402), scaled(top), scaled(408), scaled(top + 8)});
@@ -116,8 +119,9 @@ void focusAndKeys() {
   check(waitFor([&] { return focusedId(program) == BRIMWELL_FILE1; }, 5000),
         "File1 has the focus at start-up, not control " + std::to_string(focusedId(program)));
 
-  // Tab goes round the controls in their order; labels and the bar take no focus.
-  const int order[] = {BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FINISH, BRIMWELL_LIST1, BRIMWELL_EXIT1, BRIMWELL_FILE1};
+  // Tab goes round the controls in the screen's order; labels and the bar
+  // take no focus.
+  const int order[] = {BRIMWELL_LIST1, BRIMWELL_FINISH, BRIMWELL_EXIT1, BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FILE1};
   for (int expected : order) {
     pressKey(program.focus(), VK_TAB);
     check(waitFor([&] { return focusedId(program) == expected; }, 3000),
@@ -132,13 +136,13 @@ void focusAndKeys() {
             program.listItem(BRIMWELL_LIST1, 0) == entry,
         "Enter on File1 adds " + narrow(entry));
 
-  // After a refusal box the focus is back on File1, wherever it was before.
+  // After a refusal box the focus is back where it was before.
   pressKey(program.focus(), VK_TAB);
-  check(waitFor([&] { return focusedId(program) == BRIMWELL_TEXT1; }, 3000), "Tab leaves File1");
+  check(waitFor([&] { return focusedId(program) == BRIMWELL_LIST1; }, 3000), "Tab leaves File1 for List1");
   program.doubleClickCatalogue(3);
   program.answer(L"Brimwell 1.0 Beta", L"This hat is already selected", IDOK, "a selected hat again");
-  check(waitFor([&] { return focusedId(program) == BRIMWELL_FILE1; }, 5000),
-        "File1 has the focus after the refusal box, not control " + std::to_string(focusedId(program)));
+  check(waitFor([&] { return focusedId(program) == BRIMWELL_LIST1; }, 5000),
+        "List1 has the focus again after the refusal box, not control " + std::to_string(focusedId(program)));
   check(program.listCount(BRIMWELL_LIST1) == 1, "the refused hat is not added");
   exitWithYes(program, "exit after the keyboard checks");
 }
