@@ -200,6 +200,7 @@ void Brimwell::startUp() {
   game_ = game;
   showGameFolderLines(surface_, game_, surfaceFont_, leftOfCatalogue(), control(BRIMWELL_GAME_NOTICE));
   gameMenu_.showFolder(game.holdsGame ? game.path : std::string());
+  gameMenu_.showStart(game);
 }
 
 // Where the catalogue list begins: text printed on the surface ends before it.
@@ -273,6 +274,8 @@ LRESULT CALLBACK Brimwell::windowProc(HWND window, UINT message, WPARAM wParam, 
 LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_INITMENUPOPUP: gameMenu_.refreshStart(); return 0;
+    case WM_MENUSELECT: onMenuSelect(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_PAINT: onPaint(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -311,6 +314,7 @@ void Brimwell::onCommand(int id, int code) {
   else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
   else if (id == BRIMWELL_RESTORE && code <= 1) onRestore();
   else if (id == BRIMWELL_CHOOSE_GAME && code <= 1) onChooseGameFolder();
+  else if (id == BRIMWELL_START_GAME && code <= 1) onStartGame();
 }
 
 void Brimwell::onPaint() {
@@ -624,10 +628,34 @@ void Brimwell::onChooseGameFolder() {
   game.holdsGame = true;  // the picker refuses a folder without the game
   game_ = game;
   showGameFolderLines(surface_, game_, surfaceFont_, leftOfCatalogue(), control(BRIMWELL_GAME_NOTICE));
+  gameMenu_.showStart(game_);
   selection_.clear();
   selectInstalledSet();
   for (const std::string& pick : picks) selection_.add(pick);
   if (!picks.empty()) showSelection(-1);
+}
+
+void Brimwell::onStartGame() {
+  // Started and left alone: the window stays as it is while the game runs.
+  if (Status started = gameMenu_.startGame(); !started)
+    message(widen(started.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A greyed item's reason shows in the status line while it is highlighted;
+// the line's own text comes back when another item is or the menu closes.
+void Brimwell::onMenuSelect(UINT item, UINT flags) {
+  const std::wstring reason = flags != 0xFFFF && (flags & MF_GRAYED) ? gameMenu_.greyedReason(item) : std::wstring();
+  if (!reason.empty()) {
+    if (!statusBeforeMenu_) {
+      wchar_t text[512] = L"";
+      GetWindowTextW(control(BRIMWELL_LABEL1), text, 512);
+      statusBeforeMenu_ = text;
+    }
+    setLabel(BRIMWELL_LABEL1, reason);
+  } else if (statusBeforeMenu_) {
+    setLabel(BRIMWELL_LABEL1, *statusBeforeMenu_);
+    statusBeforeMenu_.reset();
+  }
 }
 
 void Brimwell::onExit() {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ class Brimwell {
   void onRunFinished(LPARAM finished);
   void onRestore();
   void onChooseGameFolder();
+  void onStartGame();
+  void onMenuSelect(UINT item, UINT flags);
   void onExit();
 
   std::string appDir_;
@@ -97,6 +100,7 @@ class Brimwell {
   HFONT surfaceFont_ = nullptr;
   HMENU menu_ = nullptr;
   GameMenu gameMenu_;
+  std::optional<std::wstring> statusBeforeMenu_;  // while a greyed item's reason shows there
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;

@@ -5,7 +5,9 @@
 
 #include "fileio/file_system.h"
 #include "lookup/game_folder_setting.h"
+#include "lookup/game_start.h"
 #include "game/locations.h"
+#include "platform/program_start.h"
 #include "platform/virtual_store.h"
 #include "platform/windows_text.h"
 #include "shell/control_ids.h"
@@ -59,7 +61,36 @@ void GameMenu::create(HMENU bar) {
   menu_ = CreatePopupMenu();
   AppendMenuW(menu_, MF_STRING | MF_GRAYED, BRIMWELL_GAME_FOLDER, L"Game folder: not found");
   AppendMenuW(menu_, MF_STRING, BRIMWELL_CHOOSE_GAME, L"&Choose the game's folder...");
+  AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu_, MF_STRING | MF_GRAYED, BRIMWELL_START_GAME, L"&Start Worms 4 Mayhem");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), L"&Game");
+  showStart({});
+}
+
+void GameMenu::showStart(const GameFolder& game) {
+  game_ = game;
+  refreshStart();
+}
+
+void GameMenu::refreshStart() {
+  if (!game_.holdsGame)
+    startReason_ = L"Game not found";
+  else if (!gameStart(platformFileSystem(), game_, GameRunner{}))
+    startReason_ = L"No " + widen(kGameProgramName);
+  else
+    startReason_.clear();
+  EnableMenuItem(menu_, BRIMWELL_START_GAME, MF_BYCOMMAND | (startReason_.empty() ? MF_ENABLED : MF_GRAYED));
+}
+
+std::wstring GameMenu::greyedReason(UINT item) const {
+  return item == BRIMWELL_START_GAME ? startReason_ : std::wstring();
+}
+
+Status GameMenu::startGame() const {
+  // Asked again: the game's program may have come or gone since.
+  auto start = gameStart(platformFileSystem(), game_, GameRunner{});
+  if (!start) return start.status();
+  return startProgram(*start);
 }
 
 void GameMenu::showFolder(const std::string& folder) {

@@ -12,6 +12,7 @@
 #include "shell/control_ids.h"
 #include "shell/game_menu.h"
 #include "platform/windows_text.h"
+#include "tests/test_support.h"
 
 namespace brimwell {
 namespace {
@@ -32,7 +33,7 @@ TEST(GameMenu, BesideBackupWithTheFolderInUseGreyedAndTheChoice) {
   GetMenuStringW(bar, 1, title, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(title), L"&Game");
   HMENU game = GetSubMenu(bar, 1);
-  ASSERT_EQ(GetMenuItemCount(game), 2);
+  ASSERT_EQ(GetMenuItemCount(game), 4);  // the folder, its choice, a line, the start
   EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));
   EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
   EXPECT_EQ(itemText(game, BRIMWELL_CHOOSE_GAME), L"&Choose the game's folder...");
@@ -47,6 +48,38 @@ TEST(GameMenu, BesideBackupWithTheFolderInUseGreyedAndTheChoice) {
   EXPECT_EQ(itemText(game, BRIMWELL_GAME_FOLDER), L"Game folder: not found");
   EXPECT_TRUE(GetMenuState(game, BRIMWELL_GAME_FOLDER, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_EQ(GetMenuItemID(game, 0), static_cast<UINT>(BRIMWELL_GAME_FOLDER));  // still first
+  DestroyMenu(bar);
+}
+
+// "Start Worms 4 Mayhem" is offered only for a game whose program is there;
+// greyed, it says why, short enough for the status line.
+TEST(GameMenu, StartsTheGameOnlyWhenItsProgramIsThere) {
+  test::ScratchDir scratch;
+  const std::string folder = scratch / "game";
+  std::filesystem::create_directories(test::pathOf(folder) / "data" / "Tweak");
+  test::writeFile(folder + "\\data\\Tweak\\WormAttachments.xml", "<xml/>");
+  HMENU bar = CreateMenu();
+  GameMenu menu;
+  menu.create(bar);
+  HMENU game = GetSubMenu(bar, 0);
+  EXPECT_EQ(itemText(game, BRIMWELL_START_GAME), L"&Start Worms 4 Mayhem");
+  const auto greyed = [&] { return (GetMenuState(game, BRIMWELL_START_GAME, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  EXPECT_TRUE(greyed()) << "before any game is known";
+  EXPECT_EQ(menu.greyedReason(BRIMWELL_START_GAME), L"Game not found");
+
+  GameFolder found;
+  found.path = folder;
+  found.holdsGame = true;
+  menu.showStart(found);
+  EXPECT_TRUE(greyed()) << "without the game's program";
+  EXPECT_EQ(menu.greyedReason(BRIMWELL_START_GAME), L"No Worms 4 Mayhem.exe");
+  EXPECT_EQ(menu.greyedReason(BRIMWELL_CHOOSE_GAME), L"");
+  EXPECT_FALSE(menu.startGame().ok());
+
+  test::writeFile(folder + "\\worms 4 mayhem.EXE", "");  // any letter case, as Windows finds it
+  menu.refreshStart();
+  EXPECT_FALSE(greyed()) << "with the game's program";
+  EXPECT_EQ(menu.greyedReason(BRIMWELL_START_GAME), L"");
   DestroyMenu(bar);
 }
 

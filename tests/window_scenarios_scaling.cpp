@@ -70,18 +70,20 @@ void displayScaling() {
   wchar_t face[LF_FACESIZE] = L"";
   GetTextFaceW(dc, LF_FACESIZE, face);
   check(std::wstring(face) == L"Quicksand", "the measuring font is Quicksand, not " + narrow(face));
-  const std::wstring longest = L"State: (Error/Abort)";
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &extent);
+  // Its longest texts: a run's state, and why "Start Worms 4 Mayhem" is greyed.
+  RECT label;
+  GetClientRect(program.control(BRIMWELL_LABEL1), &label);
+  for (const std::wstring text : {L"State: (Error/Abort)", L"No Worms 4 Mayhem.exe", L"Game not found"}) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    check(extent.cx <= label.right && extent.cy <= label.bottom,
+          "\"" + narrow(text) + "\" (" + std::to_string(extent.cx) + " x " + std::to_string(extent.cy) +
+              ") fits Label1 (" + std::to_string(label.right) + " x " + std::to_string(label.bottom) + ")");
+  }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   DeleteObject(labelFont);
   RemoveFontResourceExW(fontFile.c_str(), FR_PRIVATE, nullptr);
-  RECT label;
-  GetClientRect(program.control(BRIMWELL_LABEL1), &label);
-  check(extent.cx <= label.right && extent.cy <= label.bottom,
-        "\"State: (Error/Abort)\" (" + std::to_string(extent.cx) + " x " + std::to_string(extent.cy) +
-            ") fits Label1 (" + std::to_string(label.right) + " x " + std::to_string(label.bottom) + ")");
 
   // A screenshot for the eye: three hats selected, one of them shown.
   for (int i : {0, 2, 4}) program.doubleClickCatalogue(i);
