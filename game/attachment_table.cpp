@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 
 #include "fileio/ascii_text.h"
 #include "pugixml.hpp"
@@ -231,6 +232,30 @@ bool isElement(const pugi::xml_node& n, const char* name) {
 }
 
 // The next node in document order after `node` (its subtree included).
+// Whether the text may give some element an id from `wanted`. The parser
+// takes an attribute only as a blank, its name, blanks, "=", blanks and its
+// value in quotes, and the value is the text between the quotes unless it
+// holds a reference ("&#45;"): so every "=" is looked at, a value with a
+// reference counts as a maybe, and so does text that only looks like an
+// attribute (in a comment, say). A maybe is settled by the tree.
+bool textMayHoldId(std::string_view s, const std::unordered_set<std::string_view>& wanted, std::size_t shortest,
+                   std::size_t longest) {
+  for (std::size_t eq = s.find('='); eq != std::string_view::npos; eq = s.find('=', eq + 1)) {
+    std::size_t name = eq;
+    while (name > 0 && isBlank(s[name - 1])) --name;
+    if (name < 3 || s[name - 1] != 'd' || s[name - 2] != 'i' || !isBlank(s[name - 3])) continue;
+    std::size_t open = eq + 1;
+    while (open < s.size() && isBlank(s[open])) ++open;
+    if (open >= s.size() || (s[open] != '"' && s[open] != '\'')) continue;
+    const std::size_t close = s.find(s[open], open + 1);
+    if (close == std::string_view::npos) return true;
+    const std::string_view value = s.substr(open + 1, close - open - 1);
+    if (value.find('&') != std::string_view::npos) return true;
+    if (value.size() >= shortest && value.size() <= longest && wanted.count(value)) return true;
+  }
+  return false;
+}
+
 pugi::xml_node nextInDocumentOrder(pugi::xml_node node) {
   if (node.first_child()) return node.first_child();
   while (node && !node.next_sibling()) node = node.parent();
@@ -340,6 +365,9 @@ std::vector<std::string> AttachmentTable::existingIds(const std::vector<std::str
     shortest = std::min(shortest, id.size());
     longest = std::max(longest, id.size());
   }
+  // The new ids are mostly not there, and a look through the text costs a
+  // fraction of a walk through the whole tree of a large table.
+  if (!textMayHoldId(content_, {wanted.begin(), wanted.end()}, shortest, longest)) return {};
   pugi::xml_node node = document_->first_child();
   // Iterative walk in document order: the table can be deep and large.
   while (node) {

@@ -309,6 +309,35 @@ TEST(AttachmentTable, FindsIdsTheTableAlreadyHolds) {
             (std::vector<std::string>{"FETXT.Hat.Army", "Bank"}));
 }
 
+// However the text writes an element's id, it is found; text that only
+// looks like an id is not, nor an id after the element's first.
+TEST(AttachmentTable, FindsIdsHoweverTheTextWritesThem) {
+  struct Case {
+    const char* what;
+    std::string element;  // an element of the object list
+    bool found;           // whether it carries the id WXFE.A.Hat.Fez-1
+  };
+  const Case cases[] = {
+      {"double quotes", "<Obj id=\"WXFE.A.Hat.Fez-1\"/>", true},
+      {"single quotes", "<Obj id='WXFE.A.Hat.Fez-1'/>", true},
+      {"blanks around =", "<Obj\r\n\tid \t=\n 'WXFE.A.Hat.Fez-1'/>", true},
+      {"after another attribute", "<Obj a=\"1\" id=\"WXFE.A.Hat.Fez-1\"/>", true},
+      {"a character reference", "<Obj id=\"WXFE.A.Hat.Fez&#45;1\"/>", true},
+      {"an entity reference", "<Obj id=\"WXFE.A.Hat.Fez-1&amp;\"/>", false},
+      {"in a comment", "<!-- <Obj id=\"WXFE.A.Hat.Fez-1\"/> -->", false},
+      {"in text", "<Obj>id=\"WXFE.A.Hat.Fez-1\"</Obj>", false},
+      {"another attribute's name ends in id", "<Obj xid=\"WXFE.A.Hat.Fez-1\"/>", false},
+      {"the element's second id", "<Obj id=\"x\" id=\"WXFE.A.Hat.Fez-1\"/>", false},
+  };
+  for (const Case& c : cases) {
+    AttachmentTable table = load("<xomArchive><xomObjects><XDataBank id=\"Bank\"/>" + c.element +
+                                 "</xomObjects></xomArchive>");
+    EXPECT_EQ(table.existingIds({"FETXT.Hat.Fez", "WXFE.A.Hat.Fez-1"}),
+              c.found ? std::vector<std::string>{"WXFE.A.Hat.Fez-1"} : std::vector<std::string>{})
+        << c.what;
+  }
+}
+
 TEST(AttachmentTable, DeepNestingIsNoProblem) {
   AttachmentTable table = load(test::deepTable(20000, true));
   EXPECT_TRUE(table.existingIds({"x"}).empty());
