@@ -5,7 +5,7 @@
 namespace brimwell {
 
 extern const Command listCommand, installCommand, restoreCommand, installedCommand, addCommand, removeCommand,
-    importCommand, packCommand, placementCommand, whereCommand, playCommand;
+    importCommand, packCommand, placementCommand, whereCommand, playCommand, modelCommand;
 
 std::span<const Command* const> allCommands() {
   static const Command* const commands[] = {
@@ -20,6 +20,7 @@ std::span<const Command* const> allCommands() {
       &placementCommand,
       &whereCommand,
       &playCommand,
+      &modelCommand,
   };
   return commands;
 }

@@ -13,6 +13,7 @@
 #include "jobs/run_lock.h"
 #include "catalogue/installed_set.h"
 #include "tests/game_invariants.h"
+#include "tests/model_cases.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -247,6 +248,39 @@ TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
   EXPECT_NE(run.err.find("(slot 2): "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the folder " + bank07 + " does not exist"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(".brimwell-tmp"), std::string::npos) << run.err;
+}
+
+// Each model of the reader's table, one line each; --verbose lists the parts
+// of a good one.
+TEST(Cli, ModelSaysOfEachFileWhetherTheGameCanLoadIt) {
+  test::DemoInstall game;
+  std::vector<std::string> args = {"--app-dir", game.where.appDir, "model"};
+  std::string expected, warnings;
+  const std::string good = "Fez.xom: a model the game can load, with 1 mesh (36 triangles, 25 vertices), 1 picture (8x8 A8R8G8B8)\n";
+  int row = 0;
+  for (const test::ModelCase& c : test::modelCases()) {
+    const std::string file = game.scratch / ("row" + std::to_string(++row) + std::string(1, kPathSeparator) + "Fez.xom");
+    test::writeFile(file, c.bytes);
+    args.push_back(file);
+    expected += c.refusal.empty() ? good : c.refusal + "\n";
+    if (!c.warning.empty()) warnings += "Warning: " + c.warning + "\n";
+  }
+  CliRun all = cli(args);
+  EXPECT_EQ(all.status, 1);
+  EXPECT_EQ(all.out, expected);
+  EXPECT_EQ(all.err, warnings);
+
+  const std::string whole = game.scratch / ("row1" + std::string(1, kPathSeparator) + "Fez.xom");
+  CliRun verbose = cli({"--app-dir", game.where.appDir, "model", "--verbose", whole});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.out.substr(0, good.size()), good);
+  EXPECT_TRUE(has(verbose.out, "\n  1\tXGraphSet\toffset 1571\tlength 19\n")) << verbose.out;
+  EXPECT_TRUE(has(verbose.out, "\n  8\tXImage\toffset ")) << verbose.out;
+  EXPECT_EQ(std::count(verbose.out.begin(), verbose.out.end(), '\n'), 16);
+  CliRun folder = cli({"--app-dir", game.where.appDir, "model", game.scratch / "row1"});
+  EXPECT_EQ(folder.out, good);
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "model"}).status, 2);
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "list", "--verbose"}).status, 2);
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
