@@ -13,6 +13,7 @@
 #include "game/placement.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/hat_name.h"
+#include "model/xom_model.h"
 
 namespace brimwell {
 namespace {
@@ -106,8 +107,8 @@ struct Planner {
         candidate.state = *current == hat.model ? ImportState::SameBytes : ImportState::OtherBytes;
       }
       if (candidate.state != ImportState::SameBytes) {
-        if (std::string why = modelProblem(hat.model); !why.empty()) {
-          plan.problems.push_back(source + " is not a model the game can load: it " + why);
+        if (auto model = readXomModel(hat.model, source); !model) {
+          plan.problems.push_back(model.message());
           continue;
         }
         if (hat.placement) {

@@ -27,13 +27,9 @@ failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 
 # The game as it was, and the program's folder, kept outside the RAM disk.
-"$make_demo" "$work/before" "$work/app.clean" >/dev/null || exit 1
-# Hats of a quarter megabyte (a model may carry any bytes after its tags):
-# the slot copies then take most of the room a run needs, so that some
-# levels of free space run out during them whatever size the demo's models are.
-for hat in Santa Pumpkin Halo; do
-  head -c 262144 /dev/zero >> "$work/app.clean/custom_hats/$hat.xom" || exit 1
-done
+# Hats of a quarter megabyte: the slot copies then take most of the room a
+# run needs, so that some levels of free space run out during them.
+"$make_demo" "$work/before" "$work/app.clean" --hat-kb 256 >/dev/null || exit 1
 table="$disk/game/data/Tweak/WormAttachments.xml"
 original="$work/before/data/Tweak/WormAttachments.xml"
 fresh() {

@@ -10,6 +10,7 @@
 #include "fileio/paths.h"
 #include "jobs/import.h"
 #include "catalogue/hat_pack.h"
+#include "tests/model_writer.h"
 #include "tests/test_support.h"
 #include "tests/zip_maker.h"
 #include "tools/demo_game.h"
@@ -31,7 +32,7 @@ struct PackCase {
 };
 
 std::vector<PackCase> packCases() {
-  const std::string bomb = demo::modelContainer("bomb", 4u << 20);
+  const std::string bomb = test::modelBytes("bomb", 4u << 20);
   ZipEntry longer{"Turban.xom", model("Turban.xom"), true, true};
   longer.declaredSize = static_cast<std::uint32_t>(longer.data.size() - 16);
   ZipEntry wrongCrc{"Turban.xom", model("Turban.xom")};

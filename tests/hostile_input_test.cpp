@@ -11,6 +11,7 @@
 #include "fileio/paths.h"
 #include "tests/broken_tables.h"
 #include "tests/game_invariants.h"
+#include "tests/model_writer.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -58,7 +59,7 @@ TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
   names.push_back("\"<quoted>\".xom");
 #endif
   DemoInstall game;
-  for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), demo::modelContainer(name));
+  for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), test::modelBytes(name));
   const std::string original = test::readFile(game.where.liveTable());
   auto outcome = test::installQuietly(game.where, names);
   ASSERT_TRUE(outcome) << outcome.message();

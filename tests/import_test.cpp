@@ -12,7 +12,9 @@
 #include "fileio/paths.h"
 #include "jobs/run_lock.h"
 #include "jobs/import.h"
+#include "tests/model_cases.h"
 #include "tests/test_support.h"
+#include "tests/zip_maker.h"
 #include "tools/demo_game.h"
 
 namespace brimwell {
@@ -124,6 +126,30 @@ TEST(CatalogueImport, NamesOutsideTheAnsiCodePageTheSameNameTwiceAndFilesThatAre
   EXPECT_FALSE(test::exists(in(drop.catalogue, "Picture.xom")));
   EXPECT_EQ(test::readFile(in(drop.catalogue, name)), demo::hatModel(name));
   EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
+}
+
+// The reader's table dropped as Fez.xom, and a few rows in a hat pack: a
+// damaged model is named with what is wrong and stays out of the catalogue.
+TEST(CatalogueImport, TakesOnlyModelsTheGameCanLoad) {
+  for (const test::ModelCase& c : test::modelCases()) {
+    Drop drop;
+    test::writeFile(in(drop.dir, "Fez.xom"), c.bytes);
+    ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Fez.xom")});
+    const std::vector<std::string> problems = c.refusal.empty() ? std::vector<std::string>{}
+                                                                : std::vector<std::string>{c.refusal};
+    EXPECT_EQ(plan.problems, problems) << c.what;
+    EXPECT_EQ(plan.models.size(), c.refusal.empty() ? 1u : 0u) << c.what;
+  }
+  const test::ModelCase& cut = test::modelCases()[3];
+  ASSERT_EQ(cut.what, "cut inside the picture");
+  Drop drop;
+  const std::string pack = in(drop.dir, "hats.zip");
+  test::writeFile(pack, test::makeZip({{"Fez.xom", cut.bytes}, {"Bolt.xom", demo::hatModel("Bolt.xom")}}));
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {pack});
+  EXPECT_EQ(plan.problems, std::vector<std::string>{pack + " (Fez.xom) is cut short: its 8th part (a picture) runs "
+                                                           "past the end of the file"});
+  ASSERT_EQ(plan.models.size(), 1u);
+  EXPECT_EQ(plan.models[0].fileName, "Bolt.xom");
 }
 
 TEST(CatalogueImport, IsRefusedWhileARunHoldsTheLock) {

@@ -2,6 +2,8 @@
 // what a failure leaves.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 
 #include "game/attachment_table.h"
@@ -11,6 +13,8 @@
 #include "fileio/paths.h"
 #include "catalogue/hat_name.h"
 #include "tests/game_invariants.h"
+#include "tests/model_cases.h"
+#include "tests/model_writer.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -109,13 +113,13 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
 TEST(InstallRun, HatNamesOutsideTheAnsiCodePageWork) {
   DemoInstall game;
   const std::string ninja = "\xE5\xBF\x8D\xE8\x80\x85";  // two CJK characters
-  test::writeFile(game.where.catalogueModel(ninja + ".xom"), demo::modelContainer("ninja model"));
+  test::writeFile(game.where.catalogueModel(ninja + ".xom"), test::modelBytes("ninja model"));
   ASSERT_TRUE(install(game.where, {ninja + ".xom", "Caf\xC3\xA9.xom"}).status().message().find("Caf") !=
               std::string::npos);  // the second one is missing: refused, and named
   auto outcome = install(game.where, {ninja + ".xom"});
   ASSERT_TRUE(outcome) << outcome.message();
   EXPECT_NE(test::readFile(game.where.liveTable()).find("<Value>" + ninja + "</Value>"), std::string::npos);
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::modelContainer("ninja model"));
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), test::modelBytes("ninja model"));
   EXPECT_EQ(test::readFile(game.where.installLog()), toLogEncoding(formatLogRecord(ninja, test::fixedTime())));
 }
 
@@ -129,7 +133,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
   };
   auto catalogueHas = [](std::vector<std::string> names) {
     return [names](Locations& w) {
-      for (const std::string& n : names) test::writeFile(w.catalogueModel(n), demo::modelContainer(n));
+      for (const std::string& n : names) test::writeFile(w.catalogueModel(n), test::modelBytes(n));
     };
   };
   const Case cases[] = {
@@ -144,7 +148,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"backup.cfg says", "WormAttachmentsBACKUP.xml is missing"}},
       {"missing model and two hats of one name",
        {"Pilot.new.xom", "Gone.xom", "Pilot.xom"},
-       [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), demo::modelContainer("Pilot.xom")); },
+       [](Locations& w) { test::writeFile(w.catalogueModel("Pilot.xom"), test::modelBytes("Pilot.xom")); },
        {"Gone.xom", "\"Pilot.new.xom\" and \"Pilot.xom\" both have the hat name \"Pilot\""},
        2},
       {"files that are not models",
@@ -170,9 +174,9 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
       {"entries that are not catalogue file names",
        {"./Santa.xom", "../Outside.xom", "custom_hats/Santa.xom", "sub\\Santa.xom", ".", "..", ".hidden.xom", ".xom"},
        [](Locations& w) {
-         test::writeFile(w.appDir + kPathSeparator + "Outside.xom", demo::modelContainer("Outside.xom"));
-         test::writeFile(w.catalogueModel(".hidden.xom"), demo::modelContainer(".hidden.xom"));
-         test::writeFile(w.catalogueModel(".xom"), demo::modelContainer(".xom"));
+         test::writeFile(w.appDir + kPathSeparator + "Outside.xom", test::modelBytes("Outside.xom"));
+         test::writeFile(w.catalogueModel(".hidden.xom"), test::modelBytes(".hidden.xom"));
+         test::writeFile(w.catalogueModel(".xom"), test::modelBytes(".xom"));
        },
        {"\"./Santa.xom\" is not the name of a file in the catalogue folder", "\"../Outside.xom\" is not",
         "\"sub\\Santa.xom\" is not", "\"..\" is not", "\".hidden.xom\" has no hat name: its file name starts with a dot",
@@ -198,7 +202,7 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
 #ifndef _WIN32  // Windows allows no control characters in file names at all
   all.push_back({"control character in a hat name",
                  {"Bad\tname.xom"},
-                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), demo::modelContainer("Bad\tname.xom")); },
+                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), test::modelBytes("Bad\tname.xom")); },
                  {"control character"}});
 #endif
   for (const Case& c : all) {
@@ -213,6 +217,28 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = outcome.message().find("\n- ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, c.problems) << c.what << ": " << outcome.message();
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
+  }
+}
+
+// A few models of the reader's table as the catalogue's Fez.xom: a good one
+// goes into the game, a damaged one is named and the game is left as it was.
+TEST(InstallRun, InstallsOnlyModelsTheGameCanLoad) {
+  const std::set<std::string> rows = {"whole", "an unknown class with parts", "cut inside the picture",
+                                      "one byte longer", "a reference to the wrong class"};
+  for (const test::ModelCase& c : test::modelCases()) {
+    if (!rows.count(c.what)) continue;
+    DemoInstall game;
+    test::writeFile(game.where.catalogueModel("Fez.xom"), c.bytes);
+    const test::Snapshot before = test::snapshot(game.scratch.path());
+    auto outcome = install(game.where, {"Fez.xom"});
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(outcome) << c.what << ": " << outcome.message();
+      EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), c.bytes) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(outcome) << c.what;
+    EXPECT_NE(outcome.message().find(c.refusal), std::string::npos) << c.what << ": " << outcome.message();
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.what;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace brimwell::test {
 namespace {
@@ -146,6 +147,12 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
     w.u32(0);  // bound mode
   };
 
+  // The name picks the hat's two colours and its height (FNV-1a: the same
+  // bytes in both builds).
+  std::uint32_t seed = 2166136261u;
+  for (char c : spec.name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+  const float height = 0.8f + static_cast<float>(seed >> 29) * 0.1f;
+
   // The mesh: a ring of points on the brim's edge, a ring where the crown
   // meets the brim, and the crown's tip.
   const int points = 2 * segments + 1;
@@ -216,7 +223,6 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   end();
 
   // Two colours from the name, in squares of four pixels.
-  const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(spec.name));
   const std::uint32_t colours[2] = {0xFF000000u | (seed & 0xFFFFFFu), 0xFF000000u | (~seed & 0xFFFFFFu)};
   begin("XImage");
   w.varint(kPictureName);
@@ -256,7 +262,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   w.varint(fault == ModelFault::CountOfGigabytes ? 0x0FFFFFFFu : static_cast<std::uint32_t>(points));
   for (int s = 0; s < segments; ++s) ring(s, 1.2f, 0, [&](float x, float y, float z) { w.floats({x, y, z}); });
   for (int s = 0; s < segments; ++s) ring(s, 0.6f, 0.05f, [&](float x, float y, float z) { w.floats({x, y, z}); });
-  w.floats({0, 1, 0});
+  w.floats({0, height, 0});
   end();
 
   begin("XNormal3fSet");

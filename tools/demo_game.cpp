@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "fileio/paths.h"
+#include "tests/model_writer.h"
 
 namespace brimwell::demo {
 namespace {
@@ -128,43 +129,16 @@ std::string attachmentTable(std::size_t minimumBytes, std::string_view lineEnd) 
   }
 }
 
-std::string modelContainer(std::string_view payload, std::size_t minimumBytes) {
-  auto block = [](std::string_view tag, std::size_t size) {
-    std::string b(tag);
-    b.resize(size, '\0');
-    return b;
-  };
-  auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  std::string header = block(std::string_view("MOIK\0\0\0\x02", 8), 64);
-  put32(header, 24, 1);  // types
-  put32(header, 28, 1);  // containers
-  put32(header, 32, 1);  // the root container
-  std::string type = block("TYPE", 64);
-  put32(type, 8, 1);  // instances of this type
-  type.replace(32, 6, "XGroup");
-  // An empty string table (no strings, 0 bytes), and the first container's tag.
-  std::string strings = block("STRS", 16);
-  strings.replace(12, 4, "CTNR");
-  std::string content = header + type + block("GUID", 16) + block("SCHM", 16) + strings;
-  content += payload;
-  content += '\n';
-  const std::string line = content.substr(64 * 2 + 16 * 3);
-  while (content.size() < minimumBytes) content += line;
-  return content;
-}
-
 // Models of at least 8 KB: larger than a write the system copies whole, so
 // that a test can cut one in half, and small enough for thousands of runs.
 constexpr std::size_t kModelBytes = 8 * 1024;
 
 std::string slotModel(const HatSlot& slot) {
-  return modelContainer("placeholder: the game's own model " + std::string(slot.meshId), kModelBytes);
+  return test::modelBytes("the game's own model " + std::string(slot.meshId), kModelBytes);
 }
 
-std::string hatModel(std::string_view fileName) {
-  return modelContainer("placeholder: demo hat " + std::string(fileName), kModelBytes);
+std::string hatModel(std::string_view fileName, std::size_t minimumBytes) {
+  return test::modelBytes("demo hat " + std::string(fileName), minimumBytes ? minimumBytes : kModelBytes);
 }
 
 const std::vector<std::string>& catalogueFiles() {
@@ -185,11 +159,11 @@ Status makeGame(const std::string& gameDir, std::size_t tableBytes) {
   return s;
 }
 
-Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames) {
+Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames, std::size_t hatBytes) {
   std::error_code ec;
   fs::create_directories(pathOf(joinPath(appDir, "\\custom_hats")), ec);
   for (const std::string& name : fileNames) {
-    Status s = writeFile(pathOf(joinPath(appDir, "\\custom_hats\\") + name), hatModel(name));
+    Status s = writeFile(pathOf(joinPath(appDir, "\\custom_hats\\") + name), hatModel(name, hatBytes));
     if (!s) return s;
   }
   return Status::success();

@@ -1,7 +1,8 @@
 #pragma once
 // A demo game folder and catalogue for the demo run, the tests and the
-// benchmarks. The model files are placeholders: they stand in for the
-// game's binary models and are never shipped to players.
+// benchmarks. The model files are small well-formed hats (a textured cone on
+// a brim, from tests/model_writer.h) that stand in for the game's own models
+// and are never shipped to players.
 
 #include <cstddef>
 #include <string>
@@ -19,17 +20,11 @@ namespace brimwell::demo {
 // is at least `minimumBytes` long.
 std::string attachmentTable(std::size_t minimumBytes = 0, std::string_view lineEnd = "\r\n");
 
-// A small model container the program accepts as a model (the layout is in
-// game/model_check.h): one type, one container, the tags, an empty
-// string table and the container's tag, then `payload` (which tells models
-// apart), padded to at least `minimumBytes`.
-// Placeholder bytes only; it holds no real model.
-std::string modelContainer(std::string_view payload, std::size_t minimumBytes = 0);
-
-// The placeholder content of a slot's original model file.
+// A slot's original model file in the demo game: a hat named after the slot.
 std::string slotModel(const HatSlot& slot);
-// The placeholder content of a catalogue model file.
-std::string hatModel(std::string_view fileName);
+// A catalogue model file: a hat named `fileName` (other names, other bytes),
+// of at least `minimumBytes` (8 KB when 0).
+std::string hatModel(std::string_view fileName, std::size_t minimumBytes = 0);
 
 // File names of the demo catalogue (more than 17, so limits can be tried).
 const std::vector<std::string>& catalogueFiles();
@@ -38,8 +33,9 @@ const std::vector<std::string>& catalogueFiles();
 // data/Themes/Custom into `gameDir`, creating the folders.
 Status makeGame(const std::string& gameDir, std::size_t tableBytes = 0);
 
-// Writes custom_hats/ with a model file for each name into `appDir`.
-Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames);
+// Writes custom_hats/ with a model file for each name into `appDir`, each of
+// at least `hatBytes` (8 KB when 0).
+Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames, std::size_t hatBytes = 0);
 
 // Copies the preview pictures (*.jpg) of `previewDir` into custom_hats.
 Status copyPreviews(const std::string& appDir, const std::string& previewDir);

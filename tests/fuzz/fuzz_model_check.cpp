@@ -1,10 +1,13 @@
-// libFuzzer target: the model check, with arbitrary bytes as the file.
-// Input: the file's bytes.
+// libFuzzer target: the model reader, with arbitrary bytes as the file.
+// Input: the file's bytes. AddressSanitizer catches a read past them; the
+// allocation hook below catches room set aside for what a count claims.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
-#include "game/model_check.h"
+#include "model/xom_model.h"
 
 using namespace brimwell;
 
@@ -14,18 +17,52 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+// The largest single allocation while a read runs.
+bool watching = false;
+std::size_t largest = 0;
+
 }  // namespace
 
+void* operator new(std::size_t size) {
+  if (watching) largest = std::max(largest, size);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string problem = modelProblem(bytes);
-  if (!problem.empty()) return 0;
-  // A good model holds every byte the check asks for, and no shorter start
-  // of it passes: a file cut before them is refused.
-  const std::uint64_t needed = modelBytesNeeded(bytes);
-  require(needed <= bytes.size());
-  for (std::size_t cut = 0; cut < needed; cut += 1 + cut / 8)
-    require(!modelProblem(std::string_view(bytes).substr(0, cut)).empty());
-  require(!modelProblem(std::string_view(bytes).substr(0, needed - 1)).empty());
+  // The fuzzer's own buffer, so that a read past its end is caught.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  largest = 0;
+  watching = true;
+  auto model = readXomModel(bytes, "Fuzz.xom");
+  watching = false;
+  // A few dozen bytes of bookkeeping per part, never what a count claims.
+  require(largest <= 32 * size + 4096);
+  if (!model) return 0;
+  // What a good model gives holds together: indices inside the points, each
+  // per-point set as long as the points, every level of a picture inside its
+  // data, every child a node.
+  const XomScene& scene = model->scene;
+  for (const XomMesh& mesh : scene.meshes) {
+    const std::size_t points = mesh.positions ? mesh.positions->size() : 0;
+    if (mesh.indices) {
+      require(mesh.indices->size() == 3ull * mesh.triangles);
+      for (std::uint16_t i : *mesh.indices) require(i < points);
+    }
+    if (mesh.normals) require(mesh.normals->size() == points);
+    if (mesh.texCoords) require(mesh.texCoords->size() == points);
+    if (mesh.colours) require(mesh.colours->size() == points);
+  }
+  for (const XomImage& image : scene.images) require(image.strides.size() == image.offsets.size());
+  for (const XomNode& node : scene.nodes)
+    for (std::size_t child : node.children) require(child < scene.nodes.size());
+  // Read whole, a good model ends at its last byte: one byte less or more
+  // is refused.
+  if (model->unknownClass.empty() && size > 0) {
+    require(!readXomModel(bytes.substr(0, size - 1), "Fuzz.xom"));
+    require(!readXomModel(std::string(bytes) + '\0', "Fuzz.xom"));
+  }
   return 0;
 }
