@@ -6,6 +6,8 @@
 //   brimwell-bench install-peak FILE WORKDIR  one install run; peak memory
 //   brimwell-bench floor-peak FILE WORKDIR    one floor copy; peak memory
 //   brimwell-bench slots WORKDIR RUNS       17 slot copies of 5 MB, ours and the plain copy
+//   brimwell-bench models WORKDIR RUNS      a 5 MB model read whole, and read and walked
+//   brimwell-bench make-hats N DIR          N well-formed hat models of about 8 KB, Hat100.xom on
 //
 // Output: one line per figure, "what<TAB>size label<TAB>value" (ms or bytes).
 #include <cstdio>
@@ -22,6 +24,8 @@
 #include "fileio/file_ops.h"
 #include "fileio/file_system.h"
 #include "game/hat_slot.h"
+#include "model/xom_model.h"
+#include "tests/model_writer.h"
 #include "tools/demo_game.h"
 
 #ifdef _WIN32
@@ -239,6 +243,40 @@ int slotRuns(const std::string& work, int runs) {
   return 0;
 }
 
+// The model check's walk beside reading the file: read whole through the
+// file system (the floor), and read then walked container by container, as
+// every model check does. Per MB, so that sizes compare.
+int modelRuns(const std::string& work, int runs) {
+  FileSystem& fs = platformFileSystem();
+  const std::string path = join(work, "model.xom");
+  const std::string bytes = test::modelBytes("bench", 5 * 1000 * 1000);
+  need(demo::writeFixtureFile(path, bytes));
+  const double mb = static_cast<double>(bytes.size()) / 1e6;
+  std::vector<double> readMs, checkMs;
+  for (int r = 0; r < runs; ++r) {
+    double t = bench::nowMs();
+    const std::string content = need(readWholeFile(fs, path));
+    readMs.push_back((bench::nowMs() - t) / mb);
+    if (content.size() != bytes.size()) die("the model was not read whole");
+    t = bench::nowMs();
+    XomModel model = need(readXomModelFile(fs, path));
+    checkMs.push_back((bench::nowMs() - t) / mb);
+    if (model.scene.meshes.empty()) die("the model has no mesh");
+  }
+  bench::report("floor.model_read_ms_per_mb", "5MB", bench::median(readMs));
+  bench::report("ours.model_check_ms_per_mb", "5MB", bench::median(checkMs));
+  fs.remove(path);
+  return 0;
+}
+
+int makeHats(int count, const std::string& dir) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "Hat" + std::to_string(100 + i);
+    need(demo::writeFixtureFile(join(dir, name + ".xom"), test::modelBytes(name, 8 * 1024)));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,8 +286,11 @@ int main(int argc, char** argv) {
   if (a.size() == 3 && a[0] == "install-peak") return installPeak(a[1], a[2]);
   if (a.size() == 3 && a[0] == "floor-peak") return floorPeak(a[1], a[2]);
   if (a.size() == 3 && a[0] == "slots") return slotRuns(a[1], std::atoi(a[2].c_str()));
+  if (a.size() == 3 && a[0] == "models") return modelRuns(a[1], std::atoi(a[2].c_str()));
+  if (a.size() == 3 && a[0] == "make-hats") return makeHats(std::atoi(a[1].c_str()), a[2]);
   std::fprintf(stderr,
                "usage: brimwell-bench make-table BYTES FILE | table FILE WORKDIR RUNS |\n"
-               "       install-peak FILE WORKDIR | floor-peak FILE WORKDIR | slots WORKDIR RUNS\n");
+               "       install-peak FILE WORKDIR | floor-peak FILE WORKDIR | slots WORKDIR RUNS |\n"
+               "       models WORKDIR RUNS | make-hats N DIR\n");
   return 2;
 }

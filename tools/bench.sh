@@ -85,16 +85,18 @@ for bytes in "${sizes[@]}"; do
   fi
 done
 collect native "$native/brimwell-bench" slots "$work/slots-native" 5
+collect native "$native/brimwell-bench" models "$work/slots-native" 9
 
-# A hat pack of 100 hats (models of about 8 KB with their previews, in a
-# folder): imported into an empty catalogue, beside a plain unzip of it.
+# A hat pack of 100 hats (well-formed models of about 8 KB with their
+# previews, in a folder): imported into an empty catalogue, beside a plain
+# unzip of it.
 step="timing a 100-hat pack import"
 packwork="$work/pack-native"
 mkdir -p "$packwork/demo" "$packwork/src/hats"
 "$root/build/bench-native/brimwell-make-demo" "$packwork/game" "$packwork/demo" \
     --previews "$root/tools/demo_previews" >/dev/null
+"$native/brimwell-bench" make-hats 100 "$packwork/src/hats"
 for i in $(seq 100 199); do
-  { cat "$packwork/demo/custom_hats/Santa.xom"; printf '%s' "$i"; } >"$packwork/src/hats/Hat$i.xom"
   cp "$packwork/demo/custom_hats/Santa.jpg" "$packwork/src/hats/Hat$i.jpg"
 done
 (cd "$packwork/src" && zip -q -r ../hats.zip hats)
@@ -125,6 +127,7 @@ for bytes in "${sizes[@]}"; do
   collect windows run "$windows/brimwell-bench.exe" floor-peak "$table" "$(win "$work/windows")"
 done
 collect windows run "$windows/brimwell-bench.exe" slots "$(win "$work/slots-windows")" 5
+collect windows run "$windows/brimwell-bench.exe" models "$(win "$work/slots-windows")" 9
 
 msxml_note=""
 for bytes in "${sizes[@]}"; do
@@ -214,6 +217,9 @@ awk -F'\t' -v note="$msxml_note" '
       printf "\nslot copies, 17 files of 5 MB: ours %s, plain copy %s, ratio %s\n",
              ms(get(b, "ours.slots17_ms", "5MB")), ms(get(b, "plain.slots17_ms", "5MB")),
              ratio(get(b, "ours.slots17_ms", "5MB"), get(b, "plain.slots17_ms", "5MB"))
+      printf "model check of a 5 MB model, per MB: read and walked %s, read only %s, ratio %s\n",
+             ms(get(b, "ours.model_check_ms_per_mb", "5MB")), ms(get(b, "floor.model_read_ms_per_mb", "5MB")),
+             ratio(get(b, "ours.model_check_ms_per_mb", "5MB"), get(b, "floor.model_read_ms_per_mb", "5MB"))
       if (b == "native")
         printf "hat pack of 100 hats with previews: import %s, plain unzip %s, ratio %s\n",
                ms(get(b, "ours.pack100_ms", "-")), ms(get(b, "unzip.pack100_ms", "-")),
