@@ -43,6 +43,11 @@ std::vector<ModelCase> makeCases() {
        "Fez.xom is damaged: its 9th part (a mesh) uses point 25, but its points hold only 25", ""},
       {"indices for fewer triangles", written(ModelFault::IndicesForFewerTriangles).bytes,
        "Fez.xom is damaged: its 9th part (a mesh) has 108 indices for 37 triangles, not 111", ""},
+      {"normals for fewer points", written(ModelFault::NormalsForFewerPoints).bytes,
+       "Fez.xom is damaged: its 9th part (a mesh) has 24 normals for 25 points", ""},
+      {"a picture short of a row", written(ModelFault::PictureShortOfARow).bytes,
+       "Fez.xom is damaged: its 8th part (a picture) has 256 bytes of pixels, too few for its 1st mip level, "
+       "which ends at byte 288", ""},
       {"a count claiming gigabytes", written(ModelFault::CountOfGigabytes).bytes,
        "Fez.xom is cut short: its 10th part (a mesh's points) runs past the end of the file", ""},
       {"a group holding itself", written(ModelFault::GroupHoldsItself).bytes,

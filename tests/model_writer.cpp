@@ -227,7 +227,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   begin("XImage");
   w.varint(kPictureName);
   w.u16(static_cast<std::uint16_t>(width));
-  w.u16(static_cast<std::uint16_t>(pictureRows));
+  w.u16(static_cast<std::uint16_t>(pictureRows + (fault == ModelFault::PictureShortOfARow ? 1 : 0)));
   w.u16(1);
   w.u16(0);
   w.varint(1);
@@ -266,11 +266,12 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   end();
 
   begin("XNormal3fSet");
-  w.varint(static_cast<std::uint32_t>(points));
+  const bool fewerNormals = fault == ModelFault::NormalsForFewerPoints;
+  w.varint(static_cast<std::uint32_t>(points - (fewerNormals ? 1 : 0)));
   for (int s = 0; s < segments; ++s) w.floats({0, 1, 0});
   for (int s = 0; s < segments; ++s)
     ring(s, 0.8f, 0.6f, [&](float x, float y, float z) { w.floats({x, y, z}); });
-  w.floats({0, 1, 0});
+  if (!fewerNormals) w.floats({0, 1, 0});
   end();
 
   begin("XTexCoord2fSet");

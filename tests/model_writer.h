@@ -19,6 +19,8 @@ enum class ModelFault {
   IndexPastThePoints,     // a triangle uses a point the mesh does not have
   CountOfGigabytes,       // the points' count claims gigabytes
   IndicesForFewerTriangles,  // the mesh counts one triangle more than its indices hold
+  NormalsForFewerPoints,     // the normals lack the last point's
+  PictureShortOfARow,        // the picture says it is a row taller than its pixels
   GroupHoldsItself,          // the group is its own child
   UnknownClassWithParts,     // a class Brimwell does not know, with one part, last
   UnknownClassWithoutParts,  // the same class, listed with no parts
