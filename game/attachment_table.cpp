@@ -4,6 +4,7 @@
 #include "game/attachment_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <unordered_set>
@@ -231,31 +232,50 @@ bool isElement(const pugi::xml_node& n, const char* name) {
   return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
 }
 
-// The next node in document order after `node` (its subtree included).
+// Whether one of the eight bytes at `p` is `c` (a zero byte of the word
+// xor eight `c`s, found without a branch per byte).
+bool holdsByte(const char* p, char c) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t x = word ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
+  return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
 // Whether the text may give some element an id from `wanted`. The parser
 // takes an attribute only as a blank, its name, blanks, "=", blanks and its
 // value in quotes, and the value is the text between the quotes unless it
-// holds a reference ("&#45;"): so every "=" is looked at, a value with a
-// reference counts as a maybe, and so does text that only looks like an
-// attribute (in a comment, say). A maybe is settled by the tree.
+// holds a reference ("&#45;"): so every "id" after a blank is looked at, a
+// value with a reference counts as a maybe, and so does text that only
+// looks like an attribute (in a comment, say). A maybe is settled by the
+// tree.
 bool textMayHoldId(std::string_view s, const std::unordered_set<std::string_view>& wanted, std::size_t shortest,
                    std::size_t longest) {
-  for (std::size_t eq = s.find('='); eq != std::string_view::npos; eq = s.find('=', eq + 1)) {
-    std::size_t name = eq;
-    while (name > 0 && isBlank(s[name - 1])) --name;
-    if (name < 3 || s[name - 1] != 'd' || s[name - 2] != 'i' || !isBlank(s[name - 3])) continue;
-    std::size_t open = eq + 1;
-    while (open < s.size() && isBlank(s[open])) ++open;
-    if (open >= s.size() || (s[open] != '"' && s[open] != '\'')) continue;
-    const std::size_t close = s.find(s[open], open + 1);
-    if (close == std::string_view::npos) return true;
-    const std::string_view value = s.substr(open + 1, close - open - 1);
-    if (value.find('&') != std::string_view::npos) return true;
+  // Eight bytes at a time to the next "d", which tables write seldom but in
+  // "id": find() would call the C library for every one, and the Windows
+  // build's (Wine's msvcrt) looks at a byte at a time.
+  const std::size_t size = s.size();
+  for (std::size_t d = 2; d < size; ++d) {
+    while (d + 8 <= size && !holdsByte(s.data() + d, 'd')) d += 8;
+    if (d >= size) break;
+    if (s[d] != 'd' || s[d - 1] != 'i' || !isBlank(s[d - 2])) continue;
+    std::size_t at = d + 1;
+    while (at < size && isBlank(s[at])) ++at;
+    if (at >= size || s[at] != '=') continue;
+    ++at;
+    while (at < size && isBlank(s[at])) ++at;
+    if (at >= size || (s[at] != '"' && s[at] != '\'')) continue;
+    const char quote = s[at];
+    std::size_t close = at + 1;
+    for (; close < size && s[close] != quote; ++close)
+      if (s[close] == '&') return true;
+    if (close >= size) return true;
+    const std::string_view value = s.substr(at + 1, close - at - 1);
     if (value.size() >= shortest && value.size() <= longest && wanted.count(value)) return true;
   }
   return false;
 }
 
+// The next node in document order after `node` (its subtree included).
 pugi::xml_node nextInDocumentOrder(pugi::xml_node node) {
   if (node.first_child()) return node.first_child();
   while (node && !node.next_sibling()) node = node.parent();
