@@ -63,7 +63,7 @@ game_files_are() {
   diff -r -x '*BACKUP*' -x 'BrimwellInstalledHats.txt' "$1" "$work/game" >/dev/null  # Brimwell's own files aside
 }
 
-# A starter catalogue of placeholders: four hats, one without a preview.
+# A starter catalogue of demo hats: four hats, one without a preview.
 $runner "$make_demo" "$(win "$work/game")" "$(win "$work/demo")" >/dev/null || exit 1
 cp -r "$work/game" "$work/game.original"
 mkdir -p "$work/starter"

@@ -1,4 +1,4 @@
-// The demo game's table and placeholder models, and the demo catalogue,
+// The demo game's table and its hat models, and the demo catalogue,
 // generated so that no file of the game is needed.
 #include "tools/demo_game.h"
 

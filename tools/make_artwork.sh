@@ -39,7 +39,7 @@ convert -size 256x256 xc:none \
   -define icon:auto-resize=48,32,16 "$out/brimwell.ico"
 echo "wrote $out/background.jpg, $out/window_background.jpg and $out/brimwell.ico"
 
-# Preview pictures for the demo catalogue (the demo's hats are placeholders).
+# Preview pictures for the demo catalogue (drawn by hand, not from the hats' meshes).
 mkdir -p tools/demo_previews
 colours=('#ff8a65' '#ffd54f' '#aed581' '#4fc3f7' '#ba68c8' '#f06292' '#4db6ac' '#ffb74d' '#90a4ae' '#dce775')
 i=0
