@@ -244,27 +244,33 @@ int slotRuns(const std::string& work, int runs) {
 }
 
 // The model check's walk beside reading the file: read whole through the
-// file system (the floor), and read then walked container by container, as
-// every model check does. Per MB, so that sizes compare.
+// file system (the floor); read then walked container by container, as
+// every model check does; and read whole with the scene's data, as a
+// preview does. Per MB, so that sizes compare.
 int modelRuns(const std::string& work, int runs) {
   FileSystem& fs = platformFileSystem();
   const std::string path = join(work, "model.xom");
   const std::string bytes = test::modelBytes("bench", 5 * 1000 * 1000);
   need(demo::writeFixtureFile(path, bytes));
   const double mb = static_cast<double>(bytes.size()) / 1e6;
-  std::vector<double> readMs, checkMs;
+  std::vector<double> readMs, checkMs, wholeMs;
   for (int r = 0; r < runs; ++r) {
     double t = bench::nowMs();
     const std::string content = need(readWholeFile(fs, path));
     readMs.push_back((bench::nowMs() - t) / mb);
     if (content.size() != bytes.size()) die("the model was not read whole");
     t = bench::nowMs();
-    XomModel model = need(readXomModelFile(fs, path));
+    XomModel model = need(readXomModelFile(fs, path, XomRead::Check));
     checkMs.push_back((bench::nowMs() - t) / mb);
     if (model.scene.meshes.empty()) die("the model has no mesh");
+    t = bench::nowMs();
+    XomModel whole = need(readXomModelFile(fs, path));
+    wholeMs.push_back((bench::nowMs() - t) / mb);
+    if (!whole.scene.meshes[0].positions) die("the model's mesh has no points");
   }
   bench::report("floor.model_read_ms_per_mb", "5MB", bench::median(readMs));
   bench::report("ours.model_check_ms_per_mb", "5MB", bench::median(checkMs));
+  bench::report("ours.model_read_whole_ms_per_mb", "5MB", bench::median(wholeMs));
   fs.remove(path);
   return 0;
 }

@@ -107,7 +107,7 @@ struct Planner {
         candidate.state = *current == hat.model ? ImportState::SameBytes : ImportState::OtherBytes;
       }
       if (candidate.state != ImportState::SameBytes) {
-        if (auto model = readXomModel(hat.model, source); !model) {
+        if (auto model = readXomModel(hat.model, source, XomRead::Check); !model) {
           plan.problems.push_back(model.message());
           continue;
         }

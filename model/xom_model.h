@@ -146,15 +146,21 @@ struct XomModel {
   XomScene scene;
 };
 
+// How much of a model a reading keeps. Either way every rule is checked.
+enum class XomRead {
+  Everything,  // the scene with its meshes' sets and pictures' data, for drawing
+  Check,       // only what the checks need: the scene's meshes and pictures carry no data
+};
+
 // Reads a whole model file's bytes. `name` is how refusals name the file
 // ("Fez.xom" or "hats.zip (Fez.xom)"); a refusal's message is `name`
 // followed by what is wrong, e.g. "Fez.xom is cut short: its 35th part (a
 // picture) runs past the end of the file".
-Result<XomModel> readXomModel(std::string_view bytes, std::string_view name);
+Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, XomRead what = XomRead::Everything);
 
 // Reads the file at `path` through `fs` and then as readXomModel, named by the
 // file's name.
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path);
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what = XomRead::Everything);
 
 // The warning for a model read only up to a class Brimwell does not know
 // ("Fez.xom holds parts of a kind Brimwell does not know (XSkin): checked up

@@ -82,7 +82,7 @@ struct TriangleSetRecord {
 
 class Walker {
  public:
-  Walker(std::string_view bytes, std::string_view name) : b_(bytes), name_(name) {}
+  Walker(std::string_view bytes, std::string_view name, XomRead what) : b_(bytes), name_(name), what_(what) {}
 
   Result<XomModel> run() {
     readFrame();
@@ -301,15 +301,27 @@ class Walker {
   // count, then items of `bytes` each, not kept.
   void skipArray(std::uint64_t bytes, bool fourBytes = false) { skip(countOf(bytes, fourBytes) * bytes); }
 
+  // A set of `count` items: where they lie in the file, and a copy when the
+  // whole model is read.
   template <class T>
-  std::shared_ptr<std::vector<T>> array() {
+  struct Set {
+    std::uint32_t size = 0;
+    std::string_view bytes;
+    std::shared_ptr<std::vector<T>> kept;
+  };
+  template <class T>
+  Set<T> array() {
+    Set<T> set;
     const std::uint32_t n = countOf(sizeof(T));
-    auto out = std::make_shared<std::vector<T>>(n);
-    if (n && need(n * sizeof(T))) {
-      std::memcpy(out->data(), b_.data() + pos_, n * sizeof(T));
-      pos_ += n * sizeof(T);
+    if (!need(std::uint64_t{n} * sizeof(T))) return set;
+    set.size = n;
+    set.bytes = b_.substr(pos_, n * sizeof(T));
+    if (what_ == XomRead::Everything) {
+      set.kept = std::make_shared<std::vector<T>>(n);
+      if (n) std::memcpy(set.kept->data(), set.bytes.data(), set.bytes.size());
     }
-    return out;
+    pos_ += set.bytes.size();
+    return set;
   }
 
   void bounds() { skip(16); }
@@ -495,7 +507,7 @@ class Walker {
     image.format = u32();
     const std::uint32_t size = countOf(1);
     if (need(size)) {
-      image.data.assign(b_.data() + pos_, size);
+      if (what_ == XomRead::Everything) image.data.assign(b_.data() + pos_, size);
       pos_ += size;
     }
     ref("XContainer");  // the palette
@@ -508,8 +520,8 @@ class Walker {
       std::uint64_t rows = std::max(1u, static_cast<unsigned>(image.height) >> level);
       if (blocks) rows = (rows + 3) / 4;
       const std::uint64_t end = std::uint64_t{image.offsets[level]} + std::uint64_t{image.strides[level]} * rows;
-      if (end > image.data.size())
-        return damaged("has " + std::to_string(image.data.size()) + " bytes of pixels, too few for its " +
+      if (end > size)
+        return damaged("has " + std::to_string(size) + " bytes of pixels, too few for its " +
                        ordinal(level + 1) + " mip level, which ends at byte " + std::to_string(end));
     }
     keep(images_, std::move(image));
@@ -630,15 +642,20 @@ class Walker {
       const bool coordsRead = t.coords == 0 || t.coords <= slot_.size();
       const auto indices = recordOf(t.indexSet, {"XIndexSet"});
       const auto coords = recordOf(t.coords, {"XCoord3fSet"});
-      const std::size_t points = coords ? coordSets_[*coords]->size() : 0;
+      const std::size_t points = coords ? coordSets_[*coords].size : 0;
       if (indicesRead && (t.indexSet == 0 || indices)) {
-        const std::size_t count = indices ? indexSets_[*indices]->size() : 0;
+        const std::size_t count = indices ? indexSets_[*indices].size : 0;
         if (count != 3ull * t.triangles)
           return damaged("has " + std::to_string(count) + " indices for " + std::to_string(t.triangles) +
                          " triangles, not " + std::to_string(3ull * t.triangles));
         if (indices && coordsRead && (t.coords == 0 || coords)) {
-          const std::vector<std::uint16_t>& list = *indexSets_[*indices];
-          const std::uint16_t highest = list.empty() ? 0 : *std::max_element(list.begin(), list.end());
+          const std::string_view list = indexSets_[*indices].bytes;
+          std::uint16_t highest = 0;
+          for (std::size_t at = 0; at < list.size(); at += 2) {
+            std::uint16_t index;
+            std::memcpy(&index, list.data() + at, 2);
+            highest = std::max(highest, index);
+          }
           if (!list.empty() && highest >= points)
             return damaged("uses point " + std::to_string(highest) + ", but its points hold only " +
                            std::to_string(points));
@@ -649,10 +666,10 @@ class Walker {
         if (number != 0 && number <= slot_.size() && size != points && problem_.empty())
           damaged("has " + std::to_string(size) + " " + what + " for " + std::to_string(points) + " points");
       };
-      if (auto n = recordOf(t.normals, {"XNormal3fSet"})) perPoint(t.normals, normalSets_[*n]->size(), "normals");
-      if (auto c = recordOf(t.colours, {"XColor4ubSet"})) perPoint(t.colours, colourSets_[*c]->size(), "colours");
+      if (auto n = recordOf(t.normals, {"XNormal3fSet"})) perPoint(t.normals, normalSets_[*n].size, "normals");
+      if (auto c = recordOf(t.colours, {"XColor4ubSet"})) perPoint(t.colours, colourSets_[*c].size, "colours");
       if (auto u = recordOf(t.texCoords, {"XTexCoord2fSet"}))
-        perPoint(t.texCoords, texCoordSets_[*u]->size(), "texture coordinates");
+        perPoint(t.texCoords, texCoordSets_[*u].size, "texture coordinates");
       if (failed()) return;
     }
   }
@@ -666,11 +683,11 @@ class Walker {
       XomMesh mesh;
       mesh.container = t.container;
       mesh.triangles = t.triangles;
-      if (auto i = recordOf(t.indexSet, {"XIndexSet"})) mesh.indices = indexSets_[*i];
-      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) mesh.positions = coordSets_[*c];
-      if (auto n = recordOf(t.normals, {"XNormal3fSet"})) mesh.normals = normalSets_[*n];
-      if (auto u = recordOf(t.texCoords, {"XTexCoord2fSet"})) mesh.texCoords = texCoordSets_[*u];
-      if (auto c = recordOf(t.colours, {"XColor4ubSet"})) mesh.colours = colourSets_[*c];
+      if (auto i = recordOf(t.indexSet, {"XIndexSet"})) mesh.indices = indexSets_[*i].kept;
+      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) mesh.positions = coordSets_[*c].kept;
+      if (auto n = recordOf(t.normals, {"XNormal3fSet"})) mesh.normals = normalSets_[*n].kept;
+      if (auto u = recordOf(t.texCoords, {"XTexCoord2fSet"})) mesh.texCoords = texCoordSets_[*u].kept;
+      if (auto c = recordOf(t.colours, {"XColor4ubSet"})) mesh.colours = colourSets_[*c].kept;
       if (auto c = recordOf(t.colours, {"XConstColorSet"})) mesh.constantColour = constColours_[*c];
       meshOf[t.container] = scene.meshes.size();
       scene.meshes.push_back(std::move(mesh));
@@ -747,6 +764,7 @@ class Walker {
 
   std::string_view b_;
   std::string_view name_;
+  XomRead what_;
   std::size_t pos_ = 0;
   std::string problem_;
   std::uint32_t current_ = 0;  // the container being read or checked
@@ -766,22 +784,24 @@ class Walker {
   std::vector<std::uint32_t> textures_;
   std::vector<XomImage> images_;
   std::vector<TriangleSetRecord> triangleSets_;
-  std::vector<std::shared_ptr<std::vector<XomVec3>>> coordSets_, normalSets_;
-  std::vector<std::shared_ptr<std::vector<XomColour4ub>>> colourSets_;
+  std::vector<Set<XomVec3>> coordSets_, normalSets_;
+  std::vector<Set<XomColour4ub>> colourSets_;
   std::vector<XomVec4> constColours_;
-  std::vector<std::shared_ptr<std::vector<XomVec2>>> texCoordSets_;
-  std::vector<std::shared_ptr<std::vector<std::uint16_t>>> indexSets_;
+  std::vector<Set<XomVec2>> texCoordSets_;
+  std::vector<Set<std::uint16_t>> indexSets_;
   std::vector<XomMatrix34> matrices_;
 };
 
 }  // namespace
 
-Result<XomModel> readXomModel(std::string_view bytes, std::string_view name) { return Walker(bytes, name).run(); }
+Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, XomRead what) {
+  return Walker(bytes, name, what).run();
+}
 
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path) {
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what) {
   auto bytes = readWholeFile(fs, path);
   if (!bytes) return bytes.status();
-  return readXomModel(*bytes, fileNameOf(path));
+  return readXomModel(*bytes, fileNameOf(path), what);
 }
 
 std::string xomUnknownClassWarning(const XomModel& model, std::string_view name) {

@@ -26,13 +26,14 @@ std::string outcome(std::string_view bytes) {
 }
 
 TEST(ModelReader, EachModelOfTheTableHasItsOutcome) {
-  for (const test::ModelCase& c : test::modelCases()) {
-    auto model = readXomModel(c.bytes, "Fez.xom");
-    EXPECT_EQ(model.message(), c.refusal) << c.what;
-    if (model) {
-      EXPECT_EQ(xomUnknownClassWarning(*model, "Fez.xom"), c.warning) << c.what;
+  for (XomRead what : {XomRead::Everything, XomRead::Check})
+    for (const test::ModelCase& c : test::modelCases()) {
+      auto model = readXomModel(c.bytes, "Fez.xom", what);
+      EXPECT_EQ(model.message(), c.refusal) << c.what;
+      if (model) {
+        EXPECT_EQ(xomUnknownClassWarning(*model, "Fez.xom"), c.warning) << c.what;
+      }
     }
-  }
 }
 
 // Cut inside each kind of part (and just before its last byte), the model

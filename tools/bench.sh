@@ -189,6 +189,7 @@ awk -F'\t' -v note="$msxml_note" '
   { v[$1 "|" $2 "|" $3] = $4; if ($3 != "-" && $3 != "5MB") sz[$3] = 1 }
   function get(b, w, s) { k = b "|" w "|" s; return (k in v) ? v[k] : "" }
   function ms(x) { return x == "" ? "n/a" : sprintf("%.1f ms", x) }
+  function ms3(x) { return x == "" ? "n/a" : sprintf("%.3f ms", x) }
   function mb(x) { return x == "" ? "n/a" : sprintf("%.0f MB", x / 1e6) }
   function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "n/a" : sprintf("%.3gx", a / b) }
   END {
@@ -217,9 +218,10 @@ awk -F'\t' -v note="$msxml_note" '
       printf "\nslot copies, 17 files of 5 MB: ours %s, plain copy %s, ratio %s\n",
              ms(get(b, "ours.slots17_ms", "5MB")), ms(get(b, "plain.slots17_ms", "5MB")),
              ratio(get(b, "ours.slots17_ms", "5MB"), get(b, "plain.slots17_ms", "5MB"))
-      printf "model check of a 5 MB model, per MB: read and walked %s, read only %s, ratio %s\n",
-             ms(get(b, "ours.model_check_ms_per_mb", "5MB")), ms(get(b, "floor.model_read_ms_per_mb", "5MB")),
-             ratio(get(b, "ours.model_check_ms_per_mb", "5MB"), get(b, "floor.model_read_ms_per_mb", "5MB"))
+      printf "model check of a 5 MB model, per MB: read and walked %s, read only %s, ratio %s (read with its scene: %s)\n",
+             ms3(get(b, "ours.model_check_ms_per_mb", "5MB")), ms3(get(b, "floor.model_read_ms_per_mb", "5MB")),
+             ratio(get(b, "ours.model_check_ms_per_mb", "5MB"), get(b, "floor.model_read_ms_per_mb", "5MB")),
+             ms3(get(b, "ours.model_read_whole_ms_per_mb", "5MB"))
       if (b == "native")
         printf "hat pack of 100 hats with previews: import %s, plain unzip %s, ratio %s\n",
                ms(get(b, "ours.pack100_ms", "-")), ms(get(b, "unzip.pack100_ms", "-")),

@@ -37,9 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   largest = 0;
   watching = true;
   auto model = readXomModel(bytes, "Fuzz.xom");
+  auto checked = readXomModel(bytes, "Fuzz.xom", XomRead::Check);
   watching = false;
   // A few dozen bytes of bookkeeping per part, never what a count claims.
   require(largest <= 32 * size + 4096);
+  // The check alone says what the whole reading says.
+  require(checked.message() == model.message());
   if (!model) return 0;
   // What a good model gives holds together: indices inside the points, each
   // per-point set as long as the points, every level of a picture inside its
