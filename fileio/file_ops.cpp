@@ -43,9 +43,9 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
   return Status::failure(message);
 }
 
-// Writes everything to a temporary file beside `target`, flushes it and
-// moves it over `target`. On any failure the temporary file is removed and
-// the target is left as it was.
+// Writes everything to a temporary file beside `target`, flushes it, moves
+// it over `target` and flushes the folder. On any failure the temporary
+// file is removed and the target is left as it was.
 enum class Existing { Replace, Keep };
 
 template <class WriteBody>
@@ -68,7 +68,10 @@ Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteB
     }
   }
   if (written) written = fs.replace(temp, target);
-  if (written) return written;
+  if (written) {
+    fs.flushFolder(std::string(folderOf(target)));
+    return written;
+  }
   fs.remove(temp);  // best effort: the first error is the one to report
   return failureOfTarget(fs, written, temp, target);
 }

@@ -56,6 +56,10 @@ class FileSystem {
   virtual Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) = 0;
   // Moves `from` over `to`, replacing it in one step.
   virtual Status replace(const std::string& from, const std::string& to) = 0;
+  // Pushes the folder's names to the disk, so that a replace in it outlives a
+  // power cut. Best effort: the replace is done either way. Nothing where the
+  // replace is durable by itself (Windows moves with write-through).
+  virtual void flushFolder(const std::string& folder) = 0;
   virtual Status remove(const std::string& path) = 0;
   virtual Result<std::vector<DirEntry>> list(const std::string& dir) = 0;
   // The target of a symbolic link as stored (relative or absolute); an

@@ -91,6 +91,10 @@ Status LetterCaseFileSystem::replace(const std::string& from, const std::string&
   return inner_.replace(*realFrom, *realTo);
 }
 
+void LetterCaseFileSystem::flushFolder(const std::string& folder) {
+  if (auto real = resolve(folder)) inner_.flushFolder(*real);
+}
+
 Status LetterCaseFileSystem::remove(const std::string& path) {
   auto real = resolve(path);
   if (!real) return real.status();

@@ -29,6 +29,7 @@ class LetterCaseFileSystem final : public FileSystem {
   Result<bool> isReadOnly(const std::string& path) override;
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
   Status replace(const std::string& from, const std::string& to) override;
+  void flushFolder(const std::string& folder) override;
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;

@@ -140,14 +140,16 @@ class PosixFileSystem final : public FileSystem {
 
   Status replace(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return fail("replace", to, errno);
-    // Make the rename itself durable: sync the folder that holds it.
-    std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return Status::success();
+  }
+
+  // A rename is durable only once the folder that holds it is synced.
+  void flushFolder(const std::string& folder) override {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
       ::fsync(fd);
       ::close(fd);
     }
-    return Status::success();
   }
 
   Status remove(const std::string& path) override {

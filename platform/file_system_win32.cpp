@@ -171,6 +171,9 @@ class WindowsFileSystem final : public FileSystem {
     return Status::success();
   }
 
+  // MOVEFILE_WRITE_THROUGH has made the move durable already.
+  void flushFolder(const std::string&) override {}
+
   Status remove(const std::string& path) override {
     if (!DeleteFileW(widen(inUse(path)).c_str())) return fail("delete", path, GetLastError());
     return Status::success();

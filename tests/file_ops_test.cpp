@@ -3,10 +3,20 @@
 
 #include <algorithm>
 
+#include "catalogue/hat_pack.h"
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "fileio/processes.h"
+#include "jobs/add_remove.h"
+#include "jobs/import.h"
+#include "jobs/restore.h"
+#include "jobs/save_placement.h"
+#include "lookup/game_folder_setting.h"
+#include "platform/file_names.h"
+#include "tests/recording_file_system.h"
 #include "tests/test_support.h"
+#include "tests/zip_maker.h"
+#include "tools/demo_game.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -65,6 +75,49 @@ TEST(SafeWrite, AnyFailingStepLeavesTheOldFileWhole) {
     if (fs.failedOperation().rfind("remove", 0) != 0) {
       EXPECT_EQ(test::filesBelow(dir.path()), std::vector<std::string>{"table.xml"}) << fs.failedOperation();
     }
+  }
+}
+
+// Every job's writes, operation by operation: each file that replaces a
+// table, slot model, record or catalogue file was flushed after its last
+// write, and its folder right after the replace (the recording file system
+// checks both as they happen), so "done" outlives a power cut.
+TEST(SafeWrite, EveryJobFlushesEachFileBeforeItReplacesTheOldOne) {
+  test::DemoInstall game;
+  const Locations& where = game.where;
+  InstallObserver quiet;
+  const std::string pack = game.scratch / "Hats.zip";
+  test::writeFile(pack, test::makeZip({{"Turban.xom", demo::hatModel("Turban.xom"), true, true},
+                                       {"Turban.jpg", "turban picture"},
+                                       {"Turban.placement", "tash = false\n"}}));
+  test::writeFile(game.scratch / "drop/Bolt.xom", demo::hatModel("Bolt.xom"));
+  test::writeFile(game.scratch / "drop/Bolt.jpg", "bolt picture");
+  auto imported = [&](FileSystem& fs, const std::string& source) {
+    ImportOutcome outcome = runImport(fs, where, planImport(fs, where, {source}), {});
+    return outcome.failures.empty() && outcome.ready.size() == 1 ? Status::success()
+                                                                   : Status::failure("import of " + source);
+  };
+  auto status = [](const auto& result) { return result ? Status::success() : Status(result.status()); };
+  const struct {
+    const char* job;
+    std::function<Status(FileSystem&)> run;
+  } jobs[] = {
+      {"the first install", [&](FileSystem& fs) { return status(test::installQuietly(where, {"Santa.xom", "Halo.xom"}, fs)); }},
+      {"add", [&](FileSystem& fs) { return status(addToGame(fs, where, {"Fez.xom"}, &sameFileName, quiet, test::fixedTime)); }},
+      {"remove", [&](FileSystem& fs) { return status(removeFromGame(fs, where, {"Halo.xom"}, &sameFileName, quiet, test::fixedTime)); }},
+      {"import of a pack", [&](FileSystem& fs) { return imported(fs, pack); }},
+      {"import of a model file", [&](FileSystem& fs) { return imported(fs, game.scratch / "drop/Bolt.xom"); }},
+      {"placement", [&](FileSystem& fs) { return saveHatPlacement(fs, where, "Pilot", Placement{}); }},
+      {"export", [&](FileSystem& fs) { return writeHatPack(fs, where, game.scratch / "Out.zip", {"Santa.xom"}); }},
+      {"game folder choice", [&](FileSystem& fs) { return saveChosenGameFolder(fs, where.settingsFile(), where.gameDir); }},
+      {"restore", [&](FileSystem& fs) { return status(restoreOriginal(fs, where)); }},
+  };
+  for (const auto& j : jobs) {
+    SCOPED_TRACE(j.job);
+    test::RecordingFileSystem recorder(platformFileSystem());
+    Status done = j.run(recorder);
+    EXPECT_TRUE(done.ok()) << done.message();
+    EXPECT_GT(recorder.replaces(), 0);
   }
 }
 

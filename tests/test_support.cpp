@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fileio/paths.h"
+#include "tests/leftover_check.h"
 #include "tools/demo_game.h"
 
 namespace brimwell::test {
@@ -33,6 +34,7 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, std::string_view content) {
+  notePlanted(path);
   ASSERT_TRUE(demo::writeFixtureFile(path, content).ok()) << path;
 }
 
@@ -75,9 +77,11 @@ ScratchDir::ScratchDir() {
                  ("brimwell-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
   fs::create_directories(dir);
   path_ = utf8Of(dir);
+  watchFolder(path_);
 }
 
 ScratchDir::~ScratchDir() {
+  lookForLeftovers(path_);
   std::error_code ec;
   fs::permissions(pathOf(path_), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(pathOf(path_), ec);
@@ -118,8 +122,8 @@ Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<
 }
 
 const char* opName(Op op) {
-  static const char* kNames[] = {"query", "open", "read", "write", "flush",
-                                 "close", "size", "truncate", "replace", "remove", "list", "read link", "identity"};
+  static const char* kNames[] = {"query", "open",   "read", "write",     "flush",    "close",       "size",
+                                 "truncate", "replace", "remove", "list", "read link", "identity", "flush folder"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -203,6 +207,8 @@ Status FaultyFileSystem::replace(const std::string& from, const std::string& to)
   if (shouldFail(Op::Replace, to)) return injectedFailure();
   return real_.replace(from, to);
 }
+
+void FaultyFileSystem::flushFolder(const std::string&) {}
 
 Status FaultyFileSystem::remove(const std::string& path) {
   if (shouldFail(Op::Remove, path)) return injectedFailure();
@@ -354,6 +360,8 @@ Result<std::unique_ptr<OpenFile>> FakeFileSystem::open(const std::string& path, 
 Status FakeFileSystem::replace(const std::string&, const std::string& to) {
   return Status::failure("the fake file system is read-only: " + to);
 }
+
+void FakeFileSystem::flushFolder(const std::string&) {}
 
 Status FakeFileSystem::remove(const std::string& path) {
   return Status::failure("the fake file system is read-only: " + path);

@@ -72,14 +72,15 @@ void makeWinePrefix(const std::string& prefix, std::string_view systemReg);
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());
 
-enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink, Identity };
+enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink, Identity, FlushFolder };
 const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted
 // from 1 over all operations), which fails. A failing write first writes
 // half of its data, as a full disk would. Flushes are counted and can fail,
 // but do not reach the disk: these tests check the program's logic, and
-// thousands of fsyncs would only make them slow.
+// thousands of fsyncs would only make them slow. A folder's flush, which
+// can't fail the write it follows, is neither counted nor made.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
@@ -108,6 +109,7 @@ class FaultyFileSystem final : public FileSystem {
   Result<bool> isReadOnly(const std::string& path) override;
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
   Status replace(const std::string& from, const std::string& to) override;
+  void flushFolder(const std::string& folder) override;
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;
@@ -138,6 +140,7 @@ class FakeFileSystem final : public FileSystem {
   Result<bool> isReadOnly(const std::string& path) override;
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override;
   Status replace(const std::string& from, const std::string& to) override;
+  void flushFolder(const std::string& folder) override;
   Status remove(const std::string& path) override;
   Result<std::vector<DirEntry>> list(const std::string& dir) override;
   Result<std::string> readLink(const std::string& path) override;

@@ -46,6 +46,7 @@ class ArchiveOnly final : public FileSystem {
     return std::unique_ptr<OpenFile>(new OneFile(bytes_));
   }
   Status replace(const std::string&, const std::string&) override { return Status::failure("read only"); }
+  void flushFolder(const std::string&) override {}
   Status remove(const std::string&) override { return Status::failure("read only"); }
   Result<std::vector<DirEntry>> list(const std::string&) override { return std::vector<DirEntry>{}; }
   Result<std::string> readLink(const std::string&) override { return std::string(); }

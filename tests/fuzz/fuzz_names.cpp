@@ -32,6 +32,7 @@ class ListedFolder final : public FileSystem {
     return Status::failure("no files here: " + path);
   }
   Status replace(const std::string&, const std::string&) override { return Status::success(); }
+  void flushFolder(const std::string&) override {}
   Status remove(const std::string&) override { return Status::success(); }
   Result<std::vector<DirEntry>> list(const std::string&) override {
     std::vector<DirEntry> entries;
