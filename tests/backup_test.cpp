@@ -92,6 +92,30 @@ TEST(Backup, AnExistingBackupIsUsedWhateverTheMarkerSays) {
   for (const auto& [name, content] : original) EXPECT_EQ(now.at(name), content) << name;
 }
 
+// A backup that appears while a run works (written by anything that does
+// not take the run lock) may hold another table: the run refuses rather than
+// write over it.
+TEST(Backup, ABackupThatAppearsDuringTheRunIsKept) {
+  DemoInstall game;
+  const std::string live = test::readFile(game.where.liveTable());
+  test::FaultyFileSystem fs(platformFileSystem());
+  bool appeared = false;
+  fs.failWhen([&](test::Op op, const std::string& path) {
+    // Once the run has read the live table as the one to back up.
+    if (!appeared && op == test::Op::Close && path == game.where.liveTable()) {
+      test::writeFile(game.where.backupTable(), "another table");
+      appeared = true;
+    }
+    return false;
+  });
+  auto run = test::installQuietly(game.where, {"Santa.xom"}, fs);
+  ASSERT_TRUE(appeared);
+  ASSERT_FALSE(run);
+  EXPECT_NE(run.message().find("backed up the game's table meanwhile"), std::string::npos) << run.message();
+  EXPECT_EQ(test::readFile(game.where.backupTable()), "another table");
+  EXPECT_EQ(test::readFile(game.where.liveTable()), live);
+}
+
 TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
   struct Case {
     const char* what;

@@ -71,6 +71,12 @@ TEST(InstalledSet, TheTableSaysWhichHatsTheGameHasInSlotOrder) {
   // Slot order, whatever the order in the table: Santa and Halo swap slots.
   for (auto [from, to] : {std::pair{"D06_05", "D07_99"}, std::pair{"D07_01", "D06_05"}, std::pair{"D07_99", "D07_01"}})
     table.replace(table.find(from), 6, to);
+  // One of the game's own attachments moved onto slot 4's mesh: its id does
+  // not end as a hat's attachment does ("-0"), so it is not one of Brimwell's.
+  const std::string army = "<WXFE_WormAttachments id=\"WXFE.A.Hat.Army-0\">";
+  table.replace(table.find(army), army.size(), "<WXFE_WormAttachments id=\"WXFE.A.Hat.Army-9\">");
+  const std::string armyMesh = "<MeshID>D01_01</MeshID>";
+  table.replace(table.find(armyMesh), armyMesh.size(), "<MeshID>" + std::string(hatSlots()[3].meshId) + "</MeshID>");
   test::writeFile(game.where.liveTable(), table);
   auto set = installedSet(game.where);
   ASSERT_TRUE(set) << set.message();
@@ -109,6 +115,12 @@ TEST(InstalledSet, EveryHatOfTheTableIsListedWhateverTheRecordSays) {
        {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
       {"a recorded file moved away", moveAway("Halo.xom"),
        {{"Santa.xom", true, true}, {"Halo.xom", true, false}, {"Fez.xom", true, true}}},
+      {"an unrecorded hat whose name two files share",
+       [](const Locations& w) {
+         std::filesystem::remove(test::pathOf(w.installedSet()));
+         test::writeFile(w.catalogueModel("Halo.v2.xom"), demo::hatModel("Halo.v2.xom"));
+       },
+       {{"Santa.xom", false, true}, {"", false, false}, {"Fez.xom", false, true}}},
       {"an unrecorded file moved away",
        [&](const Locations& w) { record("Santa.xom\r\n")(w); moveAway("Fez.xom")(w); },
        {{"Santa.xom", true, true}, {"Halo.xom", false, true}, {"", false, false}}},

@@ -109,6 +109,7 @@ TEST(LetterCase, ANameAsSpelledWinsAndTheProgramsOwnFolderKeepsItsCase) {
   test::writeFile(dir / "game/data/Tweak/a.xml", "exact");
   test::writeFile(dir / "game/data/TWEAK/a.xml", "other");
   test::writeFile(dir / "app/custom_hats/Santa.xom", "hat");
+  test::writeFile(dir / "app2/data/Tweak/a.xml", "a game beside the program");
   LetterCaseFileSystem anyCase(platformFileSystem(), {dir / "app"});
   struct Case {
     std::string asked, found;
@@ -119,6 +120,7 @@ TEST(LetterCase, ANameAsSpelledWinsAndTheProgramsOwnFolderKeepsItsCase) {
       {dir / "game/data/Tweak/new.xml", dir / "game/data/Tweak/new.xml"},
       {dir / "game/Data/NEW/x.xml", dir / "game/data/NEW/x.xml"},
       {dir / "app/custom_hats/SANTA.XOM", dir / "app/custom_hats/SANTA.XOM"},
+      {dir / "app2/DATA/tweak/A.xml", dir / "app2/data/Tweak/a.xml"},  // only starts like the program's folder
   };
   for (const Case& c : cases) {
     auto found = anyCase.resolve(c.asked);

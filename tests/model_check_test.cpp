@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 
 #include "game/model_check.h"
 #include "model/xom_model.h"
+#include "tests/allocation_limit.h"
 #include "tests/model_writer.h"
 #include "tests/test_support.h"
 
@@ -16,6 +18,12 @@ namespace {
 
 void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t get32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
 }
 
 std::string good() { return test::modelBytes("Fez"); }
@@ -71,6 +79,13 @@ TEST(ModelCheck, EachFrameRuleBrokenOnceIsNamed) {
       {"a string table claiming gigabytes", with(m, [&](std::string& b) { put32(b, strings + 8, 0xFFFFFFFF); }),
        lead + "it is cut short: " + size + " bytes, inside its string table, which ends at byte " +
            std::to_string(strings + 12 + 5 * 4 + 0xFFFFFFFFull)},
+      {"containers claiming gigabytes",
+       with(m, [&](std::string& b) {
+         put32(b, 28, 0xF0000000);
+         const std::size_t last = 64 + (types - 1) * 64 + 8;  // the last type's instances, so that they add up
+         put32(b, last, 0xF0000000u - 15 + get32(b, last));
+       }),
+       "Fez.xom is cut short: its 16th part (a transform) runs past the end of the file"},
       {"a string past the table", with(m, [&](std::string& b) { put32(b, strings + 12 + 4, 36); }),
        lead + "its string 1 starts past the end of its string table"},
       {"a record without TYPE", with(m, [](std::string& b) { b[128] = 'X'; }), lead + "its type record 2 does not start with TYPE"},
@@ -80,7 +95,16 @@ TEST(ModelCheck, EachFrameRuleBrokenOnceIsNamed) {
       {"no SCHM", with(m, [&](std::string& b) { b[strings - 16] = 's'; }), lead + "it has no SCHM tag after GUID"},
       {"no STRS", with(m, [&](std::string& b) { b[strings] = 's'; }), lead + "it has no STRS tag after SCHM"},
   };
-  for (const Case& c : cases) EXPECT_EQ(problemOf(c.bytes), c.problem) << c.what;
+  // Counts that claim gigabytes are measured against the file: memory is
+  // never set aside for more than it holds.
+  test::AllocationLimit limit(16 << 20);
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(problemOf(c.bytes), c.problem) << c.what;
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << c.what << ": the check asked for more than 16 MB at once, more than the file holds";
+    }
+  }
 }
 
 TEST(ModelCheck, AFileIsNamedWithWhatIsWrong) {
