@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -29,7 +30,16 @@ struct PackCase {
   std::vector<ZipEntry> entries;
   std::map<std::string, std::string> added;  // catalogue files the import adds
   const char* problem;                       // what the plan's one problem says, or nullptr
+  std::map<std::string, std::string> inCatalogue = {};  // custom_hats holds these before the import
 };
+
+// Bytes that deflate does not shrink.
+std::string noise(std::size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
 
 std::vector<PackCase> packCases() {
   const std::string bomb = test::modelBytes("bomb", 4u << 20);
@@ -37,6 +47,13 @@ std::vector<PackCase> packCases() {
   longer.declaredSize = static_cast<std::uint32_t>(longer.data.size() - 16);
   ZipEntry wrongCrc{"Turban.xom", model("Turban.xom")};
   wrongCrc.crc = 0x12345678;
+  ZipEntry wrongCrcDeflated{"Turban.xom", model("Turban.xom"), true, true};
+  wrongCrcDeflated.crc = 0x12345678;
+  // Two entries that each say 101 MB, packed too large for a zip bomb.
+  std::vector<ZipEntry> largeUnpacked = {{"Big.xom", noise(600 << 10), true, true}, {"Big.jpg", noise(600 << 10), true, true}};
+  for (ZipEntry& e : largeUnpacked) e.declaredSize = 101u << 20;
+  std::vector<ZipEntry> manyFiles = {{"Turban.xom", model("Turban.xom")}};
+  for (std::size_t i = 0; i < kPackEntryLimit; ++i) manyFiles.push_back({"notes/" + std::to_string(i) + ".txt", ""});
   return {
       {"NestedFolders",
        {{"mods/hats/", ""},
@@ -66,6 +83,16 @@ std::vector<PackCase> packCases() {
       {"SameNameTwice", {{"a/Turban.xom", model("Turban.xom")}, {"b/turban.xom", model("other")}}, {},
        "holds two models named turban.xom (\"a/Turban.xom\" and \"b/turban.xom\")"},
       {"CrcMismatch", {wrongCrc}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
+      {"CrcMismatchDeflated", {wrongCrcDeflated}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
+      {"BrokenUtf8Name", {{"Bad\xFF.xom", model("b")}}, {}, "names a file in broken UTF-8"},
+      {"ControlCharacter", {{"Tur\x01" "ban.xom", model("t")}}, {}, "which holds a control character"},
+      {"LargerThan200MBUnpacked", largeUnpacked, {}, "would unpack to more than 200 MB"},
+      {"MoreThan2000Files", manyFiles, {}, "holds more than 2000 files"},
+      {"PlacementBesideAPreviewTheCatalogueHas",
+       {{"Turban.xom", model("Turban.xom")}, {"Turban.jpg", "turban picture"}, {"Turban.placement", "tash = false\n"}},
+       {{"Turban.xom", model("Turban.xom")}, {"Turban.placement", "tash = false\n"}},
+       nullptr,
+       {{"Turban.jpg", "turban picture"}}},
       {"LargerThanDeclared", {longer}, {}, "unpacks to more than the size the pack declares"},
       {"ZipBomb", {{"Bomb.xom", bomb, true, true}}, {}, "as a zip bomb does"},
       {"Empty", {}, {}, "holds no hat model (.xom)"},
@@ -81,6 +108,7 @@ TEST_P(HatPack, IsImportedOrRefusedWithNothingChanged) {
   test::DemoInstall game;
   const std::string pack = game.scratch / "Hats.zip";
   test::writeFile(pack, test::makeZip(c.entries));
+  for (const auto& [name, content] : c.inCatalogue) test::writeFile(game.where.catalogueDir() + kPathSeparator + name, content);
   const test::Snapshot before = test::snapshot(game.where.catalogueDir());
   ImportPlan plan = planImport(platformFileSystem(), game.where, {pack});
   if (c.problem) {
@@ -106,7 +134,9 @@ TEST(HatPackFile, DamagedOrOtherArchivesAreRefused) {
     const char* file;
     std::string bytes;
     const char* problem;
+    std::uintmax_t grownTo = 0;  // the file made this large (sparse), when set
   } cases[] = {
+      {"Huge.zip", whole, "is larger than 100 MB", kPackFileLimit + 1},
       {"Cut.zip", whole.substr(0, whole.size() / 2), "is not a .zip archive, or it is damaged or incomplete"},
       {"Noise.zip", "PK\x03\x04 but nothing after", "is not a .zip archive"},
       {"Hats.7z", "7z", "Brimwell reads .zip packs: repack it as .zip"},
@@ -116,6 +146,7 @@ TEST(HatPackFile, DamagedOrOtherArchivesAreRefused) {
   for (const auto& c : cases) {
     const std::string path = game.scratch / c.file;
     test::writeFile(path, c.bytes);
+    if (c.grownTo) std::filesystem::resize_file(test::pathOf(path), c.grownTo);
     ImportPlan plan = planImport(platformFileSystem(), game.where, {path});
     ASSERT_EQ(plan.problems.size(), 1u) << c.file;
     EXPECT_TRUE(has(plan.problems[0], c.problem)) << plan.problems[0];
@@ -190,6 +221,13 @@ TEST(HatPackFile, ExportThenImportGivesTheSameFiles) {
     EXPECT_EQ(imported.at(f), source.at(f)) << f;
   }
   EXPECT_FALSE(writeHatPack(platformFileSystem(), from.where, from.scratch / "Two hats.7z", {"Santa.xom"}));
+
+  // A pack marked read-only is the player's to keep: export does not write over it.
+  const std::string exported = test::readFile(pack);
+  std::filesystem::permissions(test::pathOf(pack), std::filesystem::perms::all, std::filesystem::perm_options::remove);
+  Status over = writeHatPack(platformFileSystem(), from.where, pack, {"Santa.xom"});
+  EXPECT_TRUE(has(over.message(), "is read-only")) << over.message();
+  EXPECT_TRUE(test::readFile(pack) == exported) << "the read-only pack was written over";
 }
 
 TEST(HatPackFile, CommandLinePacksAndImports) {

@@ -2,6 +2,7 @@
 // the values written into the table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "jobs/install.h"
@@ -60,6 +61,9 @@ const FileCase kFiles[] = {
     {"NegativeScale", "menu-scale = 1, -1, 1\n", {}, {}, {}, "line 1: menu-scale: \"-1\" is no scale", nullptr},
     {"ZeroScale", "scale = 0.0, 1, 1\n", {}, {}, {}, "line 1: scale: \"0.0\" is no scale", nullptr},
     {"FarAway", "position = 1000.5, 0, 0\n", {}, {}, {}, "line 1: position: \"1000.5\" is out of range", nullptr},
+    {"ScaleBeyond100", "scale = 1, 100.5, 1\n", {}, {}, {}, "line 1: scale: \"100.5\" is out of range", nullptr},
+    {"SixDecimals", "position = 0.123456, -999.999999, 0\n", {"x=\"0.123456\" y=\"-999.999999\" z=\"0\""}, {}, {}, nullptr,
+     nullptr},
     {"TooFine", "position = 0.1234567, 0, 0\n", {}, {}, {}, "line 1: position: \"0.1234567\" has more than 6 decimals", nullptr},
     {"NotAFlag", "tash = no\n", {}, {}, {}, "line 1: tash must be true or false", nullptr},
     {"SetTwice", "tash = true\nTash = false\n", {}, {}, {}, "line 2: tash is set a second time", nullptr},
@@ -201,6 +205,14 @@ TEST(Placement, CommandLineWritesWhatItPrints) {
   const std::string usage = run({"placement", "--help"}).out;
   for (std::string_view key : placementKeys())
     EXPECT_TRUE(has(usage, "\n  --" + std::string(key) + " ")) << key;
+
+  // A placement file marked read-only is the player's to keep.
+  std::filesystem::permissions(test::pathOf(game.where.cataloguePlacement("Pilot")), std::filesystem::perms::all,
+                               std::filesystem::perm_options::remove);
+  CliRun readOnly = run({"placement", "Pilot.new.xom", "--tash", "true"});
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_TRUE(has(readOnly.err, "Pilot.placement is read-only")) << readOnly.err;
+  EXPECT_EQ(test::readFile(game.where.cataloguePlacement("Pilot")), before);
 }
 
 }  // namespace
