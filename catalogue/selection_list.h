@@ -11,7 +11,7 @@
 
 namespace brimwell {
 
-inline constexpr std::string_view kTooManyHats = "You cant add more than 17 hats";
+inline constexpr std::string_view kTooManyHats = "You can't add more than 17 hats";
 inline constexpr std::string_view kAlreadySelected = "This hat is already selected";
 
 enum class AddOutcome { Added, Ignored, TooMany, AlreadySelected };

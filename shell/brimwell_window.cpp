@@ -550,24 +550,39 @@ void Brimwell::onAddHatFiles() {
 void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
   const Locations where{appDir_, gameDir_};
   std::vector<std::string> ready = importAskingThePlayer(window_, where, paths);
+  // The catalogue is read anew; the hat picked in it stays picked, so the
+  // preview and the names beside it still show the hat the list shows.
+  LRESULT picked = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  const std::string pickedName = picked >= 0 && static_cast<std::size_t>(picked) < catalogue_.size()
+                                     ? catalogue_[static_cast<std::size_t>(picked)].fileName
+                                     : std::string();
   if (auto listed = loadCatalogue(platformFileSystem(), where)) {
     catalogue_ = std::move(*listed);
     showCatalogue();
+    int again = catalogue_.empty() ? -1 : 0;
+    for (std::size_t i = 0; i < catalogue_.size(); ++i)
+      if (catalogue_[i].fileName == pickedName) again = static_cast<int>(i);
+    SendMessageW(control(BRIMWELL_FILE1), LB_SETCURSEL, static_cast<WPARAM>(again), 0);
+    onCatalogueClick();
   }
-  // Each hat under the usual rules; each refusal is told once, and the
-  // 17-hat limit ends the selecting.
-  bool alreadySelected = false;
+  // Each hat under the usual rules; the 17-hat limit ends the selecting.
+  // Then one box says what was added and names what was selected already.
+  std::string added, already;
   for (const std::string& name : ready) {
-    AddOutcome added = selection_.add(name);
-    if (added == AddOutcome::TooMany) {
+    AddOutcome outcome = selection_.add(name);
+    if (outcome == AddOutcome::TooMany) {
       showSelection(-1);
       message(widen(kTooManyHats), kTitle, MB_OK);
       return;
     }
-    alreadySelected = alreadySelected || added == AddOutcome::AlreadySelected;
+    if (outcome == AddOutcome::Added) added += "\r\n" + name;
+    if (outcome == AddOutcome::AlreadySelected) already += "\r\n" + name;
   }
   showSelection(-1);
-  if (alreadySelected) message(widen(kAlreadySelected), kTitle, MB_OK);
+  std::string told;
+  if (!added.empty()) told = "Added to the selection:" + added;
+  if (!already.empty()) told += (told.empty() ? "" : "\r\n\r\n") + std::string("Already selected:") + already;
+  if (!told.empty()) message(widen(told), kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void Brimwell::onAddHats() {

@@ -5,21 +5,19 @@
 namespace brimwell {
 namespace {
 
-std::string joined(const std::vector<std::string>& entries) {
+// One hat a line: a name with a space ("Bowler Hat.xom") reads as one.
+std::string lines(const std::vector<std::string>& entries) {
   std::string text;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i) text += ' ';
-    text += entries[i];
-  }
+  for (const std::string& entry : entries) text += "\r\n" + entry;
   return text;
 }
 
 }  // namespace
 
 std::string confirmationText(const std::vector<std::string>& entries, const std::vector<std::string>& leaving) {
-  std::string text = "The following hats will be installed inside Worms 4 Mayhem:\r\n" + joined(entries);
+  std::string text = "The following hats will be installed inside Worms 4 Mayhem:" + lines(entries);
   if (!leaving.empty())
-    text += "\r\nThese hats leave the game; their slots get the game's own models back: " + joined(leaving);
+    text += "\r\nThese hats leave the game; their slots get the game's own models back:" + lines(leaving);
   return text;
 }
 
@@ -31,7 +29,7 @@ std::vector<std::string> hatsLeaving(const std::vector<std::string>& inGame, con
 }
 
 std::string takeEveryHatOutQuestion(const std::vector<std::string>& inGame) {
-  return "No hats are selected, but the game has these hats from Brimwell: " + joined(inGame) +
+  return "No hats are selected, but the game has these hats from Brimwell:" + lines(inGame) +
          "\r\nDo you want to take every hat out and put the game's own back?";
 }
 

@@ -10,13 +10,13 @@
 namespace brimwell {
 
 inline constexpr std::string_view kNoHatsText =
-    "You didnt select any hat. Please add new ones by double clicking them";
+    "You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.";
 inline constexpr std::string_view kNoHatsTitle = "No hats were selected";
 inline constexpr std::string_view kConfirmTitle = "Are you sure?";
 inline constexpr std::string_view kTakeEveryHatOutTitle = "Take every hat out?";
 
-// The heading, CR LF, then the entries separated by single spaces; when
-// hats leave the game, CR LF and a line that names them.
+// The heading, then the entries one a line (CR LF before each); when hats
+// leave the game, a line that says so and those hats one a line.
 std::string confirmationText(const std::vector<std::string>& entries, const std::vector<std::string>& leaving = {});
 
 // The hats the game has (`inGame`, catalogue file names) that a run of

@@ -78,7 +78,7 @@ check "no temporary file is left" test -z "$(find "$work" -name '*.brimwell-tmp'
 
 run install "${hats[@]}" Tiara.xom >/dev/null 2>"$work/err"; status=$?
 check "an 18th hat is refused with status 1" test "$status" -eq 1
-check "... and says why" grep -q "You cant add more than 17 hats" "$work/err"
+check "... and says why" grep -q "You can't add more than 17 hats" "$work/err"
 run install Santa.xom Santa.xom >/dev/null 2>"$work/err"; status=$?
 check "a duplicate is refused" test "$status" -eq 1
 check "... and says why" grep -q "This hat is already selected (Santa.xom)" "$work/err"

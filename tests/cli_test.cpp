@@ -83,7 +83,7 @@ TEST(Cli, RefusalsAndFailuresExitWithOne) {
     const char* expected;
   };
   const Case cases[] = {
-      {with(eighteen), "You cant add more than 17 hats"},
+      {with(eighteen), "You can't add more than 17 hats"},
       {with({"install", "Santa.xom", "Santa.xom"}), "This hat is already selected"},
       {with({"install", "Nowhere.xom"}), "Nowhere.xom"},
       {with({"install", ""}), "No hats were selected"},

@@ -25,7 +25,7 @@ TEST(SelectionList, TheSeventeenthIsAcceptedTheEighteenthRefused) {
   // The 17-test comes first, also for a hat already in the list and an empty name.
   for (const char* name : {"New.xom", "Last.xom", ""}) {
     EXPECT_EQ(list.add(name), AddOutcome::TooMany) << name;
-    EXPECT_EQ(refusalText(AddOutcome::TooMany), "You cant add more than 17 hats");
+    EXPECT_EQ(refusalText(AddOutcome::TooMany), "You can't add more than 17 hats");
   }
   EXPECT_EQ(list.size(), 17u);
 }
@@ -68,13 +68,13 @@ TEST(SelectionList, EditsByPositionAndRefusesPositionsOutsideTheList) {
   EXPECT_TRUE(full.empty());
 }
 
-TEST(InstallRequest, ConfirmationListsTheEntriesOnTheSecondLine) {
+TEST(InstallRequest, ConfirmationListsTheEntriesOneALine) {
   EXPECT_EQ(confirmationText({"Santa.xom"}),
             "The following hats will be installed inside Worms 4 Mayhem:\r\nSanta.xom");
-  EXPECT_EQ(confirmationText({"Santa.xom", "Pumpkin.xom"}),
-            "The following hats will be installed inside Worms 4 Mayhem:\r\nSanta.xom Pumpkin.xom");
-  std::string all = "The following hats will be installed inside Worms 4 Mayhem:\r\nHat0.xom";
-  for (int i = 1; i < 17; ++i) all += " Hat" + std::to_string(i) + ".xom";
+  EXPECT_EQ(confirmationText({"Bowler Hat.xom", "Pumpkin.xom"}),
+            "The following hats will be installed inside Worms 4 Mayhem:\r\nBowler Hat.xom\r\nPumpkin.xom");
+  std::string all = "The following hats will be installed inside Worms 4 Mayhem:";
+  for (int i = 0; i < 17; ++i) all += "\r\nHat" + std::to_string(i) + ".xom";
   EXPECT_EQ(confirmationText(listOf(17).entries()), all);
 }
 
@@ -85,9 +85,9 @@ TEST(InstallRequest, NamesTheHatsThatLeaveTheGame) {
   EXPECT_EQ(hatsLeaving({}, {"Fez.xom"}), std::vector<std::string>{});
   EXPECT_EQ(confirmationText({"Pumpkin.xom"}, {"Santa.xom", "Fez.xom"}),
             "The following hats will be installed inside Worms 4 Mayhem:\r\nPumpkin.xom\r\n"
-            "These hats leave the game; their slots get the game's own models back: Santa.xom Fez.xom");
+            "These hats leave the game; their slots get the game's own models back:\r\nSanta.xom\r\nFez.xom");
   EXPECT_EQ(takeEveryHatOutQuestion({"Santa.xom", "Fez.xom"}),
-            "No hats are selected, but the game has these hats from Brimwell: Santa.xom Fez.xom\r\n"
+            "No hats are selected, but the game has these hats from Brimwell:\r\nSanta.xom\r\nFez.xom\r\n"
             "Do you want to take every hat out and put the game's own back?");
 }
 

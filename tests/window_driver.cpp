@@ -127,7 +127,7 @@ void selectionInstallAndRestore() {
   const GameCopy before = copyOfGame();  // what the game held before any run
 
   program.command(BRIMWELL_FINISH);
-  program.answer(L"No hats were selected", L"You didnt select any hat. Please add new ones by double clicking them",
+  program.answer(L"No hats were selected", L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
                  IDOK, "empty selection");
 
   program.doubleClickCatalogue(0);
@@ -143,9 +143,9 @@ void selectionInstallAndRestore() {
     check(program.listItem(BRIMWELL_LIST1, i) == clicked[static_cast<std::size_t>(i)],
           "entry " + std::to_string(i + 1) + " is the hat double-clicked, " + narrow(clicked[static_cast<std::size_t>(i)]));
   program.doubleClickCatalogue(17);
-  program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "eighteenth hat");
+  program.answer(L"Brimwell 1.0 Beta", L"You can't add more than 17 hats", IDOK, "eighteenth hat");
   program.doubleClickCatalogue(3);
-  program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "17-test before duplicate test");
+  program.answer(L"Brimwell 1.0 Beta", L"You can't add more than 17 hats", IDOK, "17-test before duplicate test");
   check(program.listCount(BRIMWELL_LIST1) == 17, "still 17 hats");
 
   const std::wstring confirmation = confirmationOf(clicked);

@@ -501,10 +501,10 @@ inline std::size_t logRecords() {
 // The confirmation text of a run of these catalogue entries.
 inline std::wstring confirmationOf(const std::vector<std::wstring>& entries,
                                    const std::vector<std::wstring>& leaving = {}) {
-  std::wstring text = L"The following hats will be installed inside Worms 4 Mayhem:\r\n";
-  for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? L" " : L"") + entries[i];
+  std::wstring text = L"The following hats will be installed inside Worms 4 Mayhem:";
+  for (const std::wstring& entry : entries) text += L"\r\n" + entry;
   if (!leaving.empty()) text += L"\r\nThese hats leave the game; their slots get the game's own models back:";
-  for (const std::wstring& hat : leaving) text += L" " + hat;
+  for (const std::wstring& hat : leaving) text += L"\r\n" + hat;
   return text;
 }
 

@@ -37,12 +37,13 @@ void addHatFilesThroughTheDialog() {
     typeAndOpen(dialog, name, L"\"Bonnet.xom\" \"Visor two.xom\"");
     check(waitFor([&] { return !IsWindow(dialog); }, 10000), "Open with two names closes the dialog");
   }
+  program.answer(L"Brimwell 1.0 Beta", L"Added to the selection:\r\nBonnet.xom\r\nVisor two.xom", IDOK,
+                 "Add hat files... says what it added");
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
             program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
         "both picked hats are selected, in the dialog's order");
   check(readFile(catalogue / "Bonnet.xom") == model + "bonnet" && readFile(catalogue / "Visor two.xom") == model + "visor",
         "... and copied into the catalogue");
-  check(program.shownNow() == nullptr, "... without a message");
   exitWithYes(program, "exit after Add hat files");
   fs::remove(catalogue / "Bonnet.xom");
   fs::remove(catalogue / "Visor two.xom");

@@ -161,6 +161,8 @@ void droppedFiles() {
                  L"The catalogue already has a different \"Halo.xom\".\n\nReplace it with " +
                      (from / "other" / "Halo.xom").wstring() + L"?",
                  IDNO, "replace a different Halo.xom");
+  program.answer(L"Brimwell 1.0 Beta", L"Added to the selection:\r\nVisor \u00e9\u5e3d.xom\r\nSanta.xom", IDOK,
+                 "the drop says what it added");
   check(listIs(program, {L"Visor \u00e9\u5e3d.xom", L"Santa.xom"}),
         "the new hat and the one already in the catalogue are selected, the declined one is not");
   check(readFile(catalogue / L"Visor \u00e9\u5e3d.xom") == model + "visor", "the dropped model is in the catalogue");
@@ -176,7 +178,7 @@ void droppedFiles() {
     writeFile(many.back(), model + std::to_string(i));
   }
   drop(program, many);
-  program.answer(L"Brimwell 1.0 Beta", L"You cant add more than 17 hats", IDOK, "the 17-hat limit during a drop");
+  program.answer(L"Brimwell 1.0 Beta", L"You can't add more than 17 hats", IDOK, "the 17-hat limit during a drop");
   Sleep(1000);
   check(program.shownNow() == nullptr, "one message for the limit, not one per file");
   check(program.listCount(BRIMWELL_LIST1) == 17, "the selection holds 17 hats");

@@ -171,8 +171,8 @@ void leavingHatsAndTheEmptyList() {
   deleteEntry(program, 0);
   deleteEntry(program, 0);
   check(program.listCount(BRIMWELL_LIST1) == 0, "the list is empty");
-  const std::wstring question = L"No hats are selected, but the game has these hats from Brimwell: " + three[0] + L" " +
-                                three[1] + L" " + three[2] +
+  const std::wstring question = L"No hats are selected, but the game has these hats from Brimwell:\r\n" + three[0] +
+                                L"\r\n" + three[1] + L"\r\n" + three[2] +
                                 L"\r\nDo you want to take every hat out and put the game's own back?";
   program.command(BRIMWELL_FINISH);
   HWND box = program.messageBox();
@@ -185,7 +185,7 @@ void leavingHatsAndTheEmptyList() {
   program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "... restores the originals");
   check(readFile(fs::path(gameDir) / kTable) == original, "the game's table is its own again");
   program.command(BRIMWELL_FINISH);
-  program.answer(L"No hats were selected", L"You didnt select any hat. Please add new ones by double clicking them",
+  program.answer(L"No hats were selected", L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
                  IDOK, "an empty list on a game without hats");
 
   // After Restore Original the list shows what the game has: nothing.

@@ -36,11 +36,23 @@ void droppedPack() {
                  L"Some hat files could not be added:\n- Brimwell reads .zip packs: repack it as .zip (" +
                      (from / "Hats.7z").wstring() + L").",
                  IDOK, "a .7z is refused");
+  // The hat picked in the catalogue stays picked, its names shown, through a drop.
+  program.selectCatalogue(2);
+  const std::wstring picked = program.listItem(BRIMWELL_FILE1, 2);
+  check(waitFor([&] { return textOf(program.control(BRIMWELL_TEXT1)) == picked; }), "a hat is picked before the drop");
   drop(program, {pack});
+  program.answer(L"Brimwell 1.0 Beta", L"Added to the selection:\r\nFez.xom\r\nSanta.xom", IDOK,
+                 "the drop says what it added");
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }), "the pack's two hats are selected");
   check(program.listItem(BRIMWELL_LIST1, 0) == L"Fez.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Santa.xom",
         "... in the pack's order");
-  check(program.shownNow() == nullptr, "... without a message");
+  const LRESULT after = SendMessageW(program.control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  check(after >= 0 && program.listItem(BRIMWELL_FILE1, static_cast<int>(after)) == picked &&
+            textOf(program.control(BRIMWELL_TEXT1)) == picked,
+        "the catalogue keeps " + narrow(picked) + " picked and shown through the drop");
+  drop(program, {pack});
+  program.answer(L"Brimwell 1.0 Beta", L"Already selected:\r\nFez.xom\r\nSanta.xom", IDOK,
+                 "a pack dropped again names the hats already selected");
   check(readFile(catalogue / "Fez.xom") == fez && readFile(catalogue / "Fez.jpg") == preview &&
             readFile(catalogue / "Fez.placement") == placement,
         "the model, its preview and its placement file are back in the catalogue");

@@ -1,6 +1,7 @@
 // A hat's placement set in the window: the catalogue's right-click menu opens
 // the dialog, OK saves the hat's placement file and the line under the
-// preview says so; Defaults fills in the defaults and Cancel keeps the file.
+// preview says so; Defaults fills in the defaults and Cancel keeps the file;
+// a file that does not read is mended from the dialog.
 #include "tests/window_driver.h"
 
 #include "game/placement.h"
@@ -100,6 +101,20 @@ void placementDialog() {
   press(dialog, IDCANCEL);
   check(waitFor([&] { return !IsWindow(dialog); }, 5000), "Cancel closes the dialog");
   check(readFile(file) == written, "Cancel leaves the file as it was");
+
+  // A file that does not read opens the dialog all the same, with the
+  // defaults and the line that was wrong; OK writes a good file over it.
+  std::ofstream(file, std::ios::binary) << "position = 0, 0.5, 0\nscale = 1, 0, 1\n";
+  dialog = openDialog(program, "a file that does not read");
+  if (!dialog) return;
+  const std::wstring problem = textOf(GetDlgItem(dialog, BRIMWELL_PLACEMENT_PROBLEM));
+  check(problem.find(L"Pilot.placement, line 2") != std::wstring::npos && number(dialog, 1) == L"0" &&
+            number(dialog, 7) == L"1",
+        "the dialog shows the defaults and says line 2 was wrong, not \"" + narrow(problem) + "\"");
+  press(dialog, IDOK);
+  check(waitFor([&] { return !IsWindow(dialog); }, 5000) && program.caughtUp(), "OK closes it");
+  const std::string mended = readFile(file);  // once the window has saved it: no reading while it writes
+  check(brimwell::parsePlacement(mended, "Pilot.placement").ok(), "... and the file reads again, not:\n" + mended);
   exitWithYes(program, "exit after the placement dialog");
   fs::remove(file);
 }
