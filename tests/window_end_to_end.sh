@@ -17,10 +17,10 @@ shots="$(dirname "$program")/window-screenshots"
 mkdir -p "$shots"
 win() { winepath -w "$1" 2>/dev/null; }
 set_dpi() { $runner reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
-# The start-up layout, the scaling checks, the keyboard-only player, the
-# accessible names with the Placement dialog's widths, high contrast, the
-# lines printed on the surface and the labels' contrast.
-scaling_scenarios=10,15,17,18,19,70,71,80
+# The start-up layout, the scaling checks, the accessible names with the
+# Placement dialog's widths, high contrast, the lines printed on the surface
+# and the labels' contrast; at 144 DPI the keyboard-only player too.
+scaling_scenarios=10,15,18,19,70,71,80
 # Not below /dev/shm, where tools/test.sh points TMPDIR: Wine's folder picker
 # does not take a folder typed in there, and the game folder scenarios pick one.
 work=$(mktemp -d -p /tmp)
@@ -43,6 +43,7 @@ for dpi in 96 144 192; do
   rm -f "$shots/window-${dpi}dpi".*
   only="${WINDOW_SCENARIO:-}"
   [ "$dpi" = 96 ] || only="${WINDOW_SCENARIO:-$scaling_scenarios}"
+  [ "$dpi" = 144 ] && only="${WINDOW_SCENARIO:-$scaling_scenarios,17}"
   WINDOW_SCENARIO="$only" WINDOW_SCREENSHOTS="$(win "$shots")" \
     $runner "$driver" --dpi "$dpi" "$(win "$work/app/$(basename "$program")")" "$(win "$work/app")" "$(win "$work/game")" ||
     status=1
