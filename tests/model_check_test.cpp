@@ -119,6 +119,20 @@ TEST(ModelCheck, AFileIsNamedWithWhatIsWrong) {
             "Fez.xom is not a model the game can load: it does not start with MOIK");
   EXPECT_EQ(checkModelFile(fs, dir / "Half.xom").message(),
             "Half.xom is cut short: its 8th part (a picture) runs past the end of the file");
+  // A picture whose list of strides claims a gigabyte: measured against the
+  // file, never set aside.
+  std::string huge = whole.bytes;
+  const std::size_t strides = whole.parts[7].offset + 7 + 1 + 4 * 2;  // after its mark, name and sizes
+  ASSERT_EQ(huge[strides], '\x01');
+  huge.replace(strides, 1, "\xFF\xFF\xFF\x0F");
+  test::writeFile(dir / "Huge.xom", huge);
+  try {
+    test::AllocationLimit limit(16 << 20);
+    EXPECT_EQ(checkModelFile(fs, dir / "Huge.xom").message(),
+              "Huge.xom is cut short: its 8th part (a picture) runs past the end of the file");
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "the check of Huge.xom asked for more than 16 MB at once, more than the file holds";
+  }
   EXPECT_TRUE(checkModelFile(fs, dir / "Good.xom").ok());
   Status missing = checkModelFile(fs, dir / "Gone.xom");
   EXPECT_NE(missing.message().find("Gone.xom"), std::string::npos) << missing.message();
