@@ -1,6 +1,7 @@
 // "Add hat files..." in the Backup menu through the real open-file dialog:
 // a folder typed into its name box opens it, two names picked there at once
 // go into the catalogue and the selection, as a drop of the two would.
+#include "tests/model_writer.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -18,9 +19,9 @@ void addHatFilesThroughTheDialog() {
   const fs::path catalogue = fs::path(appDir) / "custom_hats";
   const fs::path from = fs::path(appDir).parent_path() / "picked";
   fs::create_directories(from);
-  const std::string model = readFile(catalogue / "Halo.xom");
-  std::ofstream(from / "Bonnet.xom", std::ios::binary) << model << "bonnet";
-  std::ofstream(from / "Visor two.xom", std::ios::binary) << model << "visor";
+  const std::string bonnet = brimwell::test::modelBytes("bonnet"), visor = brimwell::test::modelBytes("visor");
+  std::ofstream(from / "Bonnet.xom", std::ios::binary) << bonnet;
+  std::ofstream(from / "Visor two.xom", std::ios::binary) << visor;
 
   Program program;
   program.start();
@@ -42,7 +43,7 @@ void addHatFilesThroughTheDialog() {
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
             program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
         "both picked hats are selected, in the dialog's order");
-  check(readFile(catalogue / "Bonnet.xom") == model + "bonnet" && readFile(catalogue / "Visor two.xom") == model + "visor",
+  check(readFile(catalogue / "Bonnet.xom") == bonnet && readFile(catalogue / "Visor two.xom") == visor,
         "... and copied into the catalogue");
   exitWithYes(program, "exit after Add hat files");
   fs::remove(catalogue / "Bonnet.xom");

@@ -5,6 +5,7 @@
 // driver builds inside the program's process) go into the catalogue and the
 // selection, up to the 17-hat limit with one message. Without the record of
 // installed hats, the game's table still gives the start-up selection.
+#include "tests/model_writer.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -132,10 +133,11 @@ void droppedFiles() {
   const fs::path catalogue = fs::path(appDir) / "custom_hats";
   const fs::path from = fs::path(appDir).parent_path() / "dropped";
   const std::string model = readFile(catalogue / "Halo.xom");
-  writeFile(from / L"Visor \u00e9\u5e3d.xom", model + "visor");  // a name outside the ANSI code page
+  const std::string visor = brimwell::test::modelBytes("visor");
+  writeFile(from / L"Visor \u00e9\u5e3d.xom", visor);  // a name outside the ANSI code page
   writeFile(from / L"Visor \u00e9\u5e3d.jpg", "visor picture");
   writeFile(from / "Santa.xom", readFile(catalogue / "Santa.xom"));  // the catalogue's own bytes
-  writeFile(from / "other" / "Halo.xom", model + "remade");          // other bytes under a known name
+  writeFile(from / "other" / "Halo.xom", brimwell::test::modelBytes("Halo, remade"));          // other bytes under a known name
   writeFile(from / "notes.txt", "not a model");
   const int catalogueBefore = [] {
     int n = 0;
@@ -165,7 +167,7 @@ void droppedFiles() {
                  "the drop says what it added");
   check(listIs(program, {L"Visor \u00e9\u5e3d.xom", L"Santa.xom"}),
         "the new hat and the one already in the catalogue are selected, the declined one is not");
-  check(readFile(catalogue / L"Visor \u00e9\u5e3d.xom") == model + "visor", "the dropped model is in the catalogue");
+  check(readFile(catalogue / L"Visor \u00e9\u5e3d.xom") == visor, "the dropped model is in the catalogue");
   check(readFile(catalogue / L"Visor \u00e9\u5e3d.jpg") == "visor picture", "... with its preview");
   check(!fs::exists(catalogue / "notes.txt"), "the refused file is not copied");
   check(readFile(catalogue / "Halo.xom") == model, "the declined file leaves the catalogue's as it was");
@@ -175,7 +177,7 @@ void droppedFiles() {
   std::vector<fs::path> many;
   for (int i = 0; i < 200; ++i) {
     many.push_back(from / "many" / ("Many" + std::to_string(1000 + i) + ".xom"));
-    writeFile(many.back(), model + std::to_string(i));
+    writeFile(many.back(), brimwell::test::modelBytes("many " + std::to_string(i)));
   }
   drop(program, many);
   program.answer(L"Brimwell 1.0 Beta", L"You can't add more than 17 hats", IDOK, "the 17-hat limit during a drop");

@@ -4,6 +4,7 @@
 // when picked or dropped, an empty list offering to take every hat out, the
 // confirmation naming the hats that leave, a refused run leaving the status
 // line alone.
+#include "tests/model_writer.h"
 #include "tests/window_driver.h"
 
 using namespace driver;
@@ -113,7 +114,7 @@ void gameHatsRefused() {
   // "Army" is one of the game's own hats.
   std::ofstream(catalogue / "Army.xom", std::ios::binary) << model;
   fs::create_directories(from);
-  std::ofstream(from / "Army.new.xom", std::ios::binary) << model + "new";
+  std::ofstream(from / "Army.new.xom", std::ios::binary) << brimwell::test::modelBytes("Army, new");
   Program program;
   program.start();
   if (!program.window()) return check(false, "the window for the game's own hats");

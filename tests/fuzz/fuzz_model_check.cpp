@@ -1,11 +1,12 @@
 // libFuzzer target: the model reader, with arbitrary bytes as the file.
-// Input: the file's bytes. AddressSanitizer catches a read past them; the
-// allocation hook below catches room set aside for what a count claims.
+// Input: the file's bytes. AddressSanitizer catches a read past them; its
+// allocation hook catches room set aside for what a count claims.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
+
+#include <sanitizer/allocator_interface.h>
 
 #include "model/xom_model.h"
 
@@ -17,23 +18,23 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// The largest single allocation while a read runs.
+// The largest single allocation while a read runs, seen through the
+// sanitizer's allocation hook.
 bool watching = false;
 std::size_t largest = 0;
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void onAllocation(const volatile void*, std::size_t size) {
   if (watching) largest = std::max(largest, size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void onRelease(const volatile void*) {}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The fuzzer's own buffer, so that a read past its end is caught.
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease) != 0;
+  require(hooked);
   largest = 0;
   watching = true;
   auto model = readXomModel(bytes, "Fuzz.xom");
