@@ -42,7 +42,12 @@ std::string noise(std::size_t size) {
 }
 
 std::vector<PackCase> packCases() {
-  const std::string bomb = test::modelBytes("bomb", 4u << 20);
+  // A well-formed model of 4 MB that packs small: most of it is a picture of
+  // two colours in squares.
+  test::ModelSpec bombSpec;
+  bombSpec.name = "bomb";
+  bombSpec.textureSize = 1024;
+  const std::string bomb = test::writeModel(bombSpec).bytes;
   ZipEntry longer{"Turban.xom", model("Turban.xom"), true, true};
   longer.declaredSize = static_cast<std::uint32_t>(longer.data.size() - 16);
   ZipEntry wrongCrc{"Turban.xom", model("Turban.xom")};
