@@ -43,7 +43,8 @@ bool isOtherArchiveName(std::string_view path);
 Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& path);
 
 // Writes the catalogue files' models with their previews and placement
-// files at the top level of a new pack at `out` (written safely).
+// files at the top level of a new pack at `out` (written safely). A hat
+// without a preview gets one drawn from its model, when it can be drawn.
 Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& out,
                     const std::vector<std::string>& catalogueFiles);
 

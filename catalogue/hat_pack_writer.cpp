@@ -9,6 +9,8 @@
 #include "catalogue/hat_name.h"
 #include "catalogue/hat_pack.h"
 #include "catalogue/zip_in_memory.h"
+#include "preview/model_preview.h"
+#include "preview/picture_encoding.h"
 
 namespace brimwell {
 namespace {
@@ -76,7 +78,16 @@ Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& o
     for (const auto& [name, path] : companions) {
       auto kind = fs.query(path);
       if (!kind) return kind.status();
-      if (*kind != PathKind::File) continue;
+      if (*kind != PathKind::File) {
+        // A hat without a picture gets its model drawn, so that whoever
+        // imports the pack sees it; one that can't be drawn goes without.
+        if (name != hat + ".jpg") continue;
+        auto drawn = drawModel(*model, file);
+        auto picture = drawn ? encodePicture(*drawn, PictureFileType::Jpeg) : Result<std::string>(drawn.status());
+        if (picture)
+          if (Status s = pack.add(name, *picture); !s) return s;
+        continue;
+      }
       auto bytes = readWholeFile(fs, path);
       if (!bytes) return bytes.status();
       if (Status s = pack.add(name, *bytes); !s) return s;

@@ -5,7 +5,7 @@
 namespace brimwell {
 
 extern const Command listCommand, installCommand, restoreCommand, installedCommand, addCommand, removeCommand,
-    importCommand, packCommand, placementCommand, whereCommand, playCommand, modelCommand;
+    importCommand, packCommand, previewCommand, placementCommand, whereCommand, playCommand, modelCommand;
 
 std::span<const Command* const> allCommands() {
   static const Command* const commands[] = {
@@ -17,6 +17,7 @@ std::span<const Command* const> allCommands() {
       &removeCommand,
       &importCommand,
       &packCommand,
+      &previewCommand,
       &placementCommand,
       &whereCommand,
       &playCommand,

@@ -257,16 +257,17 @@ Result<RgbPicture> drawScene(const Scene& scene, const PreviewView& view) {
     forEachTriangle(shape, shapeView, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
       const std::uint32_t ids[3] = {a, b, c};
       const Vec3 p[3] = {shapeView.positions[a], shapeView.positions[b], shapeView.positions[c]};
-      // Lit on the side that faces the viewer, whichever way it was wound.
+      // Lit on the side that faces the viewer, whichever way it was wound:
+      // when the side its normals stand on faces away, they are turned.
+      const Vec3 face = cross(p[1] - p[0], p[2] - p[0]);
       Vec3 normals[3];
       if (!shapeView.normals.empty()) {
         for (int k = 0; k < 3; ++k) normals[k] = shapeView.normals[ids[k]];
-        if ((normals[0] + normals[1] + normals[2]).z < 0)
+        if (face.z * dot(face, normals[0] + normals[1] + normals[2]) < 0)
           for (Vec3& n : normals) n = {-n.x, -n.y, -n.z};
       } else {
-        Vec3 face = normalized(cross(p[1] - p[0], p[2] - p[0]));
-        if (face.z < 0) face = {-face.x, -face.y, -face.z};
-        normals[0] = normals[1] = normals[2] = face;
+        const Vec3 toViewer = normalized(face.z < 0 ? Vec3{-face.x, -face.y, -face.z} : face);
+        normals[0] = normals[1] = normals[2] = toViewer;
       }
       Corner corners[3];
       for (int k = 0; k < 3; ++k) {

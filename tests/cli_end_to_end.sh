@@ -216,6 +216,34 @@ check "... the game's table" \
   cmp -s "$work/together/data/Tweak/WormAttachments.xml" "$work/together/data/Tweak/WormAttachmentsBACKUP.xml"
 check "... leaving no lock file" test ! -e "$work/together/Brimwell.lock"
 
+# preview: a hat's picture drawn from its model, beside it by default; pack
+# draws one for a hat that has none.
+starts_with() { [ "$(head -c "${#2}" "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "$(printf '%s' "$2" | od -An -tx1 | tr -d ' \n')" ]; }
+hats="$work/app/custom_hats"
+rm -f "$hats/Fez.jpg" "$hats/Santa.jpg"
+run preview "$(native "$hats/Fez.xom")" >/dev/null 2>"$work/err"; status=$?
+check "preview draws a hat" test "$status" -eq 0
+check "... into <hat name>.jpg beside its model, a JPEG" starts_with "$hats/Fez.jpg" $'\xff\xd8\xff'
+cp "$hats/Fez.jpg" "$work/fez-drawn.jpg"
+: >"$hats/Fez.jpg"
+run preview "$(native "$hats/Fez.xom")" >/dev/null 2>"$work/err"; status=$?
+check "a second preview is refused with status 1" test "$status" -eq 1
+check "... saying how to replace it" grep -qF "already exists; give --replace to draw over it" "$work/err"
+check "... and the picture there is kept" test ! -s "$hats/Fez.jpg"
+run preview --replace "$(native "$hats/Fez.xom")" >/dev/null 2>"$work/err"; status=$?
+check "with --replace it is drawn again, the same" cmp -s "$hats/Fez.jpg" "$work/fez-drawn.jpg"
+run preview "$(native "$hats/Fez.xom")" "$(native "$work/fez.png")" >/dev/null 2>"$work/err"; status=$?
+check "preview FILE OUT.png writes a PNG" starts_with "$work/fez.png" $'\x89PNG'
+printf 'MOIK' >"$work/Broken.xom"
+run preview "$(native "$work/Broken.xom")" >/dev/null 2>"$work/err"; status=$?
+check "a file that is no model is refused with status 1" test "$status" -eq 1
+check "... naming it, and no picture is written" \
+  bash -c "grep -q '^brimwell-cli: Broken.xom ' '$work/err' && test ! -e '$work/Broken.jpg'"
+run pack "$(native "$work/santa.zip")" Santa.xom >/dev/null 2>"$work/err"; status=$?
+check "pack of a hat without a preview succeeds" test "$status" -eq 0
+check "... and holds its preview, drawn" bash -c "unzip -p '$work/santa.zip' Santa.jpg | head -c 3 | od -An -tx1 | grep -q 'ff d8 ff'"
+check "... without writing it into the catalogue" test ! -e "$hats/Santa.jpg"
+
 # play: the game's program starts in the game's folder; nothing waits for it.
 # Its stand-in writes started.txt there: a program under Wine; off Windows a
 # stand-in wine, which also says which prefix it was given.

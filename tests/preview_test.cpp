@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <memory>
+
+#include "model/xom_model.h"
+#include "preview/model_preview.h"
+#include "preview/model_scene.h"
 #include "preview/picture_decoding.h"
 #include "preview/renderer.h"
+#include "tests/model_writer.h"
 
 namespace brimwell {
 namespace {
@@ -171,6 +177,72 @@ TEST(Preview, PicturesItCannotDecodeAreRefused) {
       {static_cast<std::uint32_t>(PictureFormat::R8G8B8), 4, 4, 8, bytes},     // rows narrower than the width
   };
   for (const StoredPicture& c : cases) EXPECT_FALSE(decodePicture(c).ok()) << c.format << " " << c.width;
+}
+
+}  // namespace
+}  // namespace brimwell
+
+namespace brimwell {
+namespace {
+
+// A model's scene: world → outer group (moved up by 10) → inner group
+// (scaled by 2) → one shape of one triangle.
+XomModel nestedGroups() {
+  XomModel model;
+  XomScene& scene = model.scene;
+  auto positions = std::make_shared<std::vector<XomVec3>>(std::vector<XomVec3>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  auto indices = std::make_shared<std::vector<std::uint16_t>>(std::vector<std::uint16_t>{0, 1, 2});
+  XomMesh mesh;
+  mesh.positions = positions;
+  mesh.indices = indices;
+  mesh.triangles = 1;
+  scene.meshes.push_back(mesh);
+  XomShape shape;
+  shape.mesh = 0;
+  shape.diffuse = XomVec4{1, 0, 0, 1};
+  scene.shapes.push_back(shape);
+  XomMatrix34 up, twice;
+  up.m[10] = 10;  // the translation row's y
+  twice.m = {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+  XomNode world, outer, inner, leaf;
+  world.children = {1};
+  outer.kind = XomNode::Kind::Group;
+  outer.core = up;
+  outer.children = {2};
+  inner.kind = XomNode::Kind::Group;
+  inner.core = twice;
+  inner.children = {3};
+  leaf.kind = XomNode::Kind::Shape;
+  leaf.shape = 0;
+  scene.nodes = {world, outer, inner, leaf};
+  scene.world = 0;
+  return model;
+}
+
+TEST(Preview, GroupsPlaceTheirShapesChildFirstThenParent) {
+  auto scene = sceneOfModel(nestedGroups());
+  ASSERT_TRUE(scene.ok()) << scene.message();
+  ASSERT_EQ(scene->shapes.size(), 1u);
+  // Scaled first, then moved: (0, 1, 0) lands at (0, 12, 0), not (0, 22, 0).
+  const Vec3 p = applyTransform(scene->shapes[0].toScene, {0, 1, 0});
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_FLOAT_EQ(p.y, 12);
+  EXPECT_FLOAT_EQ(p.z, 0);
+  EXPECT_FLOAT_EQ(scene->shapes[0].diffuse.g, 0);
+
+  XomModel withoutWorld = nestedGroups();
+  withoutWorld.scene.world.reset();
+  EXPECT_FALSE(sceneOfModel(withoutWorld).ok());
+}
+
+TEST(Preview, AWrittenHatIsDrawnAndAModelThatIsNoneIsRefusedByName) {
+  auto drawn = drawModel(test::modelBytes("Fez"), "Fez.xom");
+  ASSERT_TRUE(drawn.ok()) << drawn.message();
+  EXPECT_EQ(drawn->width, 280);
+  EXPECT_EQ(drawn->height, 190);
+  auto refused = drawModel("MOIK and nothing else", "Broken.xom");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message().rfind("Broken.xom", 0), 0u) << refused.message();
 }
 
 }  // namespace
