@@ -253,7 +253,8 @@ TEST(HatPackFile, CommandLinePacksAndImports) {
 
   std::filesystem::remove(test::pathOf(to.where.catalogueModel("Fez.xom")));
   ASSERT_EQ(cli({"--app-dir", to.where.appDir, "import", pack}, &said), 0) << said;
-  EXPECT_EQ(said, "Already in the catalogue: Santa.xom\nAdded: Fez.xom\n");
+  // The demo hats have no previews: the pack carries them drawn, new to the catalogue.
+  EXPECT_EQ(said, "Added: Santa.xom (with its preview)\nAdded: Fez.xom (with its preview)\n");
   EXPECT_EQ(test::readFile(to.where.catalogueModel("Fez.xom")), model("Fez.xom"));
 }
 
