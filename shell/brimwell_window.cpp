@@ -24,6 +24,7 @@
 #include "shell/add_hats_request.h"
 #include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
+#include "preview/model_preview.h"
 #include "shell/control_ids.h"
 #include "shell/drop_import.h"
 #include "shell/game_folder_lines.h"
@@ -382,7 +383,16 @@ void Brimwell::onEnter() {
 
 void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlID != BRIMWELL_IMAGE1) return;
-  if (preview_.empty()) {  // an empty image shows what lies beneath it
+  if (preview_.empty() && !previewReason_.empty()) {  // why there is none, in the player's colours
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    RECT text = item.rcItem;
+    InflateRect(&text, -scale(8), -scale(8));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    DrawTextW(item.hDC, previewReason_.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
+    SelectObject(item.hDC, old);
+  } else if (preview_.empty()) {  // an empty image shows what lies beneath it
     RECT r;
     GetWindowRect(item.hwndItem, &r);
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
@@ -422,20 +432,48 @@ void Brimwell::onCatalogueClick() {
   LRESULT index = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
   if (index == LB_ERR || static_cast<std::size_t>(index) >= catalogue_.size()) return;
   const CatalogueEntry& entry = catalogue_[static_cast<std::size_t>(index)];
-  // Read anew at every selection; a missing or broken picture leaves it empty.
-  auto bytes = readWholeFile(platformFileSystem(), entry.previewPath);
-  if (!bytes || !preview_.load(*bytes)) preview_.reset();
-  InvalidateRect(control(BRIMWELL_IMAGE1), nullptr, FALSE);
+  showPreview(entry);
   SetWindowTextW(control(BRIMWELL_TEXT1), widen(entry.fileName).c_str());
   SetWindowTextW(control(BRIMWELL_TEXT2), widen(entry.hatName).c_str());
   showPlacementNote(entry);
 }
 
+// Read anew at every selection. A hat without a picture shows its model,
+// drawn at the box's size; a picture that is there but broken leaves the box
+// empty, and so does a model that can't be drawn, saying why in the box.
+void Brimwell::showPreview(const CatalogueEntry& entry) {
+  FileSystem& fs = platformFileSystem();
+  previewDrawn_ = false;
+  previewReason_.clear();
+  auto kind = fs.query(entry.previewPath);
+  if (kind && *kind == PathKind::Missing) {
+    RECT box;
+    GetClientRect(control(BRIMWELL_IMAGE1), &box);
+    PreviewView view;
+    view.width = box.right;
+    view.height = box.bottom;
+    auto drawn = drawModelFile(fs, Locations{appDir_, {}}.catalogueModel(entry.fileName), view);
+    if (drawn) previewDrawn_ = preview_.loadPixels(drawn->width, drawn->height, drawn->rgb);
+    else previewReason_ = widen(drawn.message());
+    if (!previewDrawn_) preview_.reset();
+  } else {
+    auto bytes = readWholeFile(fs, entry.previewPath);
+    if (!bytes || !preview_.load(*bytes)) preview_.reset();
+  }
+  setAccessibleName(control(BRIMWELL_IMAGE1), previewDrawn_            ? L"Hat preview picture, drawn from the model"
+                                              : previewReason_.empty() ? L"Hat preview picture"
+                                                                       : L"No hat preview: " + previewReason_);
+  InvalidateRect(control(BRIMWELL_IMAGE1), nullptr, FALSE);
+}
+
 void Brimwell::showPlacementNote(const CatalogueEntry& entry) {
   auto placement = loadHatPlacement(platformFileSystem(), Locations{appDir_, gameDir_}, entry.hatName);
-  setLabel(BRIMWELL_PREVIEW, !placement               ? L"Hat preview: its placement file is wrong"
-                             : placement->isOwn()     ? L"Hat preview: a placement of its own"
-                                                      : L"Hat preview");
+  setLabel(BRIMWELL_PREVIEW, !placement                            ? L"Hat preview: its placement file is wrong"
+                             : previewDrawn_ && placement->isOwn() ? L"Drawn from the model; own placement"
+                             : previewDrawn_                       ? L"Hat preview: drawn from the model"
+                             : !previewReason_.empty()             ? L"No preview: the model can't be drawn"
+                             : placement->isOwn()                  ? L"Hat preview: a placement of its own"
+                                                                   : L"Hat preview");
 }
 
 void Brimwell::onPlacement() {

@@ -66,6 +66,7 @@ class Brimwell {
   void onContextMenu(HWND target, LPARAM at);
   void onCatalogueMenu(LPARAM at);
   void onPlacement();
+  void showPreview(const CatalogueEntry& entry);
   void showPlacementNote(const CatalogueEntry& entry);
   void onDropFiles(HDROP drop);
   void onAddHatFiles();
@@ -95,6 +96,8 @@ class Brimwell {
   int dpi_ = 96;
   Picture background_;
   Picture preview_;
+  bool previewDrawn_ = false;   // the preview is the hat's model, drawn
+  std::wstring previewReason_;  // why a hat without a picture shows none
   Surface surface_;
   std::vector<HFONT> fonts_;
   HFONT surfaceFont_ = nullptr;

@@ -23,6 +23,42 @@ bool Picture::load(std::string_view bytes) {
   return picture_ != nullptr;
 }
 
+bool Picture::loadPixels(int width, int height, std::span<const std::uint8_t> rgb) {
+  reset();
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // the first row at the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return false;
+  // Rows of blue, green, red, each padded to four bytes.
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<std::uint8_t*>(bits) + stride * y;
+    const std::uint8_t* from = &rgb[static_cast<std::size_t>(y) * width * 3];
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = from[x * 3 + 2];
+      row[x * 3 + 1] = from[x * 3 + 1];
+      row[x * 3 + 2] = from[x * 3];
+    }
+  }
+  GdiFlush();
+  PICTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.picType = PICTYPE_BITMAP;
+  desc.bmp.hbitmap = bitmap;
+  if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, reinterpret_cast<void**>(&picture_)))) {
+    DeleteObject(bitmap);
+    picture_ = nullptr;
+  }
+  return picture_ != nullptr;
+}
+
 void Picture::reset() {
   if (picture_) picture_->Release();
   picture_ = nullptr;
