@@ -64,11 +64,11 @@ game_files_are() {
 }
 
 # A starter catalogue of demo hats: four hats, one without a preview.
-$runner "$make_demo" "$(win "$work/game")" "$(win "$work/demo")" >/dev/null || exit 1
+$runner "$make_demo" "$(win "$work/game")" "$(win "$work/demo")" --previews >/dev/null || exit 1
 cp -r "$work/game" "$work/game.original"
 mkdir -p "$work/starter"
 for hat in Santa Pumpkin Halo Wizard; do cp "$work/demo/custom_hats/$hat.xom" "$work/starter/"; done
-for hat in Santa Pumpkin Halo; do cp "$here/tools/demo_previews/$hat.jpg" "$work/starter/"; done
+for hat in Santa Pumpkin Halo; do cp "$work/demo/custom_hats/$hat.jpg" "$work/starter/"; done
 setup="$work/Brimwell 1.0 Beta Setup.exe"
 BRIMWELL_PROGRAM_DIR="$program_dir" bash "$here/tools/package.sh" "$work/starter" "$setup" >"$work/package.log" 2>&1
 check "the setup program is built" test -s "$setup"

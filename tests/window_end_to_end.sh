@@ -39,7 +39,7 @@ for dpi in 96 144 192; do
   rm -rf "$work/app" "$work/game" && mkdir -p "$work/app"
   # The command line beside the program, as the setup installs it.
   cp "$program" "$(dirname "$program")/Worms 3D Font.ttf" "$(dirname "$program")/brimwell-cli.exe" "$work/app/"
-  $runner "$make_demo" "$(win "$work/game")" "$(win "$work/app")" --previews "$(win "$here/tools/demo_previews")" || exit 1
+  $runner "$make_demo" "$(win "$work/game")" "$(win "$work/app")" --previews || exit 1
   set_dpi "$dpi" || { echo "could not set the display scaling to $dpi DPI"; exit 1; }
   rm -f "$shots/window-${dpi}dpi".*
   only="${WINDOW_SCENARIO:-}"

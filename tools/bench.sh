@@ -94,7 +94,7 @@ step="timing a 100-hat pack import"
 packwork="$work/pack-native"
 mkdir -p "$packwork/demo" "$packwork/src/hats"
 "$root/build/bench-native/brimwell-make-demo" "$packwork/game" "$packwork/demo" \
-    --previews "$root/tools/demo_previews" >/dev/null
+    --previews >/dev/null
 "$native/brimwell-bench" make-hats 100 "$packwork/src/hats"
 for i in $(seq 100 199); do
   cp "$packwork/demo/custom_hats/Santa.jpg" "$packwork/src/hats/Hat$i.jpg"
@@ -147,7 +147,7 @@ mkdir -p "$app"
 cp "build/bench-windows/Brimwell 1.0 Beta.exe" "build/bench-windows/Worms 3D Font.ttf" "$app/"
 cp "$windows/brimwell-bench-empty-window.exe" "$app/"
 run build/bench-windows/brimwell-make-demo.exe "$(win "$work/game")" "$(win "$app")" \
-    --previews "$(win "$root/tools/demo_previews")" >/dev/null
+    --previews >/dev/null
 run reg add 'HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem' /v InstallDir /t REG_SZ \
     /d "$(win "$work/game")" /f /reg:32 >/dev/null 2>&1
 

@@ -56,7 +56,7 @@ step "laying out the program and a demo game in build/demo"
 cp "build/windows/Brimwell 1.0 Beta.exe" "build/windows/Worms 3D Font.ttf" "build/windows/Worms 3D Font license.txt" \
    build/windows/brimwell-cli.exe "$demo/app/"
 run build/windows/brimwell-make-demo.exe "$(win "$demo/game")" "$(win "$demo/app")" \
-    --previews "$(win "$root/tools/demo_previews")" ||
+    --previews ||
   fail "the demo game could not be made in $demo/game (Wine's output: $log)" \
        "Try: bash tools/build.sh windows, then run this again"
 run reg add 'HKLM\SOFTWARE\CODEMASTERS\Worms 4 Mayhem' /v InstallDir /t REG_SZ /d "$(win "$demo/game")" /f /reg:32 ||

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fileio/file_system.h"
 #include "fileio/paths.h"
+#include "jobs/draw_preview.h"
 #include "tests/model_writer.h"
 
 namespace brimwell::demo {
@@ -169,16 +171,15 @@ Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& 
   return Status::success();
 }
 
-Status copyPreviews(const std::string& appDir, const std::string& previewDir) {
-  std::error_code ec;
-  const fs::path target = pathOf(joinPath(appDir, "\\custom_hats"));
-  fs::create_directories(target, ec);
-  for (const auto& entry : fs::directory_iterator(pathOf(previewDir), ec)) {
-    if (entry.path().extension() != ".jpg") continue;
-    fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::failure("Can't copy the preview " + entry.path().string() + ": " + ec.message());
+Status drawPreviews(const std::string& appDir) {
+  const std::string folder = joinPath(appDir, "\\custom_hats");
+  auto entries = platformFileSystem().list(folder);
+  if (!entries) return entries.status();
+  for (const DirEntry& e : *entries) {
+    if (!e.isFile || e.name.size() < 4 || e.name.substr(e.name.size() - 4) != ".xom") continue;
+    auto drawn = writeDrawnPreview(platformFileSystem(), folder + kPathSeparator + e.name, {}, true);
+    if (!drawn) return drawn.status();
   }
-  if (ec) return Status::failure("Can't read the previews in " + previewDir + ": " + ec.message());
   return Status::success();
 }
 

@@ -37,8 +37,9 @@ Status makeGame(const std::string& gameDir, std::size_t tableBytes = 0);
 // at least `hatBytes` (8 KB when 0).
 Status makeCatalogue(const std::string& appDir, const std::vector<std::string>& fileNames, std::size_t hatBytes = 0);
 
-// Copies the preview pictures (*.jpg) of `previewDir` into custom_hats.
-Status copyPreviews(const std::string& appDir, const std::string& previewDir);
+// Draws every catalogue hat's preview from its model, as
+// `brimwell-cli preview` does, into <hat name>.jpg beside it.
+Status drawPreviews(const std::string& appDir);
 
 // Writes a file (creating its folders) with std::filesystem; for fixtures.
 Status writeFixtureFile(const std::string& path, std::string_view content);

@@ -39,22 +39,6 @@ convert -size 256x256 xc:none \
   -define icon:auto-resize=48,32,16 "$out/brimwell.ico"
 echo "wrote $out/background.jpg, $out/window_background.jpg and $out/brimwell.ico"
 
-# Preview pictures for the demo catalogue (drawn by hand, not from the hats' meshes).
-mkdir -p tools/demo_previews
-colours=('#ff8a65' '#ffd54f' '#aed581' '#4fc3f7' '#ba68c8' '#f06292' '#4db6ac' '#ffb74d' '#90a4ae' '#dce775')
-i=0
-for hat in Santa Pumpkin Pilot "Red hat" Creepy_brown1 Halo Wizard Bunny "Traffic Cone" Party Fez Sombrero \
-           Beanie Antlers Propeller Tiara Jester Nightcap "Salt&Pepper" Helmet_green; do
-  convert -size 280x190 gradient:"${colours[$((i % 10))]}"-'#fffbe6' \
-    -fill '#c8102e' -stroke '#4a0010' -strokewidth 3 \
-    -draw 'roundrectangle 110,30 170,110 8,8' -draw 'ellipse 140,112 64,14 0,360' \
-    -stroke none -fill '#ffd400' -draw 'rectangle 112,92 168,104' \
-    -font "$font" -pointsize 24 -fill '#3a2a10' -gravity south -annotate +0+14 "$hat" \
-    -quality 85 "tools/demo_previews/$hat.jpg"
-  i=$((i + 1))
-done
-echo "wrote tools/demo_previews"
-
 # The setup's pictures: the wizard's side picture (155 x 310) and header
 # (150 x 57, the size of the wizard's header picture, so nothing is squeezed;
 # white like the header around it, which may be wider) as 32-bit bitmaps,

@@ -7,21 +7,22 @@
 #include "tools/demo_game.h"
 
 int main(int argc, char** argv) {
-  std::string gameDir, appDir, previews;
+  std::string gameDir, appDir;
+  bool previews = false;
   std::size_t tableBytes = 0, hatBytes = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--previews" && i + 1 < argc) {
-      previews = argv[++i];
+    if (a == "--previews") {
+      previews = true;
     } else if (a == "--table-mb" && i + 1 < argc) {
       tableBytes = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10)) << 20;
     } else if (a == "--hat-kb" && i + 1 < argc) {
       hatBytes = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10)) << 10;
     } else if (a == "--help" || a == "-h" || (!a.empty() && a[0] == '-')) {
-      std::cout << "Usage: brimwell-make-demo GAME_DIR [APP_DIR] [--table-mb N] [--hat-kb N] [--previews DIR]\n"
+      std::cout << "Usage: brimwell-make-demo GAME_DIR [APP_DIR] [--table-mb N] [--hat-kb N] [--previews]\n"
                    "Writes a demo game (attachment table and the 17 slot model files) into\n"
                    "GAME_DIR and, if given, a demo catalogue into APP_DIR/custom_hats, with\n"
-                   "the preview pictures of DIR. Every model is a small well-formed hat (of at\n"
+                   "each hat's preview drawn from its model (--previews). Every model is a small well-formed hat (of at\n"
                    "least N KB for the catalogue's with --hat-kb).\n";
       return a == "--help" || a == "-h" ? 0 : 2;
     } else if (gameDir.empty()) {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   brimwell::Status made = brimwell::demo::makeGame(gameDir, tableBytes);
   if (made && !appDir.empty())
     made = brimwell::demo::makeCatalogue(appDir, brimwell::demo::catalogueFiles(), hatBytes);
-  if (made && !appDir.empty() && !previews.empty()) made = brimwell::demo::copyPreviews(appDir, previews);
+  if (made && !appDir.empty() && previews) made = brimwell::demo::drawPreviews(appDir);
   if (!made) {
     std::cerr << "brimwell-make-demo: " << made.message() << "\n";
     return 1;
