@@ -34,9 +34,16 @@ ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream) { return memoryOf(stream).p
 
 long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   ZipMemory& m = memoryOf(stream);
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+    // minizip steps back over an extra field it has read with a negative
+    // offset in the unsigned type, as fseek would take it.
+    const auto step = static_cast<std::int64_t>(offset);
+    if (step < 0 ? static_cast<std::uint64_t>(-(step + 1)) >= m.position : offset > UINT64_MAX - m.position) return -1;
+    m.position += offset;  // wraps back for a negative step
+    return 0;
+  }
   std::uint64_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m.position;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = m.bytes->size();
+  if (origin == ZLIB_FILEFUNC_SEEK_END) base = m.bytes->size();
   else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
   if (offset > UINT64_MAX - base) return -1;
   m.position = base + offset;

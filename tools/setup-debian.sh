@@ -40,9 +40,10 @@ SRC
   need_update=1
 fi
 
-packages=(cmake ninja-build g++ dpkg-dev zlib1g-dev libstb-dev)
+packages=(cmake ninja-build g++ dpkg-dev zlib1g-dev libstb-dev unicode-data)
 if [ "$cli_only" -eq 0 ]; then
   packages+=(libgtest-dev g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
+             p7zip-full libarchive-tools
              clang-14 libclang-rt-14-dev libz-mingw-w64-dev)
 fi
 missing=()
