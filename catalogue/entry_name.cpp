@@ -1,5 +1,6 @@
 #include "catalogue/entry_name.h"
 
+#include "catalogue/catalogue_name.h"
 #include "catalogue/hat_name.h"
 
 namespace brimwell {
@@ -19,6 +20,8 @@ std::string entryNameProblem(std::string_view entry) {
   if (Extract(entry).empty())
     return quoted + " has no hat name: its file name starts with a dot. Rename the file so that its "
                     "name starts with the hat's name.";
+  // The names import refuses are refused here too, for a catalogue filled by hand.
+  if (std::string why = catalogueNameProblem(entry); !why.empty()) return why + " Rename the file.";
   return {};
 }
 

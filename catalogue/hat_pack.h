@@ -1,12 +1,15 @@
 #pragma once
 // Hat packs: .zip archives in which modders pass hats around. Reading takes
 // every model (.xom) at any folder depth with the preview (.jpg) and the
-// placement file named after its hat in the same folder; writing puts each
-// hat's files at the top level. The whole archive is read, or written, in
-// one piece through the FileSystem.
+// placement file named after its hat in the same folder, names as the modder
+// wrote them (UTF-8 by the flag, the Unicode path field or the bytes
+// themselves, else code page 437) and leaves out what macOS adds
+// (__MACOSX/, ._*, .DS_Store); writing puts each hat's files at the top
+// level. The whole archive is read, or written, in one piece through the
+// FileSystem.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +33,10 @@ struct PackedHat {
   std::string entry;     // the model's path in the pack, for messages ("hats/Fez.xom")
   std::string fileName;  // the model's file name ("Fez.xom")
   std::string model;
-  std::optional<std::string> preview;    // "<hat name>.jpg" from the same folder
-  std::optional<std::string> placement;  // "<hat name>.placement" from the same folder
+  // "<hat name>.jpg" and "<hat name>.placement" from the same folder, or
+  // null. Models of one hat name share these bytes: each entry is unpacked once.
+  std::shared_ptr<const std::string> preview;
+  std::shared_ptr<const std::string> placement;
 };
 
 // Whether the file name says .zip, or another archive Brimwell refuses.
@@ -45,7 +50,10 @@ Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& pa
 // Writes the catalogue files' models with their previews and placement
 // files at the top level of a new pack at `out` (written safely). A hat
 // without a preview gets one drawn from its model, when it can be drawn.
+// Refused before anything is written when import would refuse the pack (a
+// name against the catalogue's rule, the size caps), and when `out` exists
+// unless `replace`.
 Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& out,
-                    const std::vector<std::string>& catalogueFiles);
+                    const std::vector<std::string>& catalogueFiles, bool replace);
 
 }  // namespace brimwell

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "fileio/ascii_text.h"
 #include "fileio/file_ops.h"
+#include "catalogue/catalogue_name.h"
 #include "catalogue/hat_name.h"
 #include "catalogue/hat_pack.h"
+#include "catalogue/nfc.h"
 #include "catalogue/zip_in_memory.h"
 
 namespace brimwell {
@@ -70,6 +74,42 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
+std::uint32_t crcOf(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Info-ZIP's "Unicode path" extra field (0x7075): version 1, the CRC of the
+// name in the header, then the name in UTF-8. Taken only while that CRC
+// matches, since a tool that renamed the entry may have left a stale one.
+std::optional<std::string> unicodePathField(std::string_view extra, std::string_view headerName) {
+  for (std::size_t at = 0; at + 4 <= extra.size();) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(extra[i])); };
+    const std::uint32_t id = byte(at) | byte(at + 1) << 8, size = byte(at + 2) | byte(at + 3) << 8;
+    if (at + 4 + size > extra.size()) break;
+    if (id == 0x7075 && size >= 5 && byte(at + 4) == 1) {
+      const std::uint32_t crc = byte(at + 5) | byte(at + 6) << 8 | byte(at + 7) << 16 | byte(at + 8) << 24;
+      const std::string_view name = extra.substr(at + 9, size - 5);
+      if (crc == crcOf(headerName) && isValidUtf8(name)) return std::string(name);
+    }
+    at += 4 + size;
+  }
+  return std::nullopt;
+}
+
+// The entry's name as its maker wrote it: UTF-8 when flagged (broken UTF-8
+// there is refused), else the Unicode path field, else the bytes themselves
+// when they are valid UTF-8 (as today's archivers write them without the
+// flag), else code page 437; then in normalization form C.
+std::optional<std::string> entryName(std::string_view raw, unsigned long flag, std::string_view extra) {
+  if (flag & kUtf8NameFlag) {
+    if (!isValidUtf8(raw)) return std::nullopt;
+    return toNfc(raw);
+  }
+  if (auto unicode = unicodePathField(extra, raw)) return toNfc(*unicode);
+  return toNfc(isValidUtf8(raw) ? std::string(raw) : fromCodePage437(raw));
+}
+
 // Why an entry's name may not be unpacked anywhere, or "".
 std::string unsafeNameProblem(const std::string& name) {
   if (name.empty()) return "has no name";
@@ -88,20 +128,29 @@ std::string unsafeNameProblem(const std::string& name) {
   return "";
 }
 
-// A name Windows takes as a file name in custom_hats.
-bool fitsTheCatalogue(std::string_view fileName) {
-  if (fileName.empty() || fileName.back() == '.' || fileName.back() == ' ') return false;
-  return fileName.find_first_of("<>:\"|?*") == std::string_view::npos;
+std::string folderPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
+std::string filePart(const std::string& name) { return name.substr(name.rfind('/') + 1); }
+
+// What macOS's archiver adds beside every file: resource forks under
+// __MACOSX/ and as ._<name>, and the folder's .DS_Store. Never hats.
+bool isMacCompanion(const std::string& name) {
+  const std::string file = filePart(name);
+  return name.rfind("__MACOSX/", 0) == 0 || file.rfind("._", 0) == 0 || file == ".DS_Store";
+}
+
+// Whether `file` is "<hat name><ending>", in any letter case as a player
+// on any system would pair them ("TURBAN.JPG" is Turban's preview).
+bool isHatFile(const std::string& file, const std::string& hatName, std::string_view ending) {
+  if (!endsWithIgnoringCase(file, ending)) return false;
+  const std::string stem = file.substr(0, file.size() - ending.size());
+  return equalsIgnoringAsciiCase(stem, hatName) || sameCatalogueName(stem, hatName);
 }
 
 struct Entry {
-  std::string name;  // UTF-8, separators as "/"
+  std::string name;  // UTF-8 in form C, separators as "/"
   unz64_file_pos position;
   unz_file_info64 info;
 };
-
-std::string folderPart(const std::string& name) { return name.substr(0, name.rfind('/') + 1); }
-std::string filePart(const std::string& name) { return name.substr(name.rfind('/') + 1); }
 
 class PackReader {
  public:
@@ -118,26 +167,29 @@ class PackReader {
     if (!zip_) return refuse("is not a .zip archive, or it is damaged or incomplete");
     std::vector<Entry> entries;
     std::uint64_t unpacked = 0;
+    std::size_t listed = 0;
     for (int at = unzGoToFirstFile(zip_); at != UNZ_END_OF_LIST_OF_FILE; at = unzGoToNextFile(zip_)) {
       if (at != UNZ_OK) return refuse("is damaged: its list of files can't be read");
-      if (entries.size() == kPackEntryLimit)
+      if (listed++ == kPackEntryLimit)
         return refuse("holds more than " + std::to_string(kPackEntryLimit) + " files");
       Entry e{};
-      char raw[1024];
-      if (unzGetCurrentFileInfo64(zip_, &e.info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      std::string raw(1024, '\0');
+      std::string extra(0xFFFF, '\0');
+      if (unzGetCurrentFileInfo64(zip_, &e.info, raw.data(), raw.size(), extra.data(), extra.size(), nullptr, 0) !=
+              UNZ_OK ||
           unzGetFilePos64(zip_, &e.position) != UNZ_OK)
         return refuse("is damaged: its list of files can't be read");
-      const std::string_view rawName(raw, std::min<std::size_t>(e.info.size_filename, sizeof raw - 1));
-      if (e.info.flag & kUtf8NameFlag) {
-        if (!isValidUtf8(rawName)) return refuse("names a file in broken UTF-8");
-        e.name = std::string(rawName);
-      } else {
-        e.name = fromCodePage437(rawName);
-      }
+      raw.resize(std::min<std::size_t>(e.info.size_filename, raw.size() - 1));
+      extra.resize(std::min<std::size_t>(e.info.size_file_extra, extra.size()));
+      auto name = entryName(raw, e.info.flag, extra);
+      if (!name) return refuse("names a file in broken UTF-8");
+      e.name = std::move(*name);
       if (std::string why = unsafeNameProblem(e.name); !why.empty())
         return refuse("holds \"" + e.name + "\", which " + why);
       std::replace(e.name.begin(), e.name.end(), '\\', '/');
-      if (e.name.back() == '/') continue;  // a folder
+      if (e.name.back() == '/' || isMacCompanion(e.name)) continue;  // a folder, or what macOS adds
+      // Each entry counts once: it is unpacked at most once, however many
+      // models share it.
       unpacked += e.info.uncompressed_size;
       if (unpacked > kPackUnpackedLimit)
         return refuse("would unpack to more than " + std::to_string(kPackUnpackedLimit >> 20) + " MB");
@@ -161,41 +213,60 @@ class PackReader {
 
   Result<std::vector<PackedHat>> hats(const std::vector<Entry>& entries) {
     std::vector<PackedHat> found;
-    std::map<std::string, std::string> entryOfModel;  // lower-case file name -> entry
-    for (const Entry& e : entries) {
+    std::vector<const Entry*> models;
+    std::vector<std::shared_ptr<const std::string>> unpacked(entries.size());
+    auto bytesOf = [&](std::size_t index) -> Result<std::shared_ptr<const std::string>> {
+      if (!unpacked[index]) {
+        auto bytes = unpack(entries[index], true);
+        if (!bytes) return bytes.status();
+        unpacked[index] = std::make_shared<const std::string>(std::move(*bytes));
+      }
+      return unpacked[index];
+    };
+    std::vector<bool> used(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Entry& e = entries[i];
       const std::string file = filePart(e.name);
       if (!endsWithIgnoringCase(file, ".xom")) continue;
-      if (!fitsTheCatalogue(file)) return refuse("holds \"" + e.name + "\", whose name Windows does not take for a file");
-      std::string key = file;
-      for (char& c : key) c = asciiLower(c);
-      auto [at, fresh] = entryOfModel.emplace(key, e.name);
-      if (!fresh)
-        return refuse("holds two models named " + file + " (\"" + at->second + "\" and \"" + e.name +
-                      "\"); keep one of them");
-      auto model = unpack(e);
+      if (std::string why = catalogueNameProblem(file); !why.empty())
+        return refuse("holds \"" + e.name + "\": " + why);
+      for (const Entry* other : models)
+        if (sameCatalogueName(filePart(other->name), file))
+          return refuse("holds two models named " + file + " (\"" + other->name + "\" and \"" + e.name +
+                        "\"); keep one of them");
+      models.push_back(&e);
+      auto model = unpack(e, true);
       if (!model) return model.status();
+      used[i] = true;
       PackedHat hat{e.name, file, std::move(*model), {}, {}};
       const std::string hatName = Extract(file);
-      for (const Entry& other : entries) {
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry& other = entries[k];
         if (folderPart(other.name) != folderPart(e.name)) continue;
         const std::string otherFile = filePart(other.name);
-        std::optional<std::string>* slot = equalsIgnoringAsciiCase(otherFile, hatName + ".jpg")         ? &hat.preview
-                                           : equalsIgnoringAsciiCase(otherFile, hatName + ".placement") ? &hat.placement
-                                                                                                         : nullptr;
+        const bool preview = isHatFile(otherFile, hatName, ".jpg");
+        const bool placement = isHatFile(otherFile, hatName, ".placement");
+        std::shared_ptr<const std::string>* slot = preview ? &hat.preview : placement ? &hat.placement : nullptr;
         if (!slot || *slot) continue;
-        auto bytes = unpack(other);
+        auto bytes = bytesOf(k);
         if (!bytes) return bytes.status();
+        used[k] = true;
         *slot = std::move(*bytes);
       }
       found.push_back(std::move(hat));
     }
     if (found.empty()) return refuse("holds no hat model (.xom)");
+    // What no hat takes is not kept, but its check sum is checked all the same.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!used[i])
+        if (auto checked = unpack(entries[i], false); !checked) return checked.status();
     return found;
   }
 
-  // The entry's bytes, inflated here so that the declared size bounds the
-  // output and the CRC is checked whatever minizip would let through.
-  Result<std::string> unpack(const Entry& e) {
+  // The entry's bytes (or, when !keep, only its check), inflated here as
+  // they are read, so that the declared size bounds the output and the CRC
+  // is checked whatever minizip would let through.
+  Result<std::string> unpack(const Entry& e, bool keep) {
     const std::string damaged = "holds \"" + e.name + "\", which is damaged";
     if (e.info.flag & kEncryptedFlag) return refuse("holds \"" + e.name + "\", which is encrypted");
     if (e.info.compression_method != 0 && e.info.compression_method != Z_DEFLATED)
@@ -204,43 +275,59 @@ class PackReader {
     int method = 0, level = 0;
     if (unzGoToFilePos64(zip_, &position) != UNZ_OK || unzOpenCurrentFile2(zip_, &method, &level, 1) != UNZ_OK)
       return refuse(damaged);
-    std::string packed;
-    char chunk[64 * 1024];
-    for (;;) {
-      const int got = unzReadCurrentFile(zip_, chunk, sizeof chunk);
-      if (got < 0) {
-        unzCloseCurrentFile(zip_);
-        return refuse(damaged);
-      }
-      if (got == 0) break;
-      packed.append(chunk, static_cast<std::size_t>(got));
+    const bool stored = e.info.compression_method == 0;
+    z_stream z{};
+    if (!stored && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+      unzCloseCurrentFile(zip_);
+      return refuse(damaged);
     }
-    unzCloseCurrentFile(zip_);
-    if (packed.size() != e.info.compressed_size) return refuse(damaged);
-
     const std::uint64_t declared = e.info.uncompressed_size;
     std::string data;
-    if (e.info.compression_method == 0) {
-      data = std::move(packed);
-      if (data.size() != declared) return refuse(damaged);
-    } else {
-      z_stream z{};
-      if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return refuse(damaged);
-      // One byte more than declared shows data that goes on beyond it.
-      data.resize(static_cast<std::size_t>(declared) + 1);
-      z.next_in = reinterpret_cast<Bytef*>(packed.data());
-      z.avail_in = static_cast<uInt>(packed.size());
-      z.next_out = reinterpret_cast<Bytef*>(data.data());
-      z.avail_out = static_cast<uInt>(data.size());
-      const int end = inflate(&z, Z_FINISH);
-      const std::uint64_t produced = z.total_out;
-      inflateEnd(&z);
-      if (produced > declared)
-        return refuse("holds \"" + e.name + "\", which unpacks to more than the size the pack declares for it");
-      if (end != Z_STREAM_END || produced != declared) return refuse(damaged);
-      data.resize(static_cast<std::size_t>(declared));
+    if (keep) data.reserve(static_cast<std::size_t>(declared));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t packed = 0, produced = 0;
+    bool ended = stored, broken = false;
+    std::vector<char> in(64 * 1024), out(64 * 1024);
+    auto take = [&](const char* bytes, std::size_t count) {
+      produced += count;
+      if (produced > declared) return false;
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(count));
+      if (keep) data.append(bytes, count);
+      return true;
+    };
+    bool tooLong = false;
+    for (;;) {
+      const int got = unzReadCurrentFile(zip_, in.data(), static_cast<unsigned>(in.size()));
+      if (got < 0) broken = true;
+      if (got <= 0) break;
+      packed += static_cast<std::uint64_t>(got);
+      if (stored) {
+        if (!take(in.data(), static_cast<std::size_t>(got))) tooLong = true;
+        if (tooLong) break;
+        continue;
+      }
+      if (ended) {  // packed bytes after the end of the deflate stream
+        broken = true;
+        break;
+      }
+      z.next_in = reinterpret_cast<Bytef*>(in.data());
+      z.avail_in = static_cast<uInt>(got);
+      while (z.avail_in > 0 && !ended && !tooLong && !broken) {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        const int result = inflate(&z, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) broken = true;
+        if (!take(out.data(), out.size() - z.avail_out)) tooLong = true;
+        if (result == Z_STREAM_END) ended = true;
+        else if (result == Z_BUF_ERROR && z.avail_in > 0) broken = true;
+      }
+      if (tooLong || broken) break;
     }
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    unzCloseCurrentFile(zip_);
+    if (!stored) inflateEnd(&z);
+    if (tooLong)
+      return refuse("holds \"" + e.name + "\", which unpacks to more than the size the pack declares for it");
+    if (broken || !ended || packed != e.info.compressed_size || produced != declared) return refuse(damaged);
     if (crc != e.info.crc) return refuse("holds \"" + e.name + "\", whose check sum (CRC) does not match: it is damaged");
     return data;
   }

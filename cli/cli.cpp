@@ -238,6 +238,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     err << "brimwell-cli: " << o.command->name << " needs at least one file or folder\n";
     return std::nullopt;
   }
+  if (o.command->arguments == Arguments::OutAndFiles && o.arguments.size() < 2) {
+    err << "brimwell-cli: " << o.command->name << " needs the file to write and at least one catalogue file\n"
+        << "Usage: brimwell-cli [OPTIONS] " << o.command->synopsis << "\n";
+    return std::nullopt;
+  }
   if (o.command->arguments == Arguments::OneFile && o.arguments.size() != 1) {
     err << "brimwell-cli: " << o.command->name << " needs one catalogue file\n";
     return std::nullopt;

@@ -51,7 +51,8 @@ struct CommandContext {
   }
 };
 
-enum class Arguments { None, Files, Paths, OneFile };
+// OutAndFiles: a file to write, then at least one catalogue file.
+enum class Arguments { None, Files, Paths, OneFile, OutAndFiles };
 // Yes: the game's folder is found first and a folder without the game is
 // refused; FolderOnly: found, but the command runs even when it does not
 // hold the game (where shows such a folder and says so itself).

@@ -1,22 +1,30 @@
 // Import of model files, folders and hat packs into custom_hats: what each
-// source gives, the model check, same-name rules and --replace, and each file
-// written safely, preview and placement before the model.
+// source gives, the model and placement checks, the name rule, same-name
+// rules and --replace, and each file written safely, preview and placement
+// before the model. What the catalogue holds is compared again under the
+// run lock, so that two imports at once never replace each other's hats.
 #include "jobs/import.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_name.h"
+#include "catalogue/hat_name.h"
 #include "fileio/ascii_text.h"
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "game/model_check.h"
-#include "jobs/run_lock.h"
 #include "game/placement.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/hat_name.h"
+#include "jobs/run_lock.h"
 #include "model/xom_model.h"
 
 namespace brimwell {
 namespace {
+
+// Folders below a folder that is imported, as deep as a pack's are read.
+constexpr int kFolderDepthLimit = 16;
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() && equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
@@ -24,58 +32,182 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
 
-// The preview beside a model: "<folder><hat name>.jpg".
-std::string previewBeside(const std::string& model) { return folderOf(model) + Extract(fileNameOf(model)) + ".jpg"; }
+// What macOS leaves beside files on other disks: never hats.
+bool isMacCompanion(std::string_view name) { return name.rfind("._", 0) == 0 || name == ".DS_Store" || name == "__MACOSX"; }
+
+// Where a candidate's file comes from: a loose file, or bytes from a pack.
+struct Source {
+  std::string path;
+  const std::string* bytes = nullptr;
+};
+
+// Compares the catalogue's files with a candidate's, reading each pair once
+// in a pass: models of one hat name share a preview and a placement file.
+class Comparer {
+ public:
+  Comparer(FileSystem& fs) : fs_(fs) {}
+
+  Result<ImportState> state(const std::string& target, const Source& source) {
+    const auto key = std::make_pair(target, source.bytes ? static_cast<const void*>(source.bytes) : nullptr);
+    if (source.bytes) {
+      if (auto known = seen_.find(key); known != seen_.end()) return known->second;
+    }
+    auto kind = fs_.query(target);
+    if (!kind) return kind.status();
+    ImportState found = ImportState::New;
+    if (*kind != PathKind::Missing) {
+      if (source.bytes) {
+        auto current = readWholeFile(fs_, target);
+        if (!current) return current.status();
+        found = *current == *source.bytes ? ImportState::SameBytes : ImportState::OtherBytes;
+      } else {
+        auto same = filesHaveSameBytes(fs_, source.path, target);
+        if (!same) return same.status();
+        found = *same ? ImportState::SameBytes : ImportState::OtherBytes;
+      }
+    }
+    if (source.bytes) seen_[key] = found;
+    return found;
+  }
+
+  // What this pass wrote: the catalogue now has those bytes there.
+  void wrote(const std::string& target, const Source& source) {
+    if (source.bytes) seen_[{target, source.bytes}] = ImportState::SameBytes;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::map<std::pair<std::string, const void*>, ImportState> seen_;
+};
+
+Source modelSource(const ImportCandidate& c) { return c.packed ? Source{{}, &c.packed->model} : Source{c.source, nullptr}; }
+Source previewSource(const ImportCandidate& c) {
+  return c.packed ? Source{{}, c.packed->preview.get()} : Source{c.sourcePreview, nullptr};
+}
+Source placementSource(const ImportCandidate& c) {
+  return c.packed ? Source{{}, c.packed->placement.get()} : Source{c.sourcePlacement, nullptr};
+}
+bool hasPreview(const ImportCandidate& c) { return c.packed ? c.packed->preview != nullptr : !c.sourcePreview.empty(); }
+bool hasPlacement(const ImportCandidate& c) {
+  return c.packed ? c.packed->placement != nullptr : !c.sourcePlacement.empty();
+}
+
+// The candidate's states against the catalogue as it is now, and the
+// catalogue's spelling of its name when it has that hat under another one.
+Status compareWithCatalogue(const Locations& where, const std::vector<CatalogueEntry>& catalogue,
+                            Comparer& comparer, ImportCandidate& c) {
+  c.state = c.previewState = c.placementState = ImportState::New;
+  auto known = std::find_if(catalogue.begin(), catalogue.end(),
+                            [&](const CatalogueEntry& e) { return sameCatalogueName(e.fileName, c.fileName); });
+  if (known != catalogue.end()) {
+    c.fileName = known->fileName;
+    auto state = comparer.state(where.catalogueModel(c.fileName), modelSource(c));
+    if (!state) return state.status();
+    c.state = *state;
+  }
+  const std::string hat = Extract(c.fileName);
+  if (hasPreview(c)) {
+    auto state = comparer.state(where.cataloguePreview(hat), previewSource(c));
+    if (!state) return state.status();
+    c.previewState = *state;
+  }
+  if (hasPlacement(c)) {
+    auto state = comparer.state(where.cataloguePlacement(hat), placementSource(c));
+    if (!state) return state.status();
+    c.placementState = *state;
+  }
+  return Status::success();
+}
+
+// What must hold of the files the import would write: a model the game can
+// load and a placement file that reads.
+Status checkContent(FileSystem& fs, const ImportCandidate& c) {
+  if (c.state != ImportState::SameBytes) {
+    if (c.packed) {
+      if (auto model = readXomModel(c.packed->model, c.source, XomRead::Check); !model) return model.status();
+    } else if (Status model = checkModelFile(fs, c.source); !model) {
+      return model;
+    }
+  }
+  if (hasPlacement(c) && c.placementState != ImportState::SameBytes) {
+    std::string text;
+    if (c.packed) {
+      text = *c.packed->placement;
+    } else {
+      auto read = readWholeFile(fs, c.sourcePlacement);
+      if (!read) return read.status();
+      text = std::move(*read);
+    }
+    if (auto placement = parsePlacement(text, c.packed ? c.source + " placement" : c.sourcePlacement); !placement)
+      return placement.status();
+  }
+  return Status::success();
+}
 
 struct Planner {
   FileSystem& fs;
   const Locations& where;
   std::vector<CatalogueEntry> catalogue;
+  Comparer comparer;
   ImportPlan plan;
-  std::vector<std::string> otherFiles;  // not models: refused unless they are a model's preview
+  std::vector<std::string> otherFiles;  // not models: refused unless they are a model's preview or placement
+  std::map<std::string, std::vector<DirEntry>> folders;  // listings, each read once
 
-  void addModel(const std::string& path) {
-    const std::string name(fileNameOf(path));
-    auto taken = std::find_if(plan.models.begin(), plan.models.end(),
-                              [&](const ImportCandidate& c) { return equalsIgnoringAsciiCase(c.fileName, name); });
-    if (taken != plan.models.end()) {
-      if (taken->source != path)
-        plan.problems.push_back(path + " has the same name as " + taken->source + "; only the first was taken.");
+  // The file beside `model` named "<hat name><ending>", its ending in any
+  // letter case ("Fez.JPG" on every system), or "" when there is none.
+  std::string besideModel(const std::string& model, std::string_view ending) {
+    const std::string folder = folderOf(model);
+    const std::string hat = Extract(fileNameOf(model));
+    const std::string exact = folder + hat + std::string(ending);
+    if (auto kind = fs.query(exact); kind && *kind == PathKind::File) return exact;
+    auto listing = folders.find(folder);
+    if (listing == folders.end()) {
+      auto listed = fs.list(folder.empty() ? "." : folder);
+      listing = folders.emplace(folder, listed ? std::move(*listed) : std::vector<DirEntry>{}).first;
+    }
+    for (const DirEntry& e : listing->second)
+      if (e.isFile && endsWithIgnoringCase(e.name, ending) &&
+          sameCatalogueName(std::string_view(e.name).substr(0, e.name.size() - ending.size()), hat))
+        return folder + e.name;
+    return "";
+  }
+
+  const ImportCandidate* taken(const std::string& fileName) const {
+    for (const ImportCandidate& c : plan.models)
+      if (sameCatalogueName(c.fileName, fileName)) return &c;
+    return nullptr;
+  }
+
+  // Checks the candidate and adds it, or says why not.
+  void take(ImportCandidate candidate) {
+    if (Status s = compareWithCatalogue(where, catalogue, comparer, candidate); !s) {
+      plan.problems.push_back(s.message());
       return;
     }
-    ImportCandidate candidate{path, {}, name, ImportState::New, {}};
-    auto known = std::find_if(catalogue.begin(), catalogue.end(),
-                              [&](const CatalogueEntry& e) { return equalsIgnoringAsciiCase(e.fileName, name); });
-    if (known != catalogue.end()) {
-      candidate.fileName = known->fileName;
-      auto same = filesHaveSameBytes(fs, path, where.catalogueModel(known->fileName));
-      if (!same) {
-        plan.problems.push_back(same.message());
-        return;
-      }
-      candidate.state = *same ? ImportState::SameBytes : ImportState::OtherBytes;
-    }
-    // A file that is not a model would only make the game fail later.
-    if (candidate.state != ImportState::SameBytes) {
-      if (Status model = checkModelFile(fs, path); !model) {
-        plan.problems.push_back(model.message());
-        return;
-      }
-    }
-    const std::string preview = previewBeside(path);
-    if (auto kind = fs.query(preview); kind && *kind == PathKind::File) {
-      candidate.sourcePreview = preview;
-      // The hat's name may lead to a picture another model brought.
-      const std::string kept = where.cataloguePreview(Extract(candidate.fileName));
-      auto there = fs.query(kept);
-      auto same = there && *there != PathKind::Missing ? filesHaveSameBytes(fs, preview, kept) : Result<bool>(false);
-      if (!there || !same) {
-        plan.problems.push_back(!there ? there.message() : same.message());
-        return;
-      }
-      if (*there != PathKind::Missing) candidate.previewState = *same ? ImportState::SameBytes : ImportState::OtherBytes;
+    if (Status s = checkContent(fs, candidate); !s) {
+      plan.problems.push_back(s.message());
+      return;
     }
     plan.models.push_back(std::move(candidate));
+  }
+
+  void addModel(const std::string& path) {
+    const std::string name = catalogueName(fileNameOf(path));
+    if (const ImportCandidate* first = taken(name)) {
+      if (first->source != path)
+        plan.problems.push_back(path + " has the same name as " + first->source + "; only the first was taken.");
+      return;
+    }
+    if (std::string why = catalogueNameProblem(name); !why.empty()) {
+      plan.problems.push_back(path + " was not added: " + why);
+      return;
+    }
+    ImportCandidate candidate;
+    candidate.source = path;
+    candidate.fileName = name;
+    candidate.sourcePreview = besideModel(path, ".jpg");
+    candidate.sourcePlacement = besideModel(path, ".placement");
+    take(std::move(candidate));
   }
 
   // Every hat of a pack, by the rules of a model file; a pack that is not
@@ -88,71 +220,52 @@ struct Planner {
     }
     for (PackedHat& hat : *hats) {
       const std::string source = path + " (" + hat.entry + ")";
-      auto taken = std::find_if(plan.models.begin(), plan.models.end(),
-                                [&](const ImportCandidate& c) { return equalsIgnoringAsciiCase(c.fileName, hat.fileName); });
-      if (taken != plan.models.end()) {
-        plan.problems.push_back(source + " has the same name as " + taken->source + "; only the first was taken.");
+      if (const ImportCandidate* first = taken(hat.fileName)) {
+        plan.problems.push_back(source + " has the same name as " + first->source + "; only the first was taken.");
         continue;
       }
-      ImportCandidate candidate{source, {}, hat.fileName, ImportState::New, {}};
-      auto known = std::find_if(catalogue.begin(), catalogue.end(),
-                                [&](const CatalogueEntry& e) { return equalsIgnoringAsciiCase(e.fileName, hat.fileName); });
-      if (known != catalogue.end()) {
-        candidate.fileName = known->fileName;
-        auto current = readWholeFile(fs, where.catalogueModel(known->fileName));
-        if (!current) {
-          plan.problems.push_back(current.message());
-          continue;
-        }
-        candidate.state = *current == hat.model ? ImportState::SameBytes : ImportState::OtherBytes;
-      }
-      if (candidate.state != ImportState::SameBytes) {
-        if (auto model = readXomModel(hat.model, source, XomRead::Check); !model) {
-          plan.problems.push_back(model.message());
-          continue;
-        }
-        if (hat.placement) {
-          if (auto placement = parsePlacement(*hat.placement, source + " placement"); !placement) {
-            plan.problems.push_back(placement.message());
-            continue;
-          }
-        }
-      }
-      if (hat.preview) {
-        candidate.sourcePreview = hat.entry;
-        // The hat's name may lead to a picture another model brought.
-        const std::string kept = where.cataloguePreview(Extract(candidate.fileName));
-        auto there = fs.query(kept);
-        auto current = there && *there != PathKind::Missing ? readWholeFile(fs, kept) : Result<std::string>(std::string());
-        if (!there || !current) {
-          plan.problems.push_back(!there ? there.message() : current.message());
-          continue;
-        }
-        if (*there != PathKind::Missing)
-          candidate.previewState = *current == *hat.preview ? ImportState::SameBytes : ImportState::OtherBytes;
-      }
+      ImportCandidate candidate;
+      candidate.source = source;
+      candidate.fileName = hat.fileName;
+      if (hat.preview) candidate.sourcePreview = hat.entry;
+      if (hat.placement) candidate.sourcePlacement = hat.entry;
       candidate.packed = std::make_shared<const PackedHat>(std::move(hat));
-      plan.models.push_back(std::move(candidate));
+      take(std::move(candidate));
     }
   }
 
-  void addFolder(const std::string& folder) {
+  // The model files of the folder and of the folders below it, by path.
+  bool collect(const std::string& folder, int depth, std::vector<std::string>& models) {
     auto listed = fs.list(folder);
     if (!listed) {
       plan.problems.push_back(listed.message());
-      return;
+      return false;
     }
-    std::vector<std::string> names;
-    for (const DirEntry& e : *listed)
-      if (e.isFile && endsWithIgnoringCase(e.name, ".xom")) names.push_back(e.name);
-    if (names.empty()) {  // said, so that an import of the wrong folder is not taken for done
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += kPathSeparator;
+    std::vector<DirEntry> entries = std::move(*listed);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (const DirEntry& e : entries) {
+      if (e.name == "." || e.name == ".." || isMacCompanion(e.name)) continue;
+      if (e.isFile) {
+        if (endsWithIgnoringCase(e.name, ".xom")) models.push_back(base + e.name);
+        continue;
+      }
+      if (depth >= kFolderDepthLimit) continue;
+      if (auto kind = fs.query(base + e.name); kind && *kind == PathKind::Directory)
+        if (!collect(base + e.name, depth + 1, models)) return false;
+    }
+    return true;
+  }
+
+  void addFolder(const std::string& folder) {
+    std::vector<std::string> models;
+    if (!collect(folder, 0, models)) return;
+    if (models.empty()) {  // said, so that an import of the wrong folder is not taken for done
       plan.problems.push_back("The folder " + folder + " holds no hat models (.xom files), so nothing was taken from it.");
       return;
     }
-    std::sort(names.begin(), names.end());
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += kPathSeparator;
-    for (const std::string& name : names) addModel(base + name);
+    for (const std::string& model : models) addModel(model);
   }
 
   void add(const std::string& path) {
@@ -169,61 +282,56 @@ struct Planner {
 
 // The preview and the placement file first, so that a model never stands in
 // the catalogue without them; each file is written whole or not at all.
-Status importPacked(FileSystem& fs, const Locations& where, const ImportCandidate& c) {
-  const PackedHat& hat = *c.packed;
-  const std::string hatName = Extract(c.fileName);
-  const std::pair<const std::optional<std::string>*, std::string> files[] = {
-      {&hat.preview, where.cataloguePreview(hatName)},
-      {&hat.placement, where.cataloguePlacement(hatName)},
+Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, const ImportCandidate& c) {
+  const std::string hat = Extract(c.fileName);
+  const struct {
+    bool present;
+    ImportState state;
+    Source source;
+    std::string target;
+  } files[] = {
+      {hasPreview(c), c.previewState, previewSource(c), where.cataloguePreview(hat)},
+      {hasPlacement(c), c.placementState, placementSource(c), where.cataloguePlacement(hat)},
+      {true, c.state, modelSource(c), where.catalogueModel(c.fileName)},
   };
-  for (const auto& [bytes, target] : files) {
-    if (!*bytes || (bytes == &hat.preview && c.previewState == ImportState::SameBytes)) continue;
-    if (Status s = checkNotReadOnly(fs, target); !s) return s;
-    if (Status s = writeFileSafely(fs, target, {**bytes}); !s) return s;
+  for (const auto& f : files) {
+    if (!f.present || f.state == ImportState::SameBytes) continue;
+    if (Status s = checkNotReadOnly(fs, f.target); !s) return s;
+    Status written = f.source.bytes ? writeFileSafely(fs, f.target, {*f.source.bytes})
+                                    : copyFileSafely(fs, f.source.path, f.target);
+    if (!written) return written;
+    comparer.wrote(f.target, f.source);
   }
-  if (c.state == ImportState::SameBytes) return Status::success();
-  const std::string target = where.catalogueModel(c.fileName);
-  if (Status s = checkNotReadOnly(fs, target); !s) return s;
-  return writeFileSafely(fs, target, {hat.model});
+  return Status::success();
 }
 
-Status importOne(FileSystem& fs, const Locations& where, const ImportCandidate& c) {
-  if (c.packed) return importPacked(fs, where, c);
-  // The preview first, so that a model never stands in the catalogue
-  // without the picture it came with.
-  if (!c.sourcePreview.empty() && c.previewState != ImportState::SameBytes) {
-    const std::string target = where.cataloguePreview(Extract(c.fileName));
-    if (Status s = checkNotReadOnly(fs, target); !s) return s;
-    if (Status s = copyFileSafely(fs, c.sourcePreview, target); !s) return s;
-  }
-  if (c.state == ImportState::SameBytes) return Status::success();
-  const std::string target = where.catalogueModel(c.fileName);
-  if (Status s = checkNotReadOnly(fs, target); !s) return s;
-  return copyFileSafely(fs, c.source, target);
-}
-
-// "\"Halo.xom\"", "preview …/custom_hats/Halo.jpg", or the two joined.
+// "\"Halo.xom\"", "preview …/custom_hats/Halo.jpg", "placement file …", joined.
 std::string filesToReplaceText(const Locations& where, const ImportCandidate& c) {
-  std::string files;
-  if (c.state == ImportState::OtherBytes) files = "\"" + c.fileName + "\"";
-  if (c.previewState == ImportState::OtherBytes)
-    files += (files.empty() ? "preview " : " and a different preview ") + where.cataloguePreview(Extract(c.fileName));
-  return files;
+  std::vector<std::string> files;
+  if (c.state == ImportState::OtherBytes) files.push_back("\"" + c.fileName + "\"");
+  if (c.previewState == ImportState::OtherBytes) files.push_back("preview " + where.cataloguePreview(Extract(c.fileName)));
+  if (c.placementState == ImportState::OtherBytes)
+    files.push_back("placement file " + where.cataloguePlacement(Extract(c.fileName)));
+  std::string text;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == files.size() ? " and a different " : ", a different ") + files[i];
+  return text;
 }
 
 }  // namespace
 
 ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths) {
-  Planner planner{fs, where, {}, {}, {}};
+  Planner planner{fs, where, {}, Comparer(fs), {}, {}, {}};
   if (auto catalogue = loadCatalogue(fs, where)) planner.catalogue = std::move(*catalogue);
   else planner.plan.problems.push_back(catalogue.message());
   if (!planner.plan.problems.empty()) return std::move(planner.plan);
   for (const std::string& path : paths) planner.add(path);
-  // A picture given together with its model is the model's preview.
+  // A picture or placement file given together with its model comes with it.
   for (const std::string& other : planner.otherFiles) {
-    const bool preview = std::any_of(planner.plan.models.begin(), planner.plan.models.end(),
-                                     [&](const ImportCandidate& c) { return c.sourcePreview == other; });
-    if (!preview) planner.plan.refused.push_back(other);
+    const bool companion = std::any_of(planner.plan.models.begin(), planner.plan.models.end(), [&](const ImportCandidate& c) {
+      return !c.packed && (c.sourcePreview == other || c.sourcePlacement == other);
+    });
+    if (!companion) planner.plan.refused.push_back(other);
   }
   return std::move(planner.plan);
 }
@@ -231,21 +339,38 @@ ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
                         const ReplaceQuestion& replace) {
   ImportOutcome outcome;
-  // An install run reads the catalogue's models: never change them under it.
+  // An install run reads the catalogue's models: never change them under it;
+  // and another import may have changed the catalogue since the plan.
   auto lock = lockRun(fs, Locations{where.appDir, {}});
   if (!lock) {
     outcome.failures.push_back(lock.message());
     return outcome;
   }
-  for (const ImportCandidate& c : plan.models) {
+  auto catalogue = loadCatalogue(fs, where);
+  if (!catalogue) {
+    outcome.failures.push_back(catalogue.message());
+    return outcome;
+  }
+  Comparer comparer(fs);
+  for (ImportCandidate c : plan.models) {
+    if (Status s = compareWithCatalogue(where, *catalogue, comparer, c); !s) {
+      outcome.failures.push_back(c.source + " could not be added: " + s.message());
+      continue;
+    }
+    if (Status s = checkContent(fs, c); !s) {
+      outcome.failures.push_back(s.message());
+      continue;
+    }
+    outcome.checked.push_back(c);
     if (replacesCatalogueFile(c) && !(replace && replace(c))) {
       outcome.declined.push_back(c.fileName);
       continue;
     }
-    if (Status s = alreadyInCatalogue(c) ? Status::success() : importOne(fs, where, c); !s) {
+    if (Status s = alreadyInCatalogue(c) ? Status::success() : importOne(fs, where, comparer, c); !s) {
       outcome.failures.push_back(c.source + " could not be added: " + s.message());
       continue;
     }
+    if (c.state == ImportState::New) catalogue->push_back({c.fileName, Extract(c.fileName), where.cataloguePreview(Extract(c.fileName))});
     outcome.ready.push_back(c.fileName);
   }
   return outcome;
@@ -258,26 +383,45 @@ std::string refusedFilesText(const std::vector<std::string>& refused) {
 }
 
 bool replacesCatalogueFile(const ImportCandidate& candidate) {
-  return candidate.state == ImportState::OtherBytes || candidate.previewState == ImportState::OtherBytes;
+  return candidate.state == ImportState::OtherBytes || candidate.previewState == ImportState::OtherBytes ||
+         candidate.placementState == ImportState::OtherBytes;
 }
 
 bool alreadyInCatalogue(const ImportCandidate& candidate) {
   return candidate.state == ImportState::SameBytes &&
-         (candidate.sourcePreview.empty() || candidate.previewState == ImportState::SameBytes);
+         (!hasPreview(candidate) || candidate.previewState == ImportState::SameBytes) &&
+         (!hasPlacement(candidate) || candidate.placementState == ImportState::SameBytes);
 }
 
 std::string replaceQuestionText(const Locations& where, const ImportCandidate& candidate) {
-  const bool model = candidate.state == ImportState::OtherBytes;
-  const bool preview = candidate.previewState == ImportState::OtherBytes;
-  const std::string with = model && preview ? "them with " + candidate.source + " and " + candidate.sourcePreview
-                           : model          ? "it with " + candidate.source
-                                            : "it with " + candidate.sourcePreview;
-  return "The catalogue already has a different " + filesToReplaceText(where, candidate) + ".\n\nReplace " + with + "?";
+  std::vector<std::string> with;
+  if (candidate.state == ImportState::OtherBytes) with.push_back(candidate.source);
+  if (candidate.previewState == ImportState::OtherBytes)
+    with.push_back(candidate.packed ? "its preview" : candidate.sourcePreview);
+  if (candidate.placementState == ImportState::OtherBytes)
+    with.push_back(candidate.packed ? "its placement file" : candidate.sourcePlacement);
+  if (candidate.packed && candidate.state != ImportState::OtherBytes) with.back() += " from " + candidate.source;
+  std::string list;
+  for (std::size_t i = 0; i < with.size(); ++i) list += (i == 0 ? "" : i + 1 == with.size() ? " and " : ", ") + with[i];
+  return "The catalogue already has a different " + filesToReplaceText(where, candidate) + ".\n\nReplace " +
+         (with.size() == 1 ? "it" : "them") + " with " + list + "?";
 }
 
 std::string keptFilesText(const Locations& where, const ImportCandidate& candidate) {
   return "The catalogue already has a different " + filesToReplaceText(where, candidate) + "; it was kept, and " +
          candidate.source + " was not added.";
+}
+
+std::string importedText(const ImportCandidate& candidate) {
+  const bool preview = hasPreview(candidate), placement = hasPlacement(candidate);
+  const std::string with = preview && placement ? " (with its preview and placement)"
+                           : preview            ? " (with its preview)"
+                           : placement          ? " (with its placement)"
+                                                : "";
+  return std::string(alreadyInCatalogue(candidate)       ? "Already in the catalogue: "
+                     : replacesCatalogueFile(candidate) ? "Replaced: "
+                                                        : "Added: ") +
+         candidate.fileName + with;
 }
 
 }  // namespace brimwell

@@ -1,9 +1,11 @@
 #pragma once
 // Bringing hat files into the catalogue: files dropped on the window, picked
 // with "Add hat files..." or named to `brimwell-cli import`. Each model file
-// (.xom) is copied into custom_hats together with its preview picture (the
-// .jpg named after its hat name beside it); a folder contributes the model
-// files it holds. Planning reads only; importing writes each file safely.
+// (.xom) is copied into custom_hats together with its preview picture and
+// its placement file (named after its hat name beside it, ".jpg" in any
+// letter case); a folder contributes the model files it holds at any depth,
+// as a pack does. Planning reads only; the import compares with the
+// catalogue again under the run lock and writes each file safely.
 
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@ struct ImportCandidate {
   std::string source;         // the model file to import
   std::string sourcePreview;  // its preview beside it; empty when there is none
   std::string fileName;       // its name in the catalogue (the catalogue's spelling if it has one)
+  std::string sourcePlacement;  // its placement file beside it; empty when there is none
   ImportState state = ImportState::New;
   // A hat from a pack (source then names the pack and the entry): its
   // files are written from these bytes.
@@ -34,6 +37,8 @@ struct ImportCandidate {
   // (New when there is none to bring). Another hat's picture of other bytes
   // is replaced only when asked to, like a model.
   ImportState previewState = ImportState::New;
+  // The same for the placement file: never replaced with other bytes unless asked to.
+  ImportState placementState = ImportState::New;
 };
 
 // Whether importing the candidate would replace a catalogue file of other bytes.
@@ -53,13 +58,16 @@ ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<
 using ReplaceQuestion = std::function<bool(const ImportCandidate&)>;
 
 struct ImportOutcome {
+  // Every candidate as the import found it under the run lock, in order.
+  std::vector<ImportCandidate> checked;
   std::vector<std::string> ready;     // catalogue names to select, in order (imported or already there)
   std::vector<std::string> declined;  // other bytes (model or preview), not replaced
   std::vector<std::string> failures;  // one sentence per model that could not be imported
 };
 
-// Copies the preview and then the model of each candidate that needs it,
-// holding the run lock of the program's folder (refused while a run holds it).
+// Holding the run lock of the program's folder (refused while a run holds
+// it), compares each candidate with the catalogue as it is now and copies
+// its preview, placement file and then model where needed.
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
                         const ReplaceQuestion& replace);
 
@@ -72,5 +80,9 @@ std::string replaceQuestionText(const Locations& where, const ImportCandidate& c
 // What is said of a candidate that was not imported for want of a yes:
 // "The catalogue already has a different … ; it was kept."
 std::string keptFilesText(const Locations& where, const ImportCandidate& candidate);
+
+// What is said of a candidate the import took: "Added: Fez.v2.xom (with its
+// preview and placement)", "Replaced: …" or "Already in the catalogue: …".
+std::string importedText(const ImportCandidate& candidate);
 
 }  // namespace brimwell

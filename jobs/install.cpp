@@ -19,6 +19,7 @@
 #include "jobs/run_lock.h"
 #include "catalogue/entry_name.h"
 #include "catalogue/hat_name.h"
+#include "catalogue/nfc.h"
 #include "catalogue/hat_placement.h"
 #include "catalogue/installed_set.h"
 
@@ -166,7 +167,8 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     std::string hat = Extract(entry);
     if (std::string why = xmlTextProblem(hat); !why.empty())
       problems.push_back("The hat name of \"" + entry + "\" can't be written into the game's table: " + why + ". Rename the file.");
-    auto [at, fresh] = entryOfHat.emplace(hat, entry);
+    // One letter in two spellings (é, or e and U+0301) is one name in the menu.
+    auto [at, fresh] = entryOfHat.emplace(toNfc(hat), entry);
     if (!fresh)
       problems.push_back("\"" + at->second + "\" and \"" + entry + "\" both have the hat name \"" + hat +
                          "\", and the game can show only one of them. Leave one out.");

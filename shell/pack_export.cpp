@@ -46,7 +46,8 @@ void saveSelectionAsPack(HWND owner, const Locations& where, const std::vector<s
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
   if (!GetSaveFileNameW(&ofn)) return;
   const std::string out = narrow(buffer.c_str());
-  if (Status written = writeHatPack(platformFileSystem(), where, out, selection); !written)
+  // The dialog has asked before an existing file is chosen.
+  if (Status written = writeHatPack(platformFileSystem(), where, out, selection, true); !written)
     MessageBoxW(owner, widen(written.message()).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
   else
     MessageBoxW(owner, (L"The hat pack " + widen(out) + L" is saved.").c_str(), kTitle, MB_OK | MB_ICONINFORMATION);

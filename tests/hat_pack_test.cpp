@@ -2,6 +2,13 @@
 // whole; a failure at any file operation; export then import.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -59,6 +66,15 @@ std::vector<PackCase> packCases() {
   for (ZipEntry& e : largeUnpacked) e.declaredSize = 101u << 20;
   std::vector<ZipEntry> manyFiles = {{"Turban.xom", model("Turban.xom")}};
   for (std::size_t i = 0; i < kPackEntryLimit; ++i) manyFiles.push_back({"notes/" + std::to_string(i) + ".txt", ""});
+  ZipEntry wrongCrcReadme{"readme.txt", "not a hat"};
+  wrongCrcReadme.crc = 0x12345678;
+  // Info-ZIP keeps a name it can't write in the header's code page in the
+  // Unicode path field; a stale field (its CRC is of another name) is ignored.
+  const std::string lynx = "Ry\xC5\x9B.xom";  // "Ryś.xom"
+  ZipEntry unicodePath{"Rys_.xom", model("lynx"), false};
+  unicodePath.extra = test::unicodePathField("Rys_.xom", lynx);
+  ZipEntry staleUnicodePath{"Rys_.xom", model("lynx"), false};
+  staleUnicodePath.extra = test::unicodePathField("Rys.xom", lynx);
   return {
       {"NestedFolders",
        {{"mods/hats/", ""},
@@ -75,8 +91,32 @@ std::vector<PackCase> packCases() {
        nullptr},
       {"Utf8Name", {{"H\xC3\xBCte/Zylinder \xC3\xA4.xom", model("z")}}, {{"Zylinder \xC3\xA4.xom", model("z")}}, nullptr},
       {"CodePage437Name", {{"M\x81tze.xom", model("m"), false}}, {{"M\xC3\xBCtze.xom", model("m")}}, nullptr},
+      {"UnicodePathField", {unicodePath}, {{lynx, model("lynx")}}, nullptr},
+      {"StaleUnicodePathField", {staleUnicodePath}, {{"Rys_.xom", model("lynx")}}, nullptr},
+      // Valid UTF-8 without the flag is UTF-8, as today's archivers write it;
+      // macOS writes "é" as "e" and U+0301, kept in the catalogue as "é".
+      {"FlaglessUtf8", {{"Caf\xC3\xA9.xom", model("c"), false}}, {{"Caf\xC3\xA9.xom", model("c")}}, nullptr},
+      {"FlaglessDecomposed",
+       {{"Cafe\xCC\x81.xom", model("c"), false}, {"Cafe\xCC\x81.jpg", "cafe picture", false}},
+       {{"Caf\xC3\xA9.xom", model("c")}, {"Caf\xC3\xA9.jpg", "cafe picture"}},
+       nullptr},
+      {"MacOsCompanions",
+       {{"Fez/Turban.xom", model("Turban.xom")},
+        {"Fez/Turban.jpg", "turban picture"},
+        {"__MACOSX/Fez/._Turban.xom", "resource fork"},
+        {"__MACOSX/Fez/._Turban.jpg", "resource fork"},
+        {"Fez/._Turban.xom", "resource fork"},
+        {"Fez/.DS_Store", "finder settings"}},
+       {{"Turban.xom", model("Turban.xom")}, {"Turban.jpg", "turban picture"}},
+       nullptr},
+      {"DeviceName", {{"hats/CON.xom", model("x")}}, {}, "holds \"hats/CON.xom\": \"CON.xom\" can't be a hat's file name: it is a Windows device name"},
+      {"DeviceNameAnyCase", {{"lpt1.v2.xom", model("x")}}, {}, "it is a Windows device name"},
+      {"NoHatName", {{"..xom", model("x")}}, {}, "it has no hat name before its first dot"},
+      {"SpaceEndsHatName", {{"Fez7b .xom", model("x")}}, {}, "its hat name \"Fez7b \" begins or ends with a space"},
+      {"CrcOfAnEntryNoHatTakes", {{"Turban.xom", model("Turban.xom")}, wrongCrcReadme}, {},
+       "holds \"readme.txt\", whose check sum (CRC) does not match"},
       {"NotAModel", {{"Junk.xom", "hello"}, {"Turban.xom", model("Turban.xom")}}, {{"Turban.xom", model("Turban.xom")}},
-       "(Junk.xom) is not a model the game can load"},
+       "(Junk.xom) is not a model the game can load: it is shorter"},
       {"BadPlacement", {{"Turban.xom", model("Turban.xom")}, {"Turban.placement", "scale = 0, 1, 1\n"}}, {},
        "(Turban.xom) placement, line 1: scale: \"0\" is no scale"},
       {"ParentFolder", {{"Turban.xom", model("Turban.xom")}, {"../x.xom", model("x")}}, {},
@@ -85,8 +125,8 @@ std::vector<PackCase> packCases() {
       {"DriveLetter", {{"C:/x.xom", model("x")}}, {}, "holds \"C:/x.xom\", which starts with a drive letter"},
       {"AbsolutePath", {{"/x.xom", model("x")}}, {}, "holds \"/x.xom\", which is an absolute path"},
       {"UncPath", {{"\\\\server\\share\\x.xom", model("x")}}, {}, "which is an absolute path"},
-      {"SameNameTwice", {{"a/Turban.xom", model("Turban.xom")}, {"b/turban.xom", model("other")}}, {},
-       "holds two models named turban.xom (\"a/Turban.xom\" and \"b/turban.xom\")"},
+      {"SameNameTwice", {{"a/Turban.xom", model("Turban.xom")}, {"b/Turban.xom", model("other")}}, {},
+       "holds two models named Turban.xom (\"a/Turban.xom\" and \"b/Turban.xom\")"},
       {"CrcMismatch", {wrongCrc}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
       {"CrcMismatchDeflated", {wrongCrcDeflated}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
       {"BrokenUtf8Name", {{"Bad\xFF.xom", model("b")}}, {}, "names a file in broken UTF-8"},
@@ -204,7 +244,7 @@ TEST(HatPackFile, ExportThenImportGivesTheSameFiles) {
   test::writeFile(from.where.cataloguePlacement("Pilot"), "scale = 1.5, 1.5, 1.5\r\n");
   test::writeFile(from.where.cataloguePreview("Pilot"), "pilot picture");
   const std::string pack = from.scratch / "Two hats.zip";
-  ASSERT_TRUE(writeHatPack(platformFileSystem(), from.where, pack, {"Pilot.new.xom", "Santa.xom"}));
+  ASSERT_TRUE(writeHatPack(platformFileSystem(), from.where, pack, {"Pilot.new.xom", "Santa.xom"}, false));
   auto hats = readHatPack(platformFileSystem(), pack);
   ASSERT_TRUE(hats) << hats.message();
   ASSERT_EQ(hats->size(), 2u);
@@ -225,12 +265,12 @@ TEST(HatPackFile, ExportThenImportGivesTheSameFiles) {
     ASSERT_TRUE(imported.count(f)) << f;
     EXPECT_EQ(imported.at(f), source.at(f)) << f;
   }
-  EXPECT_FALSE(writeHatPack(platformFileSystem(), from.where, from.scratch / "Two hats.7z", {"Santa.xom"}));
+  EXPECT_FALSE(writeHatPack(platformFileSystem(), from.where, from.scratch / "Two hats.7z", {"Santa.xom"}, false));
 
   // A pack marked read-only is the player's to keep: export does not write over it.
   const std::string exported = test::readFile(pack);
   std::filesystem::permissions(test::pathOf(pack), std::filesystem::perms::all, std::filesystem::perm_options::remove);
-  Status over = writeHatPack(platformFileSystem(), from.where, pack, {"Santa.xom"});
+  Status over = writeHatPack(platformFileSystem(), from.where, pack, {"Santa.xom"}, true);
   EXPECT_TRUE(has(over.message(), "is read-only")) << over.message();
   EXPECT_TRUE(test::readFile(pack) == exported) << "the read-only pack was written over";
 }
@@ -257,6 +297,222 @@ TEST(HatPackFile, CommandLinePacksAndImports) {
   EXPECT_EQ(said, "Added: Santa.xom (with its preview)\nAdded: Fez.xom (with its preview)\n");
   EXPECT_EQ(test::readFile(to.where.catalogueModel("Fez.xom")), model("Fez.xom"));
 }
+
+// Letter case counts as the file system counts it, for every letter: on
+// Windows "über.xom" is the catalogue's "Über.xom", elsewhere another file.
+TEST(HatPackFile, TwoSpellingsOfOneNameAreOneHatWhereTheFileSystemSaysSo) {
+  const std::string upper = "\xC3\x9C" "ber.xom", lower = "\xC3\xBC" "ber.xom";
+  test::DemoInstall game;
+  test::writeFile(game.where.catalogueModel(upper), model("upper"));
+  const std::string pack = game.scratch / "Hats.zip";
+  test::writeFile(pack, test::makeZip({{lower, model("lower")}}));
+  ImportPlan plan = planImport(platformFileSystem(), game.where, {pack});
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+  ImportOutcome outcome = runImport(platformFileSystem(), game.where, plan, {});
+  EXPECT_EQ(test::readFile(game.where.catalogueModel(upper)), model("upper"));
+#ifdef _WIN32
+  EXPECT_EQ(outcome.declined, std::vector<std::string>{upper});
+#else
+  EXPECT_EQ(outcome.ready, std::vector<std::string>{lower});
+  EXPECT_EQ(test::readFile(game.where.catalogueModel(lower)), model("lower"));
+#endif
+  const std::string both = game.scratch / "Both.zip";
+  test::writeFile(both, test::makeZip({{"a/" + upper, model("upper")}, {"b/" + lower, model("lower")}}));
+  ImportPlan twice = planImport(platformFileSystem(), game.where, {both});
+#ifdef _WIN32
+  ASSERT_EQ(twice.problems.size(), 1u);
+  EXPECT_TRUE(has(twice.problems[0], "holds two models named")) << twice.problems[0];
+#else
+  EXPECT_TRUE(twice.problems.empty()) << twice.problems[0];
+#endif
+}
+
+// 1,990 models of one hat name share one large preview: it is unpacked once
+// and held once, however many models take it.
+TEST(HatPackFile, APreviewSharedByManyModelsIsUnpackedOnce) {
+  std::string picture((1u << 20) + 4096, '\0');
+  for (std::size_t i = 0; i < picture.size(); i += 97) picture[i] = static_cast<char>(i * 31 >> 7);
+  std::vector<ZipEntry> entries{{"Fez.jpg", picture, true, true}};
+  for (int i = 0; i < 1990; ++i) entries.push_back({"Fez." + std::to_string(i) + ".xom", model("Fez")});
+  test::ScratchDir scratch;
+  const std::string pack = scratch / "Shared.zip";
+  test::writeFile(pack, test::makeZip(entries));
+  auto hats = readHatPack(platformFileSystem(), pack);
+  ASSERT_TRUE(hats) << hats.message();
+  ASSERT_EQ(hats->size(), 1990u);
+  for (const PackedHat& hat : *hats) ASSERT_EQ(hat.preview.get(), hats->front().preview.get()) << hat.entry;
+  EXPECT_EQ(*hats->front().preview, picture);
+}
+
+// A pack's placement file never replaces the player's of other bytes
+// without --replace, even beside a model the catalogue has as it is.
+TEST(HatPackFile, APlacementThatDiffersIsReplacedOnlyWithReplace) {
+  auto cli = [](std::vector<std::string> args, std::string* out) {
+    std::ostringstream o, e;
+    CliEnvironment env{platformFileSystem(), "", {}, o, e, false};
+    const int status = runCli(args, env);
+    *out = o.str() + e.str();
+    return status;
+  };
+  test::DemoInstall game;
+  const std::string placement = game.where.cataloguePlacement("Fez");
+  test::writeFile(placement, "tash = false\n");
+  const std::string pack = game.scratch / "Hats.zip";
+  test::writeFile(pack, test::makeZip({{"Fez.xom", test::readFile(game.where.catalogueModel("Fez.xom"))},
+                                       {"Fez.placement", "scale = 2, 2, 2\n"}}));
+  std::string said;
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "import", pack}, &said), 1);
+  EXPECT_TRUE(has(said, "placement file " + placement)) << said;
+  EXPECT_EQ(test::readFile(placement), "tash = false\n");
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "--replace", "import", pack}, &said), 0) << said;
+  EXPECT_EQ(said, "Replaced: Fez.xom (with its placement)\n");
+  EXPECT_EQ(test::readFile(placement), "scale = 2, 2, 2\n");
+}
+
+// What pack writes, import takes: pack refuses what import would refuse,
+// before anything is written, and an existing pack is replaced only when asked.
+TEST(HatPackFile, PackRefusesWhatImportWouldRefuseAndKeepsAnExistingPack) {
+  auto cli = [](std::vector<std::string> args, std::string* out) {
+    std::ostringstream o, e;
+    CliEnvironment env{platformFileSystem(), "", {}, o, e, false};
+    const int status = runCli(args, env);
+    *out = o.str() + e.str();
+    return status;
+  };
+  test::DemoInstall game;
+  const std::string pack = game.scratch / "Hats.zip";
+  std::string said;
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "pack", pack}, &said), 2);
+  EXPECT_TRUE(has(said, "Usage: brimwell-cli [OPTIONS] pack OUT.zip FILE...")) << said;
+  test::writeFile(pack, "the player's own file");
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "pack", pack, "Santa.xom"}, &said), 1);
+  EXPECT_TRUE(has(said, "already exists; give --replace")) << said;
+  EXPECT_EQ(test::readFile(pack), "the player's own file");
+  EXPECT_EQ(cli({"--app-dir", game.where.appDir, "--replace", "pack", pack, "Santa.xom"}, &said), 0) << said;
+  EXPECT_TRUE(readHatPack(platformFileSystem(), pack));
+#ifndef _WIN32  // names Windows can't give a file are made natively
+  const std::string out = game.scratch / "Bad.zip";
+  for (const char* name : {"NUL.xom", "Fez:2.xom", "Fez7b .xom"}) {
+    test::writeFile(game.where.catalogueModel(name), model("x"));
+    EXPECT_EQ(cli({"--app-dir", game.where.appDir, "pack", out, name}, &said), 1) << name;
+    EXPECT_TRUE(has(said, "can't be a hat's file name")) << said;
+    EXPECT_FALSE(test::exists(out)) << name;
+  }
+#endif
+}
+
+#ifndef _WIN32
+// The archivers modders use, as Debian has them (tools/setup-debian.sh
+// installs them for the tests); in CI none may be missing.
+bool haveArchiver(const char* program) {
+  if (std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0) return true;
+  if (const char* ci = std::getenv("BRIMWELL_CI"); ci && std::string_view(ci) == "1")
+    ADD_FAILURE() << program << " is missing: run tools/setup-debian.sh";
+  return false;
+}
+
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+TEST(HatPackFile, PacksMadeByTheCommonArchiversImportWithTheirNames) {
+  const std::string cafe = "Caf\xC3\xA9";  // "Café", as a modder types it
+  const struct {
+    const char* program;
+    const char* command;  // run in the folder that holds "hats"
+  } archivers[] = {
+      {"zip", "zip -q -r Hats.zip hats"},               // Info-ZIP: UTF-8 names without the flag
+      {"zip", "zip -q -r -fz Hats.zip hats"},           // Zip64 records for every entry
+      {"7z", "7z a -bd -tzip Hats.zip hats >/dev/null"},  // 7-Zip: the UTF-8 flag
+      {"bsdtar", "bsdtar --format zip -cf Hats.zip hats"},
+  };
+  for (const auto& a : archivers) {
+    if (!haveArchiver(a.program)) continue;
+    test::DemoInstall game;
+    const std::string folder = game.scratch / "hats";
+    std::filesystem::create_directories(test::pathOf(folder));
+    test::writeFile(folder + "/" + cafe + ".xom", model("Cafe"));
+    test::writeFile(folder + "/" + cafe + ".jpg", "cafe picture");
+    test::writeFile(folder + "/" + cafe + ".placement", "scale = 2, 2, 2\n");
+    ASSERT_EQ(std::system(("cd '" + std::string(game.scratch.path()) + "' && LC_ALL=C.UTF-8 " + a.command).c_str()), 0)
+        << a.command;
+    ImportPlan plan = planImport(platformFileSystem(), game.where, {game.scratch / "Hats.zip"});
+    ASSERT_TRUE(plan.problems.empty()) << a.command << ": " << plan.problems[0];
+    ImportOutcome outcome = runImport(platformFileSystem(), game.where, plan, {});
+    EXPECT_EQ(outcome.ready, std::vector<std::string>{cafe + ".xom"}) << a.command;
+    EXPECT_EQ(test::readFile(game.where.catalogueModel(cafe + ".xom")), model("Cafe")) << a.command;
+    EXPECT_EQ(test::readFile(game.where.cataloguePreview(cafe)), "cafe picture") << a.command;
+    EXPECT_EQ(test::readFile(game.where.cataloguePlacement(cafe)), "scale = 2, 2, 2\n") << a.command;
+  }
+}
+
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves far more address space
+// A pack of about 1 MB whose 150 MB preview 1,990 models share: the real
+// brimwell-cli imports it within a small multiple of that preview (limited
+// to 1 GB of address space, a copy per model would fail at once).
+TEST(HatPackFile, ASharedPreviewCostsItsSizeOnceInMemory) {
+  constexpr std::size_t kPicture = 150u << 20;
+  std::string picture(kPicture, '\0');
+  std::uint32_t noise = 1;
+  for (std::size_t i = 0; i < picture.size(); i += 400) {
+    noise = noise * 1103515245u + 12345u;
+    picture[i] = static_cast<char>(noise >> 24);
+  }
+  std::vector<ZipEntry> entries{{"Cap.jpg", std::move(picture), true, true}};
+  for (int i = 0; i < 1990; ++i) entries.push_back({"Cap." + std::to_string(i) + ".xom", model("Cap"), true, true});
+  test::DemoInstall game;
+  const std::string pack = game.scratch / "Shared.zip";
+  test::writeFile(pack, test::makeZip(entries));
+  entries.clear();
+  EXPECT_LT(std::filesystem::file_size(test::pathOf(pack)), 2u << 20);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    const std::string cli = BRIMWELL_CLI_PATH;
+    execl(cli.c_str(), cli.c_str(), "--quiet", "--app-dir", game.where.appDir.c_str(), "import", pack.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const std::uint64_t peak = static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
+  std::printf("peak memory of the import: %llu MB for a %zu MB preview\n",
+              static_cast<unsigned long long>(peak >> 20), kPicture >> 20);
+  EXPECT_LT(peak, 2 * kPicture);
+  EXPECT_EQ(std::filesystem::file_size(test::pathOf(game.where.cataloguePreview("Cap"))), kPicture);
+  EXPECT_TRUE(test::exists(game.where.catalogueModel("Cap.1989.xom")));
+}
+#endif
+
+TEST(HatPackFile, EveryArchiverListsTheNamesOfAnExportedPackAsWritten) {
+  test::DemoInstall from;
+  const std::string hut = "H\xC3\xBCtchen \xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Hütchen Łódź"
+  test::writeFile(from.where.catalogueModel(hut + ".xom"), model("hut"));
+  test::writeFile(from.where.cataloguePreview(hut), "hut picture");
+  const std::string pack = from.scratch / "Hats.zip";
+  ASSERT_TRUE(writeHatPack(platformFileSystem(), from.where, pack, {hut + ".xom", "Santa.xom"}, false));
+  const struct {
+    const char* program;
+    const char* list;
+  } listers[] = {{"unzip", "unzip -l"}, {"7z", "7z l"}, {"bsdtar", "bsdtar -tf"}};
+  for (const auto& l : listers) {
+    if (!haveArchiver(l.program)) continue;
+    const std::string listed = output("LC_ALL=C.UTF-8 " + std::string(l.list) + " '" + pack + "' 2>&1");
+    for (const std::string& name : {hut + ".xom", hut + ".jpg", std::string("Santa.xom")})
+      EXPECT_TRUE(has(listed, name)) << l.list << " does not list " << name << ":\n" << listed;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace brimwell

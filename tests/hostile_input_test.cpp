@@ -55,10 +55,15 @@ TEST(HostileInput, LargeAndDeepTablesWork) {
 TEST(HostileInput, AwkwardHatNamesAreWrittenExactly) {
   std::vector<std::string> names = {"Salt&Pepper's.xom", std::string(240, 'L') + ".xom",
                                     "\xD0\x9D\xD0\xB8\xD0\xBD\xD0\xB4\xD0\xB7\xD1\x8F.xom"};
-#ifndef _WIN32  // characters Windows allows in no file name
-  names.push_back("\"<quoted>\".xom");
-#endif
   DemoInstall game;
+#ifndef _WIN32  // characters Windows allows in no file name: refused on every build, with the rule
+  const std::string quoted = "\"<quoted>\".xom";
+  test::writeFile(game.where.catalogueModel(quoted), test::modelBytes(quoted));
+  auto refused = test::installQuietly(game.where, {quoted});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.message().find("can't be a hat's file name: it holds a quotation mark"), std::string::npos)
+      << refused.message();
+#endif
   for (const std::string& name : names) test::writeFile(game.where.catalogueModel(name), test::modelBytes(name));
   const std::string original = test::readFile(game.where.liveTable());
   auto outcome = test::installQuietly(game.where, names);

@@ -26,6 +26,15 @@ using test::Snapshot;
 
 std::string in(const std::string& folder, const std::string& name) { return folder + kPathSeparator + name; }
 
+// A model of other bytes under the catalogue's name Halo.xom: on Windows in
+// another letter case, which names the same file there (elsewhere it would
+// be another file).
+#ifdef _WIN32
+const std::string kDroppedHalo = "halo";
+#else
+const std::string kDroppedHalo = "Halo";
+#endif
+
 struct Drop {
   DemoInstall game;
   std::string dir = game.scratch / "drop";
@@ -34,8 +43,8 @@ struct Drop {
     test::writeFile(in(dir, "Viking.xom"), demo::hatModel("Viking.xom"));
     test::writeFile(in(dir, "Viking.jpg"), "viking picture");
     test::writeFile(in(dir, "Santa.xom"), demo::hatModel("Santa.xom"));      // as the catalogue has it
-    test::writeFile(in(dir, "halo.xom"), demo::hatModel("Halo, remade"));    // other bytes, other case
-    test::writeFile(in(dir, "halo.jpg"), "new halo picture");  // named after the dropped file
+    test::writeFile(in(dir, kDroppedHalo + ".xom"), demo::hatModel("Halo, remade"));  // other bytes
+    test::writeFile(in(dir, kDroppedHalo + ".jpg"), "new halo picture");  // named after the dropped file
     test::writeFile(in(dir, "readme.txt"), "text");
     test::writeFile(in(dir, "Stray.jpg"), "a picture without a model");
     test::writeFile(in(dir + kPathSeparator + "pack", "Bolt.xom"), demo::hatModel("Bolt.xom"));
@@ -43,7 +52,7 @@ struct Drop {
     test::writeFile(in(dir + kPathSeparator + "pack", "notes.txt"), "ignored inside a folder");
   }
   std::vector<std::string> everything() const {
-    return {in(dir, "Viking.xom"), in(dir, "Viking.jpg"), in(dir, "Santa.xom"), in(dir, "halo.xom"),
+    return {in(dir, "Viking.xom"), in(dir, "Viking.jpg"), in(dir, "Santa.xom"), in(dir, kDroppedHalo + ".xom"),
             in(dir, "readme.txt"), in(dir, "Stray.jpg"),  in(dir, "pack"),      in(dir, "Missing.xom")};
   }
 };
@@ -198,6 +207,71 @@ TEST(CatalogueImport, APreviewOfOtherBytesIsReplacedOnlyWhenAskedAndNamed) {
     EXPECT_EQ(outcome.declined, replace ? std::vector<std::string>{} : std::vector<std::string>{"Halo.v2.xom"});
     EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.jpg")), "viking picture");
   }
+}
+
+// The placement file follows the preview's rule: a catalogue placement of
+// other bytes is replaced only when asked, and named; one that does not read
+// refuses the hat; a new one beside an unchanged model is taken.
+TEST(CatalogueImport, APlacementFileFollowsThePreviewsRule) {
+  for (bool replace : {false, true}) {
+    Drop drop;
+    const std::string kept = in(drop.catalogue, "Santa.placement");
+    test::writeFile(kept, "tash = false\n");
+    test::writeFile(in(drop.dir, "Santa.placement"), "scale = 2, 2, 2\n");  // beside the catalogue's own Santa.xom
+    test::writeFile(in(drop.dir, "Viking.placement"), "glasses = false\n");  // a new hat's
+    ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Santa.xom"), in(drop.dir, "Viking.xom")});
+    ASSERT_EQ(plan.models.size(), 2u) << testing::PrintToString(plan.problems);
+    EXPECT_EQ(plan.models[0].state, ImportState::SameBytes);
+    EXPECT_EQ(plan.models[0].placementState, ImportState::OtherBytes);
+    EXPECT_NE(replaceQuestionText(drop.game.where, plan.models[0]).find(kept), std::string::npos)
+        << replaceQuestionText(drop.game.where, plan.models[0]);
+    ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, [&](const ImportCandidate&) { return replace; });
+    EXPECT_EQ(test::readFile(kept), replace ? "scale = 2, 2, 2\n" : "tash = false\n");
+    EXPECT_EQ(outcome.declined, replace ? std::vector<std::string>{} : std::vector<std::string>{"Santa.xom"});
+    EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.placement")), "glasses = false\n");
+    ASSERT_EQ(outcome.checked.size(), 2u);
+    EXPECT_EQ(importedText(outcome.checked[1]), "Added: Viking.xom (with its preview and placement)");
+  }
+  Drop drop;
+  test::writeFile(in(drop.dir, "Viking.placement"), "scale = 0, 1, 1\n");
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Viking.xom")});
+  EXPECT_TRUE(plan.models.empty());
+  ASSERT_EQ(plan.problems.size(), 1u);
+  EXPECT_NE(plan.problems[0].find("Viking.placement, line 1: scale"), std::string::npos) << plan.problems[0];
+}
+
+// Two imports planned at once: the second compares with the catalogue again
+// under the run lock, so it finds the first's hat and keeps it.
+TEST(CatalogueImport, TwoImportsAtOnceKeepBothHats) {
+  Drop drop;
+  const std::string other = drop.game.scratch / "other";
+  test::writeFile(in(other, "Viking.xom"), demo::hatModel("another Viking"));
+  ImportPlan first = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Viking.xom")});
+  ImportPlan second = planImport(platformFileSystem(), drop.game.where, {in(other, "Viking.xom")});
+  ASSERT_EQ(second.models.size(), 1u);
+  EXPECT_EQ(second.models[0].state, ImportState::New) << "planned before the first ran";
+  EXPECT_EQ(runImport(platformFileSystem(), drop.game.where, first, {}).ready, std::vector<std::string>{"Viking.xom"});
+  ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, second, {});
+  EXPECT_EQ(outcome.declined, std::vector<std::string>{"Viking.xom"});
+  EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.xom")), demo::hatModel("Viking.xom"));
+}
+
+// A loose model brings its placement file and a preview whose ".jpg" has
+// any letter case; a folder is read at every depth, as a pack is, without
+// what macOS leaves beside files.
+TEST(CatalogueImport, LooseModelsBringTheirFilesAndFoldersAreReadAtEveryDepth) {
+  Drop drop;
+  const std::string deep = drop.dir + kPathSeparator + "more" + kPathSeparator + "deeper";
+  test::writeFile(in(deep, "Crown.xom"), demo::hatModel("Crown.xom"));
+  test::writeFile(in(deep, "Crown.JPG"), "crown picture");
+  test::writeFile(in(deep, "Crown.placement"), "tash = false\n");
+  test::writeFile(in(deep, "._Crown.xom"), "macOS resource fork");
+  ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {drop.dir + kPathSeparator + "more"});
+  ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+  ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, {});
+  EXPECT_EQ(outcome.ready, std::vector<std::string>{"Crown.xom"});
+  EXPECT_EQ(test::readFile(in(drop.catalogue, "Crown.jpg")), "crown picture");
+  EXPECT_EQ(test::readFile(in(drop.catalogue, "Crown.placement")), "tash = false\n");
 }
 
 #ifndef _WIN32

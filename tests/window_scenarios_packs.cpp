@@ -23,7 +23,7 @@ void droppedPack() {
   const brimwell::Locations where{brimwell::narrow(appDir), brimwell::narrow(gameDir)};
   const fs::path pack = from / L"H\u00fcte.zip";
   check(static_cast<bool>(brimwell::writeHatPack(brimwell::platformFileSystem(), where, brimwell::narrow(pack.wstring()),
-                                                 {"Fez.xom", "Santa.xom"})),
+                                                 {"Fez.xom", "Santa.xom"}, true)),
         "the driver packs Fez and Santa");
   for (const char* f : {"Fez.xom", "Fez.jpg", "Fez.placement"}) fs::remove(catalogue / f);
   std::ofstream(from / "Hats.7z", std::ios::binary) << "7z";

@@ -31,6 +31,17 @@ std::string rawDeflate(const std::string& data) {
 
 }  // namespace
 
+std::string unicodePathField(const std::string& headerName, const std::string& utf8Name,
+                             std::optional<std::uint32_t> crc) {
+  std::string field;
+  put16(field, 0x7075);
+  put16(field, static_cast<std::uint32_t>(5 + utf8Name.size()));
+  field += '\x01';
+  put32(field, crc.value_or(static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(headerName.data()), static_cast<uInt>(headerName.size())))));
+  return field + utf8Name;
+}
+
 std::string makeZip(const std::vector<ZipEntry>& entries) {
   std::string archive, directory;
   for (const ZipEntry& e : entries) {
@@ -53,8 +64,8 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
     put32(archive, static_cast<std::uint32_t>(packed.size()));
     put32(archive, size);
     put16(archive, static_cast<std::uint32_t>(e.name.size()));
-    put16(archive, 0);
-    archive += e.name + packed;
+    put16(archive, static_cast<std::uint32_t>(e.extra.size()));
+    archive += e.name + e.extra + packed;
     // Central directory record.
     put32(directory, 0x02014b50);
     put16(directory, 20);
@@ -67,13 +78,13 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
     put32(directory, static_cast<std::uint32_t>(packed.size()));
     put32(directory, size);
     put16(directory, static_cast<std::uint32_t>(e.name.size()));
-    put16(directory, 0);
+    put16(directory, static_cast<std::uint32_t>(e.extra.size()));
     put16(directory, 0);
     put16(directory, 0);
     put16(directory, 0);
     put32(directory, 0);
     put32(directory, offset);
-    directory += e.name;
+    directory += e.name + e.extra;
   }
   const auto directoryAt = static_cast<std::uint32_t>(archive.size());
   archive += directory;

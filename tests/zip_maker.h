@@ -18,7 +18,13 @@ struct ZipEntry {
   bool deflate = false;
   std::optional<std::uint32_t> crc;            // what the archive says; the true CRC when empty
   std::optional<std::uint32_t> declaredSize;   // the unpacked size it says; the true one when empty
+  std::string extra;                           // the extra field, in both headers
 };
+
+// Info-ZIP's Unicode path extra field (0x7075) naming `headerName`'s entry
+// `utf8Name`; `crc` is the header name's CRC unless given.
+std::string unicodePathField(const std::string& headerName, const std::string& utf8Name,
+                             std::optional<std::uint32_t> crc = std::nullopt);
 
 std::string makeZip(const std::vector<ZipEntry>& entries);
 

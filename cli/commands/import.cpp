@@ -18,16 +18,13 @@ int importIntoCatalogue(const CommandContext& c) {
   if (!plan.refused.empty()) status = c.fail(refusedFilesText(plan.refused));
   const bool replace = c.given("replace");
   ImportOutcome outcome = runImport(c.env.fs, c.where, plan, [&](const ImportCandidate&) { return replace; });
-  for (const ImportCandidate& model : plan.models) {
-    if (std::find(outcome.ready.begin(), outcome.ready.end(), model.fileName) == outcome.ready.end()) continue;
-    c.result(std::string(alreadyInCatalogue(model)       ? "Already in the catalogue: "
-                         : replacesCatalogueFile(model) ? "Replaced: "
-                                                        : "Added: ") +
-             model.fileName + (model.sourcePreview.empty() ? "" : " (with its preview)"));
-  }
-  for (const ImportCandidate& model : plan.models)
-    if (std::find(outcome.declined.begin(), outcome.declined.end(), model.fileName) != outcome.declined.end())
+  // What the import found under the run lock, which may differ from the plan.
+  for (const ImportCandidate& model : outcome.checked) {
+    if (std::find(outcome.ready.begin(), outcome.ready.end(), model.fileName) != outcome.ready.end())
+      c.result(importedText(model));
+    else if (std::find(outcome.declined.begin(), outcome.declined.end(), model.fileName) != outcome.declined.end())
       status = c.fail(keptFilesText(c.where, model) + " Give --replace to replace it.");
+  }
   for (const std::string& failure : outcome.failures) status = c.fail(failure);
   return status;
 }
@@ -36,9 +33,10 @@ int importIntoCatalogue(const CommandContext& c) {
 
 extern const Command importCommand{
     "import", Arguments::Paths, NeedsGame::No, "import PATH...",
-    "copy hat models (.xom, with the .jpg preview named after the\nhat beside them; a folder gives its "
-    ".xom files; a .zip hat\npack gives every .xom in it with its preview and placement\nfile) into the "
-    "catalogue; a file of the same name and other\nbytes is kept unless --replace is given",
+    "copy hat models (.xom, with the .jpg preview and the placement\nfile named after the hat beside them; a "
+    "folder gives its .xom\nfiles at any depth; a .zip hat pack gives every .xom in it with\nits preview and "
+    "placement file) into the catalogue; a model,\npreview or placement file of the same name and other bytes "
+    "is\nkept unless --replace is given",
     kOptions, &importIntoCatalogue};
 
 }  // namespace brimwell

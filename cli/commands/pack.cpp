@@ -8,8 +8,11 @@
 namespace brimwell {
 namespace {
 
+constexpr Option kOptions[] = {
+    {"--replace", "", "write over an existing OUT.zip"},
+};
+
 int writePack(const CommandContext& c) {
-  if (c.arguments.size() < 2) return c.fail("pack needs the pack's name and at least one catalogue file");
   auto catalogue = loadCatalogue(c.env.fs, c.where);
   if (!catalogue) return c.fail(catalogue.message());
   std::vector<std::string> files;
@@ -20,7 +23,7 @@ int writePack(const CommandContext& c) {
     if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
   }
   const std::string& out = c.arguments.front();
-  if (Status s = writeHatPack(c.env.fs, c.where, out, files); !s) return c.fail(s.message());
+  if (Status s = writeHatPack(c.env.fs, c.where, out, files, c.given("replace")); !s) return c.fail(s.message());
   c.result("Packed " + std::to_string(files.size()) + (files.size() == 1 ? " hat" : " hats") + " into " + out);
   return 0;
 }
@@ -28,8 +31,9 @@ int writePack(const CommandContext& c) {
 }  // namespace
 
 extern const Command packCommand{
-    "pack", Arguments::Files, NeedsGame::No, "pack OUT.zip FILE...",
+    "pack", Arguments::OutAndFiles, NeedsGame::No, "pack OUT.zip FILE...",
     "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
-    "OUT.zip", {}, &writePack};
+    "OUT.zip; names import would\nrefuse are refused, and an existing OUT.zip is kept unless\n--replace is given",
+    kOptions, &writePack};
 
 }  // namespace brimwell

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "catalogue/hat_pack.h"
@@ -65,11 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!hats) return 0;
   require(!hats->empty());
   std::uint64_t total = 0;
+  std::set<const std::string*> shared;  // a preview or placement that models share counts once
   for (const PackedHat& hat : *hats) {
     require(("/" + hat.entry + "/").find("/../") == std::string::npos);  // no step out of a folder
     require(!hat.entry.empty() && hat.entry[0] != '/' && hat.entry[0] != '\\');
     require(hat.fileName.find('/') == std::string::npos && hat.fileName.find(':') == std::string::npos);
-    total += hat.model.size() + (hat.preview ? hat.preview->size() : 0) + (hat.placement ? hat.placement->size() : 0);
+    total += hat.model.size();
+    for (const auto& file : {hat.preview, hat.placement})
+      if (file && shared.insert(file.get()).second) total += file->size();
   }
   require(total <= kPackUnpackedLimit);
   return 0;

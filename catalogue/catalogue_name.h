@@ -1,0 +1,32 @@
+#pragma once
+// The one rule for the names of catalogue files, applied where a name comes
+// in (import, a pack's entries), where one goes out (pack) and where one is
+// used (install). Windows refuses some names outright or opens a device for
+// them, and a name that ends in a dot or a space is saved without it, so
+// such a hat would fail late, or land under another name, on one build and
+// not the other: both builds refuse them alike.
+
+#include <string>
+#include <string_view>
+
+namespace brimwell {
+
+// The rule itself, as the messages state it.
+inline constexpr std::string_view kCatalogueNameRule =
+    "a hat file's name needs a hat name before its first dot, with no space at either end; it may not be a "
+    "Windows device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) with any extension, end in a dot or "
+    "a space, or hold < > : \" / \\ | ? * or a control character";
+
+// Empty when `fileName` (a file name without folder, UTF-8) may stand in the
+// catalogue; otherwise one sentence naming the file and the rule.
+std::string catalogueNameProblem(std::string_view fileName);
+
+// The name as the catalogue keeps it: Unicode normalization form C.
+std::string catalogueName(std::string_view fileName);
+
+// Whether two names name one catalogue file: after normalization, compared
+// as this build's file system compares names (letter case does not count on
+// Windows, for every letter; elsewhere names compare exactly).
+bool sameCatalogueName(std::string_view a, std::string_view b);
+
+}  // namespace brimwell
