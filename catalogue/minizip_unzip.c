@@ -9,6 +9,7 @@
    target) in unzip.c's own text alone. There it appears only in those
    marker tests and in one local seek offset that never leaves 32 bits. */
 #include <errno.h>
+#include <limits.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,10 +18,13 @@
 #include "zlib.h"
 #include "unzip.h"
 
-#if defined(NOUNCRYPT)
+#if !defined(NOUNCRYPT)
+#error "built without decryption (NOUNCRYPT): crypt.h would be read with long redefined"
+#elif ULONG_MAX > 0xFFFFFFFFUL
 #define long int
 #include "unzip.c"
 #undef long
 #else
-#error "built without decryption (NOUNCRYPT): crypt.h would be read with long redefined"
+#include "unzip.c"
 #endif
+
