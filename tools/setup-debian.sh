@@ -3,8 +3,10 @@
 # and unpacks pugixml's and minizip's source (from Debian's source packages)
 # into .deps/.
 # With --cli: only what the native brimwell-cli needs (a C++ compiler, CMake,
-# zlib and those two sources; no Wine, MinGW or NSIS), then builds it as
-# build/cli/brimwell-cli.
+# zlib, Unicode's data for names in normalization form C, and those two
+# sources; no Wine, MinGW or NSIS), then builds it as build/cli/brimwell-cli.
+# zip, 7z (p7zip-full) and bsdtar (libarchive-tools) are for the tests only:
+# they make and list hat packs as modders' archivers do.
 # Safe to run again: every step checks whether it is already done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
