@@ -70,7 +70,8 @@ void droppedPack() {
     program.answer(L"Brimwell 1.0 Beta", L"The hat pack " + saved.wstring() + L" is saved.", IDOK, "the pack is saved");
     auto hats = brimwell::readHatPack(brimwell::platformFileSystem(), brimwell::narrow(saved.wstring()));
     check(hats && hats->size() == 2 && (*hats)[0].fileName == "Fez.xom" && (*hats)[1].fileName == "Santa.xom" &&
-              (*hats)[0].placement == placement && (*hats)[0].preview == preview,
+              (*hats)[0].placement && *(*hats)[0].placement == placement && (*hats)[0].preview &&
+              *(*hats)[0].preview == preview,
           "the saved pack holds the selection's hats with Fez's preview and placement file");
   }
   exitWithYes(program, "exit after the dropped pack");
