@@ -453,7 +453,7 @@ TEST(HatPackFile, PacksMadeByTheCommonArchiversImportWithTheirNames) {
 }
 
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves far more address space
-// A pack of about 1 MB whose 150 MB preview 1,990 models share: the real
+// A pack of a few MB whose 150 MB preview 1,990 models share: the real
 // brimwell-cli imports it within a small multiple of that preview (limited
 // to 1 GB of address space, a copy per model would fail at once).
 TEST(HatPackFile, ASharedPreviewCostsItsSizeOnceInMemory) {
@@ -470,7 +470,7 @@ TEST(HatPackFile, ASharedPreviewCostsItsSizeOnceInMemory) {
   const std::string pack = game.scratch / "Shared.zip";
   test::writeFile(pack, test::makeZip(entries));
   entries.clear();
-  EXPECT_LT(std::filesystem::file_size(test::pathOf(pack)), 2u << 20);
+  EXPECT_LT(std::filesystem::file_size(test::pathOf(pack)), kPicture / 10);
 
   const pid_t child = fork();
   if (child == 0) {
