@@ -108,7 +108,7 @@ TEST(SafeWrite, EveryJobFlushesEachFileBeforeItReplacesTheOldOne) {
       {"import of a pack", [&](FileSystem& fs) { return imported(fs, pack); }},
       {"import of a model file", [&](FileSystem& fs) { return imported(fs, game.scratch / "drop/Bolt.xom"); }},
       {"placement", [&](FileSystem& fs) { return saveHatPlacement(fs, where, "Pilot", Placement{}); }},
-      {"export", [&](FileSystem& fs) { return writeHatPack(fs, where, game.scratch / "Out.zip", {"Santa.xom"}); }},
+      {"export", [&](FileSystem& fs) { return writeHatPack(fs, where, game.scratch / "Out.zip", {"Santa.xom"}, false); }},
       {"game folder choice", [&](FileSystem& fs) { return saveChosenGameFolder(fs, where.settingsFile(), where.gameDir); }},
       {"restore", [&](FileSystem& fs) { return status(restoreOriginal(fs, where)); }},
   };
