@@ -79,8 +79,7 @@ void registerHats(AttachmentTable& table) {
 
 // The install run without the slot copies: read the pristine table, load
 // it, check the new ids, add the 17 hats (logging each), save the table.
-void installRun(FileSystem& fs, const std::string& table, const std::string& live,
-                const std::string& log) {
+void installRun(FileSystem& fs, const std::string& table, const std::string& live, const std::string& log) {
   AttachmentTable loaded = need(AttachmentTable::load(need(readWholeFile(fs, table)), table));
   std::vector<std::string> ids;
   for (const std::string& name : bench::hatNames())

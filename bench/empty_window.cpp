@@ -22,9 +22,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = L"BrimwellBenchEmptyWindow";
   if (!RegisterClassW(&windowClass)) return 1;
-  HWND window = CreateWindowW(L"BrimwellBenchEmptyWindow", L"Brimwell bench empty window",
-                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr,
-                              nullptr, instance, nullptr);
+  HWND window = CreateWindowW(L"BrimwellBenchEmptyWindow", L"Brimwell bench empty window", WS_OVERLAPPEDWINDOW,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, show);
   UpdateWindow(window);

@@ -27,9 +27,7 @@ namespace {
 
 const xmlChar* x(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
-void addIndent(xmlNodePtr parent, const std::string& indent) {
-  xmlAddChild(parent, xmlNewText(x("\r\n" + indent)));
-}
+void addIndent(xmlNodePtr parent, const std::string& indent) { xmlAddChild(parent, xmlNewText(x("\r\n" + indent))); }
 
 void append(xmlNodePtr parent, const XmlElement& e, const std::string& indent) {
   addIndent(parent, indent);

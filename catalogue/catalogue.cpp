@@ -49,8 +49,7 @@ Result<std::vector<CatalogueEntry>> loadCatalogue(FileSystem& fs, const Location
   return entries;
 }
 
-std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name,
-                              SameFileName same) {
+std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name, SameFileName same) {
   for (const CatalogueEntry& e : catalogue)
     if (e.fileName == name) return e.fileName;
   for (const CatalogueEntry& e : catalogue)

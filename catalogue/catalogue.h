@@ -11,8 +11,8 @@
 namespace brimwell {
 
 struct CatalogueEntry {
-  std::string fileName;  // as the list shows it, e.g. "Pilot.new.xom"
-  std::string hatName;   // Extract(fileName), e.g. "Pilot"
+  std::string fileName;     // as the list shows it, e.g. "Pilot.new.xom"
+  std::string hatName;      // Extract(fileName), e.g. "Pilot"
   std::string previewPath;  // the picture paired through the hat name
 };
 
@@ -28,7 +28,6 @@ using SameFileName = bool (*)(std::string_view, std::string_view);
 // model is never selected twice under two spellings: the entry the file
 // system would open for the name, an exact match first, then the name
 // without trailing spaces. A name without an entry comes back as given.
-std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name,
-                              SameFileName same);
+std::string catalogueSpelling(const std::vector<CatalogueEntry>& catalogue, std::string_view name, SameFileName same);
 
 }  // namespace brimwell

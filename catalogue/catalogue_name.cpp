@@ -18,8 +18,8 @@ bool isDeviceName(std::string_view fileName) {
   static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
   for (std::string_view device : kDevices)
     if (equalsIgnoringAsciiCase(base, device)) return true;
-  return base.size() == 4 && (equalsIgnoringAsciiCase(base.substr(0, 3), "COM") ||
-                              equalsIgnoringAsciiCase(base.substr(0, 3), "LPT")) &&
+  return base.size() == 4 &&
+         (equalsIgnoringAsciiCase(base.substr(0, 3), "COM") || equalsIgnoringAsciiCase(base.substr(0, 3), "LPT")) &&
          base[3] >= '1' && base[3] <= '9';
 }
 
@@ -42,8 +42,8 @@ std::string whatIsWrong(std::string_view fileName) {
 std::string catalogueNameProblem(std::string_view fileName) {
   std::string why = fileName.empty() ? "it is empty" : whatIsWrong(fileName);
   if (why.empty()) return "";
-  return "\"" + std::string(fileName) + "\" can't be a hat's file name: " + why + " (" + std::string(kCatalogueNameRule) +
-         ").";
+  return "\"" + std::string(fileName) + "\" can't be a hat's file name: " + why + " (" +
+         std::string(kCatalogueNameRule) + ").";
 }
 
 std::string catalogueName(std::string_view fileName) { return toNfc(fileName); }

@@ -24,8 +24,8 @@ std::vector<std::string> clashesWithTable(const AttachmentTable& table, const st
     }
     for (const std::string& id : objectIds(ids))
       if (taken.count(id)) {
-        clash = "The game's table already holds an object with the id \"" + id + "\", which the hat " +
-                hat.hatName + " needs; rename " + hat.entry;
+        clash = "The game's table already holds an object with the id \"" + id + "\", which the hat " + hat.hatName +
+                " needs; rename " + hat.entry;
         break;
       }
   }

@@ -25,23 +25,16 @@ constexpr std::uint64_t kBombFloor = 1u << 20;
 // The characters of code page 437's upper half, the names' encoding when an
 // archive does not mark them as UTF-8.
 constexpr char16_t kCodePage437[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0
-};
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() && equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
@@ -59,7 +52,11 @@ std::string fromCodePage437(std::string_view raw) {
 bool isValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || i + length > s.size()) return false;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -170,8 +167,7 @@ class PackReader {
     std::size_t listed = 0;
     for (int at = unzGoToFirstFile(zip_); at != UNZ_END_OF_LIST_OF_FILE; at = unzGoToNextFile(zip_)) {
       if (at != UNZ_OK) return refuse("is damaged: its list of files can't be read");
-      if (listed++ == kPackEntryLimit)
-        return refuse("holds more than " + std::to_string(kPackEntryLimit) + " files");
+      if (listed++ == kPackEntryLimit) return refuse("holds more than " + std::to_string(kPackEntryLimit) + " files");
       Entry e{};
       std::string raw(1024, '\0');
       std::string extra(0xFFFF, '\0');
@@ -193,8 +189,7 @@ class PackReader {
       unpacked += e.info.uncompressed_size;
       if (unpacked > kPackUnpackedLimit)
         return refuse("would unpack to more than " + std::to_string(kPackUnpackedLimit >> 20) + " MB");
-      if (e.info.uncompressed_size > kBombFloor &&
-          e.info.uncompressed_size / kPackRatioLimit > e.info.compressed_size)
+      if (e.info.uncompressed_size > kBombFloor && e.info.uncompressed_size / kPackRatioLimit > e.info.compressed_size)
         return refuse("holds \"" + e.name + "\", which unpacks to over " + std::to_string(kPackRatioLimit) +
                       " times its packed size, as a zip bomb does");
       entries.push_back(std::move(e));
@@ -228,8 +223,7 @@ class PackReader {
       const Entry& e = entries[i];
       const std::string file = filePart(e.name);
       if (!endsWithIgnoringCase(file, ".xom")) continue;
-      if (std::string why = catalogueNameProblem(file); !why.empty())
-        return refuse("holds \"" + e.name + "\": " + why);
+      if (std::string why = catalogueNameProblem(file); !why.empty()) return refuse("holds \"" + e.name + "\": " + why);
       for (const Entry* other : models)
         if (sameCatalogueName(filePart(other->name), file))
           return refuse("holds two models named " + file + " (\"" + other->name + "\" and \"" + e.name +
@@ -318,8 +312,10 @@ class PackReader {
         const int result = inflate(&z, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) broken = true;
         if (!take(out.data(), out.size() - z.avail_out)) tooLong = true;
-        if (result == Z_STREAM_END) ended = true;
-        else if (result == Z_BUF_ERROR && z.avail_in > 0) broken = true;
+        if (result == Z_STREAM_END)
+          ended = true;
+        else if (result == Z_BUF_ERROR && z.avail_in > 0)
+          broken = true;
       }
       if (tooLong || broken) break;
     }
@@ -328,7 +324,8 @@ class PackReader {
     if (tooLong)
       return refuse("holds \"" + e.name + "\", which unpacks to more than the size the pack declares for it");
     if (broken || !ended || packed != e.info.compressed_size || produced != declared) return refuse(damaged);
-    if (crc != e.info.crc) return refuse("holds \"" + e.name + "\", whose check sum (CRC) does not match: it is damaged");
+    if (crc != e.info.crc)
+      return refuse("holds \"" + e.name + "\", whose check sum (CRC) does not match: it is damaged");
     return data;
   }
 
@@ -353,7 +350,8 @@ Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& pa
   if (!size) return size.status();
   if (!closed) return closed;
   if (*size > kPackFileLimit)
-    return Status::failure(path + " was not imported: it is larger than " + std::to_string(kPackFileLimit >> 20) + " MB.");
+    return Status::failure(path + " was not imported: it is larger than " + std::to_string(kPackFileLimit >> 20) +
+                           " MB.");
   auto bytes = readWholeFile(fs, path);
   if (!bytes) return bytes.status();
   return PackReader(path, std::move(*bytes)).read();

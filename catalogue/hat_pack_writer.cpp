@@ -88,7 +88,8 @@ Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& o
     if (!pack.add(catalogueName(name), bytes, unpacked)) return Status::failure(name + " could not be packed.");
     if (unpacked > kPackUnpackedLimit)
       return Status::failure(out + " was not written: its files add up to more than " +
-                             std::to_string(kPackUnpackedLimit >> 20) + " MB, more than a pack may unpack to. "
+                             std::to_string(kPackUnpackedLimit >> 20) +
+                             " MB, more than a pack may unpack to. "
                              "Pack fewer hats at a time.");
     return Status::success();
   };

@@ -13,7 +13,7 @@
 namespace brimwell {
 
 struct HatPlacement {
-  Placement placement;                // the defaults when there is no file
+  Placement placement;  // the defaults when there is no file
   bool hasFile = false;
   std::vector<std::string> warnings;  // settings the file has that mean nothing
   // Whether the hat sits anywhere but where every hat sits by default.

@@ -12,7 +12,8 @@
 namespace brimwell {
 namespace {
 
-constexpr std::string_view kHeader = "# The hats Brimwell installed in this game, slot 1 first. Brimwell rewrites this file.";
+constexpr std::string_view kHeader =
+    "# The hats Brimwell installed in this game, slot 1 first. Brimwell rewrites this file.";
 
 bool hasControlCharacter(std::string_view line) {
   return std::any_of(line.begin(), line.end(), [](char c) {
@@ -140,8 +141,10 @@ InstalledSelection loadInstalledSelection(FileSystem& fs, const Locations& where
     return result;
   }
   for (GameHat& hat : set->hats) {
-    if (hat.inCatalogue) result.entries.push_back(std::move(hat.file));
-    else result.leftOut.push_back(std::move(hat));
+    if (hat.inCatalogue)
+      result.entries.push_back(std::move(hat.file));
+    else
+      result.leftOut.push_back(std::move(hat));
   }
   return result;
 }

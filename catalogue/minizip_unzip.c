@@ -27,4 +27,3 @@
 #else
 #include "unzip.c"
 #endif
-

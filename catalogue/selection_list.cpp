@@ -7,8 +7,7 @@ namespace brimwell {
 AddOutcome SelectionList::add(std::string_view fileName) {
   if (entries_.size() >= static_cast<std::size_t>(kSlotCount)) return AddOutcome::TooMany;
   if (fileName.empty()) return AddOutcome::Ignored;
-  if (std::find(entries_.begin(), entries_.end(), fileName) != entries_.end())
-    return AddOutcome::AlreadySelected;
+  if (std::find(entries_.begin(), entries_.end(), fileName) != entries_.end()) return AddOutcome::AlreadySelected;
   entries_.emplace_back(fileName);
   return AddOutcome::Added;
 }
@@ -29,9 +28,12 @@ bool SelectionList::moveDown(std::size_t position) { return moveUp(position + 1)
 
 std::string_view refusalText(AddOutcome outcome) {
   switch (outcome) {
-    case AddOutcome::TooMany: return kTooManyHats;
-    case AddOutcome::AlreadySelected: return kAlreadySelected;
-    default: return {};
+    case AddOutcome::TooMany:
+      return kTooManyHats;
+    case AddOutcome::AlreadySelected:
+      return kAlreadySelected;
+    default:
+      return {};
   }
 }
 

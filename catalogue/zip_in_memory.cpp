@@ -43,8 +43,10 @@ long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     return 0;
   }
   std::uint64_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = m.bytes->size();
-  else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+  if (origin == ZLIB_FILEFUNC_SEEK_END)
+    base = m.bytes->size();
+  else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+    return -1;
   if (offset > UINT64_MAX - base) return -1;
   m.position = base + offset;
   return 0;

@@ -11,7 +11,7 @@
 namespace brimwell {
 
 struct ZipMemory {
-  std::string* bytes;      // the archive
+  std::string* bytes;  // the archive
   std::uint64_t position = 0;
 };
 

@@ -299,12 +299,18 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   // The program's own folder keeps the file system's rules; only the game's
   // files (and the Wine prefixes they lie in) are found in any case.
   LetterCaseFileSystem anyCase(env.fs, {appDir});
-  CliEnvironment gameEnv{anyCase,        env.defaultAppDir,      env.game,
-                         env.out,        env.err,                env.errIsTerminal,
-                         env.sameFileName, env.gameFilesInAnyCase, env.makeDefaultAppDir};
+  CliEnvironment gameEnv{anyCase,
+                         env.defaultAppDir,
+                         env.game,
+                         env.out,
+                         env.err,
+                         env.errIsTerminal,
+                         env.sameFileName,
+                         env.gameFilesInAnyCase,
+                         env.makeDefaultAppDir};
   const CliEnvironment& used = needsGame && env.gameFilesInAnyCase ? gameEnv : env;
-  CommandContext context{used, {appDir, {}}, std::move(options->arguments), options->quiet,
-                         std::move(options->commandOptions), {}};
+  CommandContext context{
+      used, {appDir, {}}, std::move(options->arguments), options->quiet, std::move(options->commandOptions), {}};
   if (needsGame) {
     auto game = findGameForCommand(used, appDir, options->gameDir, options->quiet);
     if (!game) return context.fail(game.message());

@@ -26,11 +26,11 @@ struct GameSearch {
 
 struct CliEnvironment {
   FileSystem& fs;
-  std::string defaultAppDir;             // the executable's folder
-  GameSearch game;                       // without --game-dir
-  std::ostream& out;                     // results: what a script reads
-  std::ostream& err;                     // messages, progress and errors
-  bool errIsTerminal = false;            // progress may redraw its line
+  std::string defaultAppDir;   // the executable's folder
+  GameSearch game;             // without --game-dir
+  std::ostream& out;           // results: what a script reads
+  std::ostream& err;           // messages, progress and errors
+  bool errIsTerminal = false;  // progress may redraw its line
   SameFileName sameFileName = &brimwell::sameFileName;
   // Off Windows the game runs in Wine, which finds its files in any letter
   // case: so do the commands that use the game.

@@ -26,7 +26,7 @@ struct CommandContext {
   // The command's own options in the order given: the name without "--" and
   // the value ("" for a switch), e.g. {"replace", ""} or {"scale", "1,1,1"}.
   std::vector<std::pair<std::string, std::string>> options;
-  GameFolder game;                     // the game's folder and where it came from, when the command needs it
+  GameFolder game;  // the game's folder and where it came from, when the command needs it
 
   // Whether the switch `name` (without "--") was given.
   bool given(std::string_view name) const {
@@ -70,8 +70,8 @@ struct Command {
   std::string_view name;
   Arguments arguments;
   NeedsGame game;
-  std::string_view synopsis;  // e.g. "install FILE..."
-  std::string_view help;      // one or more lines, separated by '\n'
+  std::string_view synopsis;        // e.g. "install FILE..."
+  std::string_view help;            // one or more lines, separated by '\n'
   std::span<const Option> options;  // its own options; the global ones are for every command
   int (*run)(const CommandContext&);
 };

@@ -9,19 +9,8 @@ extern const Command listCommand, installCommand, restoreCommand, installedComma
 
 std::span<const Command* const> allCommands() {
   static const Command* const commands[] = {
-      &listCommand,
-      &installCommand,
-      &restoreCommand,
-      &installedCommand,
-      &addCommand,
-      &removeCommand,
-      &importCommand,
-      &packCommand,
-      &previewCommand,
-      &placementCommand,
-      &whereCommand,
-      &playCommand,
-      &modelCommand,
+      &listCommand, &installCommand, &restoreCommand,   &installedCommand, &addCommand,  &removeCommand, &importCommand,
+      &packCommand, &previewCommand, &placementCommand, &whereCommand,     &playCommand, &modelCommand,
   };
   return commands;
 }

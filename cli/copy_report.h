@@ -35,7 +35,7 @@ class CopyReport final : public InstallObserver {
   std::ostream& err_;
   Style style_;
   std::vector<std::string> entries_;  // in the order the run copies them
-  std::size_t copy_ = 0;  // the copy under way, counted from 0
+  std::size_t copy_ = 0;              // the copy under way, counted from 0
 };
 
 }  // namespace brimwell

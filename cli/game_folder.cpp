@@ -9,9 +9,7 @@ namespace {
 constexpr const char* kHowToGiveIt =
     "; give the game's folder with --game-dir DIR, or choose it in the Game menu of Brimwell's window";
 
-const char* keyName(GameFolderSource key) {
-  return key == GameFolderSource::Team17Key ? kTeam17Key : kCodemastersKey;
-}
+const char* keyName(GameFolderSource key) { return key == GameFolderSource::Team17Key ? kTeam17Key : kCodemastersKey; }
 
 // Names only what was searched: off Windows no registry is read, so none is
 // spoken of.

@@ -3,7 +3,7 @@
 namespace brimwell {
 
 CopyReport copyReport(const CommandContext& c) {
-  return CopyReport(c.env.err, c.quiet                ? CopyReport::Style::Quiet
+  return CopyReport(c.env.err, c.quiet               ? CopyReport::Style::Quiet
                                : c.env.errIsTerminal ? CopyReport::Style::Redrawn
                                                      : CopyReport::Style::Lines);
 }
@@ -18,8 +18,8 @@ int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome
   };
   for (const InstalledHat& hat : outcome->hats)
     if (!copyFailed(hat))  // installed only once its model is in its slot
-      c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " +
-               std::to_string(hat.slot.number) + ", mesh " + std::string(hat.slot.meshId));
+      c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " + std::to_string(hat.slot.number) +
+               ", mesh " + std::string(hat.slot.meshId));
   if (!outcome->failedCopies.empty()) {
     std::string message =
         "the game's table now lists these hats, but their models could not be copied into their "

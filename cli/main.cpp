@@ -42,13 +42,17 @@ int main(int argc, char** argv) {
   search.home = variable("HOME");
   search.winePrefix = variable("WINEPREFIX");
   const std::string programFolder = brimwell::executableFolder();
-  std::string appFolder = brimwell::defaultAppFolder(brimwell::platformFileSystem(), programFolder,
-                                                     variable("XDG_DATA_HOME"), search.home);
+  std::string appFolder =
+      brimwell::defaultAppFolder(brimwell::platformFileSystem(), programFolder, variable("XDG_DATA_HOME"), search.home);
 #else
   const std::string appFolder = brimwell::executableFolder();
 #endif
-  brimwell::CliEnvironment env{brimwell::platformFileSystem(), appFolder, search, std::cout,
-                               std::cerr, brimwell::isTerminal(brimwell::StandardStream::Error)};
+  brimwell::CliEnvironment env{brimwell::platformFileSystem(),
+                               appFolder,
+                               search,
+                               std::cout,
+                               std::cerr,
+                               brimwell::isTerminal(brimwell::StandardStream::Error)};
 #ifndef _WIN32
   env.gameFilesInAnyCase = true;
   if (appFolder != programFolder)

@@ -29,8 +29,7 @@ char* chunkBuffer() {
 
 // A failure of the temporary file, told as one of the file it stands in
 // for: the player knows the target, and a missing folder is named as such.
-Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string& temp,
-                       const std::string& target) {
+Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string& temp, const std::string& target) {
   const std::string folder(folderOf(target));
   if (!folder.empty()) {
     auto kind = fs.query(folder);
@@ -61,7 +60,8 @@ Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteB
   if (written) written = closed;
   if (written && existing == Existing::Keep) {
     auto kind = fs.query(target);
-    if (!kind) written = kind.status();
+    if (!kind)
+      written = kind.status();
     else if (*kind != PathKind::Missing) {
       fs.remove(temp);
       return Status::success();
@@ -122,7 +122,8 @@ Status checkNotReadOnly(FileSystem& fs, const std::string& path) {
   auto readOnly = fs.isReadOnly(path);
   if (!readOnly) return readOnly.status();
   if (*readOnly)
-    return Status::failure(path + " is read-only, so Brimwell can't change it. Clear its read-only "
+    return Status::failure(path +
+                           " is read-only, so Brimwell can't change it. Clear its read-only "
                            "setting (in the file's properties) and try again.");
   return Status::success();
 }
@@ -165,13 +166,15 @@ Status checkCanWriteIn(FileSystem& fs, const std::string& folder) {
   auto kind = fs.query(folder);
   if (!kind) return kind.status();
   if (*kind == PathKind::Missing)
-    return Status::failure("The folder " + folder + " does not exist. Check that the game's folder is "
+    return Status::failure("The folder " + folder +
+                           " does not exist. Check that the game's folder is "
                            "right, or repair the game's installation.");
   if (*kind != PathKind::Directory) return Status::failure(folder + " is not a folder.");
   auto readOnly = fs.isReadOnly(folder);
   if (!readOnly) return readOnly.status();
   if (*readOnly)
-    return Status::failure("The folder " + folder + " is read-only, so Brimwell can't write there. "
+    return Status::failure("The folder " + folder +
+                           " is read-only, so Brimwell can't write there. "
                            "Clear its read-only setting and try again.");
   const std::string probe = temporaryPathFor(folder + kPathSeparator + "write-test");
   auto file = fs.open(probe, OpenMode::Truncate);
@@ -223,8 +226,7 @@ Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std:
   return *first == *second;
 }
 
-Status writeFileSafely(FileSystem& fs, const std::string& target,
-                       const std::vector<std::string_view>& pieces) {
+Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces) {
   return replaceThroughTemporary(fs, target, [&](OpenFile& out) {
     for (std::string_view piece : pieces) {
       Status s = out.write(piece.data(), piece.size());
@@ -246,21 +248,24 @@ Status copyThroughTemporary(FileSystem& fs, const std::string& source, const std
     return total.status();
   }
 
-  Status copied = replaceThroughTemporary(fs, target, [&](OpenFile& out) {
-    if (progress) progress(copyPercent(0, *total));
-    char* chunk = chunkBuffer();
-    std::uint64_t done = 0;
-    for (;;) {
-      auto got = (*in)->read(chunk, kChunkSize);
-      if (!got) return got.status();
-      if (*got == 0) break;
-      Status s = out.write(chunk, *got);
-      if (!s) return s;
-      done += *got;
-      if (progress) progress(copyPercent(done, *total));
-    }
-    return Status::success();
-  }, existing);
+  Status copied = replaceThroughTemporary(
+      fs, target,
+      [&](OpenFile& out) {
+        if (progress) progress(copyPercent(0, *total));
+        char* chunk = chunkBuffer();
+        std::uint64_t done = 0;
+        for (;;) {
+          auto got = (*in)->read(chunk, kChunkSize);
+          if (!got) return got.status();
+          if (*got == 0) break;
+          Status s = out.write(chunk, *got);
+          if (!s) return s;
+          done += *got;
+          if (progress) progress(copyPercent(done, *total));
+        }
+        return Status::success();
+      },
+      existing);
   Status closed = (*in)->close();
   return copied ? closed : copied;
 }

@@ -53,8 +53,7 @@ Status checkCanWriteIn(FileSystem& fs, const std::string& folder);
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path);
 
 // Writes the pieces one after another as the new content of `target`.
-Status writeFileSafely(FileSystem& fs, const std::string& target,
-                       const std::vector<std::string_view>& pieces);
+Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces);
 
 // Called with 0..100, the integer part of the share of the file copied so far.
 using CopyProgress = std::function<void(int percent)>;

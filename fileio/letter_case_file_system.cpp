@@ -40,7 +40,9 @@ Result<std::string> LetterCaseFileSystem::resolve(const std::string& path) {
     if (!part.empty() && part != "." && part != "..") {
       auto kind = inner_.query(resolved + part);
       if (!kind || *kind == PathKind::Missing) {
-        const std::string folder = resolved.empty() ? "." : resolved.size() == 1 ? resolved : resolved.substr(0, resolved.size() - 1);
+        const std::string folder = resolved.empty()       ? "."
+                                   : resolved.size() == 1 ? resolved
+                                                          : resolved.substr(0, resolved.size() - 1);
         auto entries = inner_.list(folder);
         if (!entries) return resolved + path.substr(pos);
         std::vector<std::string> matches;

@@ -38,8 +38,8 @@ bool looksUtf16Or32(std::string_view content) {
   if (starts("\xFE\xFF"sv) || starts("\xFF\xFE"sv) || starts("\0\0\xFE\xFF"sv)) return true;
   auto markup = [](char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   const std::string_view c = content.substr(0, 4);
-  if (c.size() >= 2 && markup(c[0]) && c[1] == '\0') return true;  // UTF-16 or UTF-32, little-endian
-  if (c.size() >= 2 && c[0] == '\0' && markup(c[1])) return true;  // UTF-16, big-endian
+  if (c.size() >= 2 && markup(c[0]) && c[1] == '\0') return true;        // UTF-16 or UTF-32, little-endian
+  if (c.size() >= 2 && c[0] == '\0' && markup(c[1])) return true;        // UTF-16, big-endian
   return c.size() == 4 && c.substr(0, 3) == "\0\0\0"sv && markup(c[3]);  // UTF-32, big-endian
 }
 
@@ -124,8 +124,8 @@ std::string indentBefore(std::string_view s, std::size_t lt, std::string& lineEn
   return std::string(s.substr(i, lt - i));
 }
 
-Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::xml_node& element,
-                                               std::size_t base, const std::string& name) {
+Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::xml_node& element, std::size_t base,
+                                               const std::string& name) {
   auto broken = [&] {
     return Status::failure(name + " could not be read as an attachment table: the element <" +
                            std::string(element.name()) + "> is not closed.");
@@ -169,8 +169,7 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
   }
   if (!lastElement) childIndent = ownIndent;  // the step is added once it is known
   point.childIndent = childIndent;
-  if (lastElement && childIndent.size() > ownIndent.size() &&
-      childIndent.compare(0, ownIndent.size(), ownIndent) == 0)
+  if (lastElement && childIndent.size() > ownIndent.size() && childIndent.compare(0, ownIndent.size(), ownIndent) == 0)
     point.step = childIndent.substr(ownIndent.size());
   if (!lastElement) point.step.clear();
   return point;
@@ -180,11 +179,11 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
 struct Style {
   Charset charset;
   std::string_view emptyTagEnd;  // "/>" or " />"
-  char quote;               // of attribute values
+  char quote;                    // of attribute values
 };
 
-void serialise(const XmlElement& e, const std::string& indent, const std::string& step,
-               const std::string& lineEnd, const Style& style, std::string& out) {
+void serialise(const XmlElement& e, const std::string& indent, const std::string& step, const std::string& lineEnd,
+               const Style& style, std::string& out) {
   out += '<';
   out += e.name;
   for (const auto& [name, value] : e.attributes) {
@@ -319,17 +318,17 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
 
   table.document_ = std::make_unique<pugi::xml_document>();
   pugi::xml_parse_result parsed = table.document_->load_buffer(
-      s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+      s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata,
+      pugi::encoding_utf8);
   if (!parsed)
-    return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() +
-                           " at byte " + std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
+    return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() + " at byte " +
+                           std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
 
   pugi::xml_node objects = firstObjectList(*table.document_);
   pugi::xml_node bank = firstDataBank(*table.document_);
   if (!objects || !bank)
     return Status::failure(sourceName + " does not look like the game's attachment table: it has no " +
-                           (objects ? "<XDataBank> in <xomArchive>/<xomObjects>" : "<xomArchive>/<xomObjects>") +
-                           ".");
+                           (objects ? "<XDataBank> in <xomArchive>/<xomObjects>" : "<xomArchive>/<xomObjects>") + ".");
 
   auto bankPoint = locate(s, bank, bom, sourceName);
   if (!bankPoint) return bankPoint.status();
@@ -351,8 +350,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
   table.objectList_ = std::make_unique<InsertionPoint>(std::move(*objectPoint));
 
   std::size_t selfClosing = s.find("/>");
-  if (selfClosing != std::string_view::npos && selfClosing > 0 && s[selfClosing - 1] == ' ')
-    table.emptyTagEnd_ = " />";
+  if (selfClosing != std::string_view::npos && selfClosing > 0 && s[selfClosing - 1] == ' ') table.emptyTagEnd_ = " />";
   return table;
 }
 
@@ -411,8 +409,7 @@ std::vector<std::string> AttachmentTable::existingIds(const std::vector<std::str
   }
   std::vector<std::string> result;
   for (const std::string& id : ids)
-    if (found.count(id) && std::find(result.begin(), result.end(), id) == result.end())
-      result.push_back(id);
+    if (found.count(id) && std::find(result.begin(), result.end(), id) == result.end()) result.push_back(id);
   return result;
 }
 

@@ -63,10 +63,10 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) 
                              " does not exist, so there is no attachment table to back up. Check "
                              "that the game folder is right, or repair the game's installation.");
     if (table.markerPending)
-      return Status::failure(table.path + " is not a file, so it can't hold the backup of the game's "
+      return Status::failure(table.path +
+                             " is not a file, so it can't hold the backup of the game's "
                              "table. Move it out of the way and try again.");
-    return Status::failure(where.backupMarker() + " says the game's table was backed up, but " +
-                           table.path +
+    return Status::failure(where.backupMarker() + " says the game's table was backed up, but " + table.path +
                            " is missing. Put the game's original WormAttachments.xml back (for "
                            "example by repairing the game), delete backup.cfg, and try again.");
   }
@@ -87,14 +87,14 @@ Status checkTableIsOriginal(const AttachmentTable& table, const std::string& pat
       "original table back, then try again.");
 }
 
-Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
-                   std::string_view pristine) {
+Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table, std::string_view pristine) {
   if (table.backupPending) {
     auto backup = fs.query(where.backupTable());
     if (!backup) return backup.status();
     if (*backup != PathKind::Missing)
-      return Status::failure("Another Brimwell run backed up the game's table meanwhile, from a table "
-                             "that may already hold its hats. Try again.");
+      return Status::failure(
+          "Another Brimwell run backed up the game's table meanwhile, from a table "
+          "that may already hold its hats. Try again.");
     Status written = writeFileSafely(fs, where.backupTable(), {pristine});
     if (!written) return written;
   }

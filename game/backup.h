@@ -44,7 +44,6 @@ Status checkTableIsOriginal(const AttachmentTable& table, const std::string& pat
 // the backup, unless a backup has appeared meanwhile; then writes the
 // marker naming the game folder if it is pending. The marker never names a
 // folder without a complete backup.
-Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table,
-                   std::string_view pristine);
+Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table, std::string_view pristine);
 
 }  // namespace brimwell

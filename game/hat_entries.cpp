@@ -5,9 +5,7 @@ namespace {
 
 XmlElement text(std::string name, std::string value) { return {std::move(name), {}, std::move(value), {}}; }
 
-XmlElement link(std::string name, std::string href) {
-  return {std::move(name), {{"href", std::move(href)}}, {}, {}};
-}
+XmlElement link(std::string name, std::string href) { return {std::move(name), {{"href", std::move(href)}}, {}, {}}; }
 
 XmlElement vector3(std::string name, const Vector3Text& value) {
   return {std::move(name), {{"x", value[0]}, {"y", value[1]}, {"z", value[2]}}, {}, {}};
@@ -30,8 +28,7 @@ XmlElement offsets(std::string id, const AttachmentOffsets& values) {
 HatIds hatIds(std::string_view hatName) {
   const std::string h(hatName);
   const std::string container = "WXFE.A.Hat." + h;
-  return {"FETXT.Hat." + h, container,          container + "-0",
-          container + "-1", container + "-2", "Lock.Hat." + h};
+  return {"FETXT.Hat." + h, container, container + "-0", container + "-1", container + "-2", "Lock.Hat." + h};
 }
 
 std::vector<std::string> objectIds(const HatIds& ids) {
@@ -47,12 +44,12 @@ HatEntries hatEntries(std::string_view hatName, const HatSlot& slot, const Place
                  {text("Value", std::string(hatName)), text("Name", ids.text), text("Flags", "64")}),
           object("XContainerResourceDetails", ids.container,
                  {link("Value", ids.attachment), text("Name", ids.container), text("Flags", "81")}),
-          object("WXFE_WormAttachments", ids.attachment,
-                 {text("MeshID", std::string(slot.meshId)), text("FrontEndMeshID", ""),
-                  text("MeshTextNameID", ids.text), text("Glasses", flag(placement.glasses)), text("Tash", flag(placement.tash)),
-                  text("Type", "0"), link("Offsets", ids.firstOffsets),
-                  link("FrontEndOffsets", ids.secondOffsets), text("Lock", ids.lock),
-                  text("Eyebrow", flag(placement.eyebrow))}),
+          object(
+              "WXFE_WormAttachments", ids.attachment,
+              {text("MeshID", std::string(slot.meshId)), text("FrontEndMeshID", ""), text("MeshTextNameID", ids.text),
+               text("Glasses", flag(placement.glasses)), text("Tash", flag(placement.tash)), text("Type", "0"),
+               link("Offsets", ids.firstOffsets), link("FrontEndOffsets", ids.secondOffsets), text("Lock", ids.lock),
+               text("Eyebrow", flag(placement.eyebrow))}),
           offsets(ids.firstOffsets, placement.game),
           offsets(ids.secondOffsets, placement.menu),
       },

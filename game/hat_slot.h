@@ -9,10 +9,10 @@
 namespace brimwell {
 
 struct HatSlot {
-  int number;                   // 1..17, the list position + 1 that takes it
-  std::string_view label;       // "hat1".."hat17", the slot's key inside the program
-  std::string_view modelFile;   // relative to the game folder, leading backslash
-  std::string_view meshId;      // six characters, e.g. "D06_05"
+  int number;                  // 1..17, the list position + 1 that takes it
+  std::string_view label;      // "hat1".."hat17", the slot's key inside the program
+  std::string_view modelFile;  // relative to the game folder, leading backslash
+  std::string_view meshId;     // six characters, e.g. "D06_05"
 };
 
 inline constexpr int kSlotCount = 17;

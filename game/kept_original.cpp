@@ -100,11 +100,10 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
     }
   }
   return KeptOriginalState{
-      KeptOriginal::Lost,
-      "The game's model of hat slot " + std::to_string(slot.number) + " was kept in " + kept + ", but " +
-          keptCheck.message() + "; and " + target + " " + use +
-          ". Neither file holds the game's own model: repair the game's installation (or reinstall "
-          "the game) to get its original files back."};
+      KeptOriginal::Lost, "The game's model of hat slot " + std::to_string(slot.number) + " was kept in " + kept +
+                              ", but " + keptCheck.message() + "; and " + target + " " + use +
+                              ". Neither file holds the game's own model: repair the game's installation (or reinstall "
+                              "the game) to get its original files back."};
 }
 
 }  // namespace brimwell

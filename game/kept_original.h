@@ -20,7 +20,7 @@ namespace brimwell {
 // hat's model rather than the game's.
 struct SlotUsers {
   std::array<std::string, kSlotCount> hat;  // by slot number - 1; "" for none
-  std::string unreadable;  // why the table could not be read: then every slot counts as used
+  std::string unreadable;                   // why the table could not be read: then every slot counts as used
 
   // Says how the slot's file is used ("holds the model of the hat Santa"),
   // or "" when no hat uses it.

@@ -6,15 +6,9 @@
 
 namespace brimwell {
 
-std::string Locations::liveTable() const {
-  return joinPath(gameDir, "\\data\\Tweak\\WormAttachments.xml");
-}
-std::string Locations::backupTable() const {
-  return joinPath(gameDir, "\\data\\Tweak\\WormAttachmentsBACKUP.xml");
-}
-std::string Locations::installedSet() const {
-  return joinPath(gameDir, "\\data\\Tweak\\BrimwellInstalledHats.txt");
-}
+std::string Locations::liveTable() const { return joinPath(gameDir, "\\data\\Tweak\\WormAttachments.xml"); }
+std::string Locations::backupTable() const { return joinPath(gameDir, "\\data\\Tweak\\WormAttachmentsBACKUP.xml"); }
+std::string Locations::installedSet() const { return joinPath(gameDir, "\\data\\Tweak\\BrimwellInstalledHats.txt"); }
 std::string Locations::backupMarker() const { return joinPath(appDir, "\\backup.cfg"); }
 std::string Locations::settingsFile() const { return joinPath(appDir, "\\settings.ini"); }
 std::string Locations::installLog() const { return joinPath(appDir, "\\log.txt"); }
@@ -32,13 +26,9 @@ std::string Locations::cataloguePlacement(std::string_view hatName) const {
   return joinPath(appDir, "\\custom_hats\\") + std::string(hatName) + ".placement";
 }
 
-std::string Locations::slotModel(const HatSlot& slot) const {
-  return trimSpaces(joinPath(gameDir, slot.modelFile));
-}
+std::string Locations::slotModel(const HatSlot& slot) const { return trimSpaces(joinPath(gameDir, slot.modelFile)); }
 
-std::string Locations::slotModelBackup(const HatSlot& slot) const {
-  return backupPathFor(slotModel(slot));
-}
+std::string Locations::slotModelBackup(const HatSlot& slot) const { return backupPathFor(slotModel(slot)); }
 
 std::vector<std::string> Locations::foldersWritten() const {
   std::vector<std::string> folders;

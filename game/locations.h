@@ -11,8 +11,7 @@
 namespace brimwell {
 
 // Said wherever the game's folder is needed and not known.
-inline constexpr const char* kGameNotFoundText =
-    "Worms 4 Mayhem was not found: choose its folder in the Game menu.";
+inline constexpr const char* kGameNotFoundText = "Worms 4 Mayhem was not found: choose its folder in the Game menu.";
 
 struct Locations {
   std::string appDir;   // the folder of the program, without a trailing separator

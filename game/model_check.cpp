@@ -5,6 +5,8 @@
 
 namespace brimwell {
 
-Status checkModelFile(FileSystem& fs, const std::string& path) { return readXomModelFile(fs, path, XomRead::Check).status(); }
+Status checkModelFile(FileSystem& fs, const std::string& path) {
+  return readXomModelFile(fs, path, XomRead::Check).status();
+}
 
 }  // namespace brimwell

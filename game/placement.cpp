@@ -56,9 +56,12 @@ Status setKey(Placement& placement, const Key& key, std::string_view value) {
   value = trim(value);
   if (value.empty()) return Status::failure(std::string(key.name) + " has no value");
   if (key.kind == KeyKind::Flag) {
-    if (equalsIgnoringAsciiCase(value, "true")) *key.flag(placement) = true;
-    else if (equalsIgnoringAsciiCase(value, "false")) *key.flag(placement) = false;
-    else return Status::failure(std::string(key.name) + " must be true or false, not \"" + std::string(value) + "\"");
+    if (equalsIgnoringAsciiCase(value, "true"))
+      *key.flag(placement) = true;
+    else if (equalsIgnoringAsciiCase(value, "false"))
+      *key.flag(placement) = false;
+    else
+      return Status::failure(std::string(key.name) + " must be true or false, not \"" + std::string(value) + "\"");
     return Status::success();
   }
   Vector3Text numbers;
@@ -106,8 +109,7 @@ Result<std::string> canonicalDecimal(std::string_view text, bool isScale) {
   const std::string limit = std::to_string(largest);
   const bool tooLarge = whole.size() > limit.size() ||
                         (whole.size() == limit.size() && (whole > limit || (whole == limit && !fraction.empty())));
-  if (isScale && (zero || negative))
-    return Status::failure(shown + " is no scale: a scale must be above 0");
+  if (isScale && (zero || negative)) return Status::failure(shown + " is no scale: a scale must be above 0");
   if (tooLarge)
     return Status::failure(shown + " is out of range: " + (isScale ? "a scale" : "an offset") + " lies between " +
                            (isScale ? "0 and " : "-" + limit + " and ") + limit);
@@ -146,7 +148,8 @@ Result<ParsedPlacement> parsePlacement(std::string_view text, std::string_view s
     for (std::string_view earlier : seen)
       if (earlier == key->name) return Status::failure(at + std::string(key->name) + " is set a second time");
     seen.push_back(key->name);
-    if (Status s = setKey(parsed.placement, *key, line.substr(equals + 1)); !s) return Status::failure(at + s.message());
+    if (Status s = setKey(parsed.placement, *key, line.substr(equals + 1)); !s)
+      return Status::failure(at + s.message());
   }
   return parsed;
 }

@@ -7,8 +7,8 @@
 
 namespace brimwell {
 
-Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry,
-                    const HatSlot& slot, const std::function<void(int)>& progress, bool renewKept) {
+Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry, const HatSlot& slot,
+                    const std::function<void(int)>& progress, bool renewKept) {
   const std::string target = where.slotModel(slot);
   const std::string kept = where.slotModelBackup(slot);
   if (Status s = checkNotReadOnly(fs, target); !s) return s;
@@ -41,8 +41,7 @@ std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations&
   return failures;
 }
 
-std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
-                                     const std::vector<std::string>& entries,
+std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries,
                                      InstallObserver& observer, const std::vector<int>& renewKept) {
   observer.copiesStarting(entries);
   observer.showStatus(kCopyStarting);
@@ -56,8 +55,8 @@ std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
       continue;
     }
     const bool renew = std::find(renewKept.begin(), renewKept.end(), slot->number) != renewKept.end();
-    Status copied = copyIntoSlot(fs, where, entries[i], *slot,
-                                 [&](int percent) { observer.showProgress(percent); }, renew);
+    Status copied = copyIntoSlot(
+        fs, where, entries[i], *slot, [&](int percent) { observer.showProgress(percent); }, renew);
     if (!copied) failures.push_back({entries[i], slot->number, copied.message()});
     observer.showStatus(copied ? kCopyFinished : kCopyFailed);
   }

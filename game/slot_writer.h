@@ -24,8 +24,7 @@ struct SlotCopyFailure {
 // copy. Returns every copy that failed. `renewKept` lists the slots whose
 // kept original failed the model check while the slot file is still the
 // game's own: a fresh copy of it is kept first.
-std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where,
-                                     const std::vector<std::string>& entries,
+std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries,
                                      InstallObserver& observer, const std::vector<int>& renewKept = {});
 
 // A slot the run before used and this one does not, whose file differs
@@ -44,7 +43,7 @@ std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations&
 
 // One slot: keep the game's model if not yet kept (or anew when `renewKept`),
 // then copy the hat over it.
-Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry,
-                    const HatSlot& slot, const std::function<void(int)>& progress, bool renewKept = false);
+Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry, const HatSlot& slot,
+                    const std::function<void(int)>& progress, bool renewKept = false);
 
 }  // namespace brimwell

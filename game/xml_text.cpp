@@ -34,9 +34,18 @@ std::string escape(std::string_view value, Charset charset, char quote) {
   for (std::size_t i = 0; i < value.size();) {
     char c = value[i];
     switch (c) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
+      case '&':
+        out += "&amp;";
+        ++i;
+        continue;
+      case '<':
+        out += "&lt;";
+        ++i;
+        continue;
+      case '>':
+        out += "&gt;";
+        ++i;
+        continue;
       case '"':
         out += quote == '"' ? "&quot;" : "\"";
         ++i;
@@ -45,7 +54,8 @@ std::string escape(std::string_view value, Charset charset, char quote) {
         out += quote == '\'' ? "&apos;" : "'";
         ++i;
         continue;
-      default: break;
+      default:
+        break;
     }
     if (static_cast<unsigned char>(c) < 0x80 || charset == Charset::Utf8) {
       out += c;
@@ -69,9 +79,7 @@ std::string escape(std::string_view value, Charset charset, char quote) {
 
 }  // namespace
 
-std::string escapeText(std::string_view value, Charset charset) {
-  return escape(value, charset, 0);
-}
+std::string escapeText(std::string_view value, Charset charset) { return escape(value, charset, 0); }
 
 std::string escapeAttribute(std::string_view value, Charset charset, char quote) {
   return escape(value, charset, quote);

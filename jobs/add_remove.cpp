@@ -32,7 +32,8 @@ Status refuseToDropUnmatched(const std::vector<GameHat>& staying) {
   if (names.empty()) return Status::success();
   return Status::failure(
       "Nothing was changed: the game has hats whose files are not in custom_hats, and the run would take "
-      "them out of the game:" + names +
+      "them out of the game:" +
+      names +
       "\nPut their files back into custom_hats, or name every hat the game should have with "
       "\"install FILE...\" (\"restore\" takes every hat out).");
 }
@@ -62,9 +63,8 @@ Result<InstallOutcome> addToGame(FileSystem& fs, const Locations& where, const s
   for (const GameHat& hat : now->set.hats) selection.add(hat.file);
   for (const std::string& file : files) {
     const std::string spelled = catalogueSpelling(now->catalogue, file, same);
-    auto installed = std::find_if(now->set.hats.begin(), now->set.hats.end(), [&](const GameHat& hat) {
-      return !hat.file.empty() && same(hat.file, spelled);
-    });
+    auto installed = std::find_if(now->set.hats.begin(), now->set.hats.end(),
+                                  [&](const GameHat& hat) { return !hat.file.empty() && same(hat.file, spelled); });
     if (installed != now->set.hats.end())
       return Status::failure("\"" + file + "\" is already installed, in slot " +
                              std::to_string(installed->slot.number) + "; nothing was changed.");
@@ -93,7 +93,8 @@ Result<RemoveOutcome> removeFromGame(FileSystem& fs, const Locations& where, con
       leaving.push_back(std::move(*at));
       staying.erase(at);
     } else if (std::none_of(leaving.begin(), leaving.end(), named)) {  // a name given twice goes once
-      return Status::failure("\"" + file + "\" is not installed, so nothing was changed; \"installed\" "
+      return Status::failure("\"" + file +
+                             "\" is not installed, so nothing was changed; \"installed\" "
                              "lists the hats that are.");
     }
   }

@@ -33,7 +33,9 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
 std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
 
 // What macOS leaves beside files on other disks: never hats.
-bool isMacCompanion(std::string_view name) { return name.rfind("._", 0) == 0 || name == ".DS_Store" || name == "__MACOSX"; }
+bool isMacCompanion(std::string_view name) {
+  return name.rfind("._", 0) == 0 || name == ".DS_Store" || name == "__MACOSX";
+}
 
 // Where a candidate's file comes from: a loose file, or bytes from a pack.
 struct Source {
@@ -80,7 +82,9 @@ class Comparer {
   std::map<std::pair<std::string, const void*>, ImportState> seen_;
 };
 
-Source modelSource(const ImportCandidate& c) { return c.packed ? Source{{}, &c.packed->model} : Source{c.source, nullptr}; }
+Source modelSource(const ImportCandidate& c) {
+  return c.packed ? Source{{}, &c.packed->model} : Source{c.source, nullptr};
+}
 Source previewSource(const ImportCandidate& c) {
   return c.packed ? Source{{}, c.packed->preview.get()} : Source{c.sourcePreview, nullptr};
 }
@@ -94,8 +98,8 @@ bool hasPlacement(const ImportCandidate& c) {
 
 // The candidate's states against the catalogue as it is now, and the
 // catalogue's spelling of its name when it has that hat under another one.
-Status compareWithCatalogue(const Locations& where, const std::vector<CatalogueEntry>& catalogue,
-                            Comparer& comparer, ImportCandidate& c) {
+Status compareWithCatalogue(const Locations& where, const std::vector<CatalogueEntry>& catalogue, Comparer& comparer,
+                            ImportCandidate& c) {
   c.state = c.previewState = c.placementState = ImportState::New;
   auto known = std::find_if(catalogue.begin(), catalogue.end(),
                             [&](const CatalogueEntry& e) { return sameCatalogueName(e.fileName, c.fileName); });
@@ -262,7 +266,8 @@ struct Planner {
     std::vector<std::string> models;
     if (!collect(folder, 0, models)) return;
     if (models.empty()) {  // said, so that an import of the wrong folder is not taken for done
-      plan.problems.push_back("The folder " + folder + " holds no hat models (.xom files), so nothing was taken from it.");
+      plan.problems.push_back("The folder " + folder +
+                              " holds no hat models (.xom files), so nothing was taken from it.");
       return;
     }
     for (const std::string& model : models) addModel(model);
@@ -270,13 +275,20 @@ struct Planner {
 
   void add(const std::string& path) {
     auto kind = fs.query(path);
-    if (!kind) plan.problems.push_back(kind.message());
-    else if (*kind == PathKind::Directory) addFolder(path);
-    else if (*kind != PathKind::File) plan.problems.push_back(path + " does not exist.");
-    else if (endsWithIgnoringCase(path, ".xom")) addModel(path);
-    else if (isHatPackName(path)) addPack(path);
-    else if (isOtherArchiveName(path)) plan.problems.push_back(std::string(kOtherArchiveText) + " (" + path + ").");
-    else otherFiles.push_back(path);
+    if (!kind)
+      plan.problems.push_back(kind.message());
+    else if (*kind == PathKind::Directory)
+      addFolder(path);
+    else if (*kind != PathKind::File)
+      plan.problems.push_back(path + " does not exist.");
+    else if (endsWithIgnoringCase(path, ".xom"))
+      addModel(path);
+    else if (isHatPackName(path))
+      addPack(path);
+    else if (isOtherArchiveName(path))
+      plan.problems.push_back(std::string(kOtherArchiveText) + " (" + path + ").");
+    else
+      otherFiles.push_back(path);
   }
 };
 
@@ -297,8 +309,8 @@ Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, con
   for (const auto& f : files) {
     if (!f.present || f.state == ImportState::SameBytes) continue;
     if (Status s = checkNotReadOnly(fs, f.target); !s) return s;
-    Status written = f.source.bytes ? writeFileSafely(fs, f.target, {*f.source.bytes})
-                                    : copyFileSafely(fs, f.source.path, f.target);
+    Status written =
+        f.source.bytes ? writeFileSafely(fs, f.target, {*f.source.bytes}) : copyFileSafely(fs, f.source.path, f.target);
     if (!written) return written;
     comparer.wrote(f.target, f.source);
   }
@@ -309,7 +321,8 @@ Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, con
 std::string filesToReplaceText(const Locations& where, const ImportCandidate& c) {
   std::vector<std::string> files;
   if (c.state == ImportState::OtherBytes) files.push_back("\"" + c.fileName + "\"");
-  if (c.previewState == ImportState::OtherBytes) files.push_back("preview " + where.cataloguePreview(Extract(c.fileName)));
+  if (c.previewState == ImportState::OtherBytes)
+    files.push_back("preview " + where.cataloguePreview(Extract(c.fileName)));
   if (c.placementState == ImportState::OtherBytes)
     files.push_back("placement file " + where.cataloguePlacement(Extract(c.fileName)));
   std::string text;
@@ -322,15 +335,18 @@ std::string filesToReplaceText(const Locations& where, const ImportCandidate& c)
 
 ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths) {
   Planner planner{fs, where, {}, Comparer(fs), {}, {}, {}};
-  if (auto catalogue = loadCatalogue(fs, where)) planner.catalogue = std::move(*catalogue);
-  else planner.plan.problems.push_back(catalogue.message());
+  if (auto catalogue = loadCatalogue(fs, where))
+    planner.catalogue = std::move(*catalogue);
+  else
+    planner.plan.problems.push_back(catalogue.message());
   if (!planner.plan.problems.empty()) return std::move(planner.plan);
   for (const std::string& path : paths) planner.add(path);
   // A picture or placement file given together with its model comes with it.
   for (const std::string& other : planner.otherFiles) {
-    const bool companion = std::any_of(planner.plan.models.begin(), planner.plan.models.end(), [&](const ImportCandidate& c) {
-      return !c.packed && (c.sourcePreview == other || c.sourcePlacement == other);
-    });
+    const bool companion =
+        std::any_of(planner.plan.models.begin(), planner.plan.models.end(), [&](const ImportCandidate& c) {
+          return !c.packed && (c.sourcePreview == other || c.sourcePlacement == other);
+        });
     if (!companion) planner.plan.refused.push_back(other);
   }
   return std::move(planner.plan);
@@ -370,7 +386,8 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
       outcome.failures.push_back(c.source + " could not be added: " + s.message());
       continue;
     }
-    if (c.state == ImportState::New) catalogue->push_back({c.fileName, Extract(c.fileName), where.cataloguePreview(Extract(c.fileName))});
+    if (c.state == ImportState::New)
+      catalogue->push_back({c.fileName, Extract(c.fileName), where.cataloguePreview(Extract(c.fileName))});
     outcome.ready.push_back(c.fileName);
   }
   return outcome;
@@ -418,7 +435,7 @@ std::string importedText(const ImportCandidate& candidate) {
                            : preview            ? " (with its preview)"
                            : placement          ? " (with its placement)"
                                                 : "";
-  return std::string(alreadyInCatalogue(candidate)       ? "Already in the catalogue: "
+  return std::string(alreadyInCatalogue(candidate)      ? "Already in the catalogue: "
                      : replacesCatalogueFile(candidate) ? "Replaced: "
                                                         : "Added: ") +
          candidate.fileName + with;

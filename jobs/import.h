@@ -25,9 +25,9 @@ enum class ImportState {
 };
 
 struct ImportCandidate {
-  std::string source;         // the model file to import
-  std::string sourcePreview;  // its preview beside it; empty when there is none
-  std::string fileName;       // its name in the catalogue (the catalogue's spelling if it has one)
+  std::string source;           // the model file to import
+  std::string sourcePreview;    // its preview beside it; empty when there is none
+  std::string fileName;         // its name in the catalogue (the catalogue's spelling if it has one)
   std::string sourcePlacement;  // its placement file beside it; empty when there is none
   ImportState state = ImportState::New;
   // A hat from a pack (source then names the pack and the entry): its
@@ -68,8 +68,7 @@ struct ImportOutcome {
 // Holding the run lock of the program's folder (refused while a run holds
 // it), compares each candidate with the catalogue as it is now and copies
 // its preview, placement file and then model where needed.
-ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan,
-                        const ReplaceQuestion& replace);
+ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan, const ReplaceQuestion& replace);
 
 // "These files are not hat models (.xom), so they were not added:" and the list.
 std::string refusedFilesText(const std::vector<std::string>& refused);

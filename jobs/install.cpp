@@ -31,8 +31,8 @@ struct Prepared {
   std::optional<AttachmentTable> table;
   std::vector<InstalledHat> hats;
   std::vector<std::string> placementWarnings;
-  std::vector<int> renewKept;     // slots whose damaged kept original is kept anew
-  std::vector<FreedSlot> freed;   // slots the run gives their game model back
+  std::vector<int> renewKept;    // slots whose damaged kept original is kept anew
+  std::vector<FreedSlot> freed;  // slots the run gives their game model back
 };
 
 void checkModelReadable(FileSystem& fs, const Locations& where, const std::string& entry,
@@ -95,14 +95,17 @@ void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepar
   auto usersBefore = [&]() -> const SlotUsers& {
     if (!users)
       users = prepared.pristine.backupPending && prepared.table ? slotUsersOf(*prepared.table)
-                                                                 : slotUsersOfLiveTable(fs, where);
+                                                                : slotUsersOfLiveTable(fs, where);
     return *users;
   };
   for (const InstalledHat& hat : prepared.hats) {
     auto kept = inspectKeptOriginal(fs, where, hat.slot, usersBefore);
-    if (!kept) problems.push_back(kept.message());
-    else if (kept->kind == KeptOriginal::Lost) problems.push_back(kept->problem + " Then try again.");
-    else if (kept->kind == KeptOriginal::Renewable) prepared.renewKept.push_back(hat.slot.number);
+    if (!kept)
+      problems.push_back(kept.message());
+    else if (kept->kind == KeptOriginal::Lost)
+      problems.push_back(kept->problem + " Then try again.");
+    else if (kept->kind == KeptOriginal::Renewable)
+      prepared.renewKept.push_back(hat.slot.number);
   }
   for (const HatSlot& slot : hatSlots()) {
     if (slot.number <= static_cast<int>(prepared.hats.size())) continue;
@@ -113,9 +116,12 @@ void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepar
     if (!same) problems.push_back(same.message());
     if (!same || *same) continue;
     auto state = inspectKeptOriginal(fs, where, slot, usersBefore);
-    if (!state) problems.push_back(state.message());
-    else if (state->kind == KeptOriginal::Lost) prepared.freed.push_back({slot, state->problem});
-    else if (state->kind == KeptOriginal::Trusted) prepared.freed.push_back({slot, ""});
+    if (!state)
+      problems.push_back(state.message());
+    else if (state->kind == KeptOriginal::Lost)
+      prepared.freed.push_back({slot, state->problem});
+    else if (state->kind == KeptOriginal::Trusted)
+      prepared.freed.push_back({slot, ""});
     // Renewable: the slot file is the game's own model, nothing to give back.
   }
 }
@@ -146,16 +152,13 @@ void checkFoldersWritable(FileSystem& fs, const Locations& where, const std::vec
 
 // Everything that can be known before a file is written. Collects every
 // problem so the player can fix them all at once.
-Result<Prepared> prepare(FileSystem& fs, const Locations& where,
-                         const std::vector<std::string>& selection) {
-  if (selection.empty())
-    return Status::failure("No hats were selected, so nothing was installed.");
+Result<Prepared> prepare(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection) {
+  if (selection.empty()) return Status::failure("No hats were selected, so nothing was installed.");
   std::vector<std::string> problems;
   Prepared prepared;
 
   if (selection.size() > static_cast<std::size_t>(kSlotCount))
-    problems.push_back("Only 17 hats can be installed at once; " + std::to_string(selection.size()) +
-                       " are selected.");
+    problems.push_back("Only 17 hats can be installed at once; " + std::to_string(selection.size()) + " are selected.");
 
   std::map<std::string, std::string> entryOfHat;
   for (std::size_t i = 0; i < selection.size() && i < static_cast<std::size_t>(kSlotCount); ++i) {
@@ -166,7 +169,8 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     }
     std::string hat = Extract(entry);
     if (std::string why = xmlTextProblem(hat); !why.empty())
-      problems.push_back("The hat name of \"" + entry + "\" can't be written into the game's table: " + why + ". Rename the file.");
+      problems.push_back("The hat name of \"" + entry + "\" can't be written into the game's table: " + why +
+                         ". Rename the file.");
     // One letter in two spellings (é, or e and U+0301) is one name in the menu.
     auto [at, fresh] = entryOfHat.emplace(toNfc(hat), entry);
     if (!fresh)
@@ -194,12 +198,13 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     if (!table) {
       problems.push_back(table.message() + " " + brokenTableRemedy(prepared.pristine));
     } else {
-      Status original = prepared.pristine.backupPending
-                            ? checkTableIsOriginal(*table, prepared.pristine.path)
-                            : Status::success();
+      Status original =
+          prepared.pristine.backupPending ? checkTableIsOriginal(*table, prepared.pristine.path) : Status::success();
       // The hats found are Brimwell's, not the game's: no reason to rename any.
-      if (!original) problems.push_back(original.message());
-      else checkIdsNotInTable(*table, prepared.hats, problems);
+      if (!original)
+        problems.push_back(original.message());
+      else
+        checkIdsNotInTable(*table, prepared.hats, problems);
       prepared.table = std::move(*table);
     }
   }
@@ -211,7 +216,8 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
     std::vector<std::string> targets = {where.liveTable(), where.installLog()};
     if (prepared.pristine.backupPending) targets.push_back(where.backupTable());
     for (const InstalledHat& hat : prepared.hats) targets.push_back(where.slotModel(hat.slot));
-    for (int slot : prepared.renewKept) targets.push_back(where.slotModelBackup(hatSlots()[static_cast<std::size_t>(slot - 1)]));
+    for (int slot : prepared.renewKept)
+      targets.push_back(where.slotModelBackup(hatSlots()[static_cast<std::size_t>(slot - 1)]));
     for (const FreedSlot& f : prepared.freed)
       if (f.lost.empty()) targets.push_back(where.slotModel(f.slot));
     for (const std::string& target : targets)
@@ -228,9 +234,8 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where,
 
 }  // namespace
 
-Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
-                              const std::vector<std::string>& selection, InstallObserver& observer,
-                              const TimestampSource& clock) {
+Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection,
+                              InstallObserver& observer, const TimestampSource& clock) {
   auto lock = lockRun(fs, where);  // held until the last copy
   if (!lock) return lock.status();
   return AddHat(*lock, fs, where, selection, observer, clock);
@@ -260,8 +265,10 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
 
   Status saved = writeFileSafely(fs, where.liveTable(), table.savedPieces());
   if (!saved)
-    return Status::failure("The game's table could not be saved; it is unchanged and no hat was "
-                           "installed. " + saved.message());
+    return Status::failure(
+        "The game's table could not be saved; it is unchanged and no hat was "
+        "installed. " +
+        saved.message());
 
   // The log records what the saved table holds, so it is written only now.
   // The table lists the hats whatever the log says: their models are copied
@@ -274,15 +281,19 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
 
   InstallOutcome outcome;
   if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
-    outcome.recordProblem = "Brimwell could not note which hats the game now has, so it will not show "
-                            "them at its next start. " + recorded.message();
+    outcome.recordProblem =
+        "Brimwell could not note which hats the game now has, so it will not show "
+        "them at its next start. " +
+        recorded.message();
   outcome.failedCopies = copyXom(fs, where, named, observer, prepared->renewKept);
   outcome.failedGiveBacks = giveBackFreedSlots(fs, where, prepared->freed);
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
   if (!logged) {
-    std::string message = "The hats are in the game's table, but the install log could not be "
-                          "written. " + logged.message();
+    std::string message =
+        "The hats are in the game's table, but the install log could not be "
+        "written. " +
+        logged.message();
     for (const SlotCopyFailure& f : outcome.failedCopies)
       message += "\nThe model of " + f.entry + " (slot " + std::to_string(f.slot) +
                  ") could not be copied into its slot: " + f.message;

@@ -42,9 +42,8 @@ struct InstallOutcome {
 // Fails without writing anything when a check made in advance finds a
 // problem (the message names every problem), and stops at the first failing
 // write otherwise, leaving every file whole.
-Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where,
-                              const std::vector<std::string>& selection, InstallObserver& observer,
-                              const TimestampSource& clock = currentLogTimestamp);
+Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection,
+                              InstallObserver& observer, const TimestampSource& clock = currentLogTimestamp);
 
 // The same run inside a job that holds the run lock already (and has read
 // what it needed under it).

@@ -28,8 +28,7 @@ bool hatsWereInstalled(FileSystem& fs, const Locations& where) {
 }  // namespace
 
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where) {
-  if (where.gameDir.empty())
-    return Status::failure("The game's folder is unknown, so there is nothing to restore.");
+  if (where.gameDir.empty()) return Status::failure("The game's folder is unknown, so there is nothing to restore.");
   // Held until the last slot model is back. A restore writes nothing beside
   // the program, so a read-only program folder does not stop it.
   auto lock = lockRun(fs, Locations{{}, where.gameDir});
@@ -79,8 +78,10 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
   checkTarget(where.liveTable());
   for (const HatSlot& slot : hatSlots()) {
     auto kept = inspectKeptOriginal(fs, where, slot, usersBefore);
-    if (!kept) problems.push_back(kept.message());
-    else if (kept->kind == KeptOriginal::Lost) lost.push_back(kept->problem);
+    if (!kept)
+      problems.push_back(kept.message());
+    else if (kept->kind == KeptOriginal::Lost)
+      lost.push_back(kept->problem);
     else if (kept->kind == KeptOriginal::Trusted) {
       putBack.push_back(slot);
       checkTarget(where.slotModel(slot));
@@ -100,16 +101,20 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
   std::string notRestored;
   for (const HatSlot& slot : putBack) {
     Status restored = copyFileSafely(fs, where.slotModelBackup(slot), where.slotModel(slot));
-    if (restored) ++outcome.slotModelsRestored;
-    else notRestored += "\n" + restored.message();
+    if (restored)
+      ++outcome.slotModelsRestored;
+    else
+      notRestored += "\n" + restored.message();
   }
   for (const std::string& why : lost) notRestored += "\n" + why;
   // The table carries no hat of Brimwell's any more. Best effort: a record
   // whose hats the table does not carry is never shown anyway.
   clearInstalledSet(fs, where);
   if (!notRestored.empty())
-    return Status::failure("The attachment table was restored, but some of the game's model "
-                           "files were not:" + notRestored);
+    return Status::failure(
+        "The attachment table was restored, but some of the game's model "
+        "files were not:" +
+        notRestored);
   return outcome;
 }
 

@@ -41,7 +41,7 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
   // Always the game's folder first, so that two runs take them in one order
   // and a run that meets another on the same game says so.
   const std::pair<const std::string*, const char*> folders[] = {{&where.gameDir, kRunBusyText},
-                                                                 {&where.appDir, kAppFolderBusyText}};
+                                                                {&where.appDir, kAppFolderBusyText}};
   for (const auto& [folder, busyText] : folders) {
     if (folder->empty()) continue;
     auto kind = fs.query(*folder);

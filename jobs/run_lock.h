@@ -39,7 +39,7 @@ class RunLock {
  private:
   FileSystem* fs_;
   std::vector<std::unique_ptr<HeldFileLock>> held_;
-  std::vector<std::string> folders_;    // where this job may leave temporaries
+  std::vector<std::string> folders_;      // where this job may leave temporaries
   std::unique_ptr<JobOnThisThread> job_;  // none once moved from
 };
 

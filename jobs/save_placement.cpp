@@ -5,8 +5,7 @@
 
 namespace brimwell {
 
-Status saveHatPlacement(FileSystem& fs, const Locations& where, std::string_view hatName,
-                        const Placement& placement) {
+Status saveHatPlacement(FileSystem& fs, const Locations& where, std::string_view hatName, const Placement& placement) {
   auto lock = lockRun(fs, where);
   if (!lock) return lock.status();
   const std::string path = where.cataloguePlacement(hatName);

@@ -8,7 +8,6 @@
 namespace brimwell {
 
 // Writes the file safely, every setting spelt out, while no run changes files.
-Status saveHatPlacement(FileSystem& fs, const Locations& where, std::string_view hatName,
-                        const Placement& placement);
+Status saveHatPlacement(FileSystem& fs, const Locations& where, std::string_view hatName, const Placement& placement);
 
 }  // namespace brimwell

@@ -125,15 +125,21 @@ std::string gameNotFoundLine(const GameFolder& game) {
 
 std::string describeSource(const GameFolder& game) {
   switch (game.source) {
-    case GameFolderSource::Chosen: return "the folder chosen in the Game menu";
-    case GameFolderSource::BrimwellFolder: return "the folder Brimwell is in";
+    case GameFolderSource::Chosen:
+      return "the folder chosen in the Game menu";
+    case GameFolderSource::BrimwellFolder:
+      return "the folder Brimwell is in";
     case GameFolderSource::CodemastersKey:
       return std::string("the registry key ") + kCodemastersKey +
              (game.holdsGame ? "" : " (the folder it names does not hold the game)");
-    case GameFolderSource::Team17Key: return std::string("the registry key ") + kTeam17Key;
-    case GameFolderSource::WinePrefix: return "the Wine prefix " + game.prefix;
-    case GameFolderSource::CommandLine: return "--game-dir";
-    case GameFolderSource::NotFound: break;
+    case GameFolderSource::Team17Key:
+      return std::string("the registry key ") + kTeam17Key;
+    case GameFolderSource::WinePrefix:
+      return "the Wine prefix " + game.prefix;
+    case GameFolderSource::CommandLine:
+      return "--game-dir";
+    case GameFolderSource::NotFound:
+      break;
   }
   return "nowhere: the game was not found";
 }

@@ -47,8 +47,8 @@ struct GameInPrefix {
 };
 
 struct GameFolderCandidates {
-  std::string chosen;                 // from the settings file; empty if none
-  GameRegistry* registry = nullptr;   // none: no registry is read
+  std::string chosen;                // from the settings file; empty if none
+  GameRegistry* registry = nullptr;  // none: no registry is read
   // Scans the Wine prefixes; called only when nothing before holds the game.
   std::function<std::vector<GameInPrefix>()> scanWinePrefixes;
   std::string appDir;  // the folder Brimwell is in; empty: neither it nor its parents are tried
@@ -57,10 +57,10 @@ struct GameFolderCandidates {
 struct GameFolder {
   std::string path;  // the folder in use; empty when the game was not found
   GameFolderSource source = GameFolderSource::NotFound;
-  bool holdsGame = false;            // false for the Codemasters key's value used anyway
-  std::string prefix;                // WinePrefix: the prefix it lies in
-  bool codemastersKeyMissing = false;  // the registry was read and the key could not be opened
-  std::string staleChoice;           // the chosen folder when it does not hold the game
+  bool holdsGame = false;                       // false for the Codemasters key's value used anyway
+  std::string prefix;                           // WinePrefix: the prefix it lies in
+  bool codemastersKeyMissing = false;           // the registry was read and the key could not be opened
+  std::string staleChoice;                      // the chosen folder when it does not hold the game
   std::vector<GameInPrefix> severalInPrefixes;  // two or more games in Wine prefixes: none is used
 };
 

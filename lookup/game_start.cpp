@@ -44,17 +44,20 @@ Result<ProgramStart> gameStart(FileSystem& fs, const GameFolder& game, const Gam
   auto program = programIn(fs, game.path);
   if (!program) return program.status();
   if (!runner.throughWine) return ProgramStart{*program, {}, game.path, {}};
-  const std::string prefix =
-      game.source == GameFolderSource::WinePrefix && !game.prefix.empty() ? game.prefix : winePrefixHolding(fs, game.path);
+  const std::string prefix = game.source == GameFolderSource::WinePrefix && !game.prefix.empty()
+                                 ? game.prefix
+                                 : winePrefixHolding(fs, game.path);
   if (prefix.empty())
-    return Status::failure("The game's folder " + game.path +
-                           " is in no Wine prefix that Brimwell knows, so it can't tell how to start the game; start it "
-                           "in its prefix yourself: cd " + quoted(game.path) + " && WINEPREFIX=<the prefix> wine " +
-                           quoted(*program));
+    return Status::failure(
+        "The game's folder " + game.path +
+        " is in no Wine prefix that Brimwell knows, so it can't tell how to start the game; start it "
+        "in its prefix yourself: cd " +
+        quoted(game.path) + " && WINEPREFIX=<the prefix> wine " + quoted(*program));
   if (runner.wine.empty())
-    return Status::failure("wine is not on the PATH, so Brimwell can't start the game; install Wine, or start it "
-                           "as you always do (Steam, Lutris), or by hand: cd " + quoted(game.path) +
-                           " && WINEPREFIX=" + quoted(prefix) + " wine " + quoted(*program));
+    return Status::failure(
+        "wine is not on the PATH, so Brimwell can't start the game; install Wine, or start it "
+        "as you always do (Steam, Lutris), or by hand: cd " +
+        quoted(game.path) + " && WINEPREFIX=" + quoted(prefix) + " wine " + quoted(*program));
   return ProgramStart{runner.wine, {*program}, game.path, {{"WINEPREFIX", prefix}}};
 }
 

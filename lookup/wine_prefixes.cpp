@@ -34,8 +34,10 @@ std::string lexicallyNormal(const std::string& path) {
     if (end == std::string::npos) end = path.size();
     std::string part = path.substr(start, end - start);
     if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (!absolute) parts.push_back(part);
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }
@@ -149,13 +151,14 @@ Result<std::string> linuxPathInPrefix(FileSystem& fs, const std::string& prefix,
   return path;
 }
 
-std::vector<GameInPrefix> gamesInWinePrefixes(FileSystem& fs, const std::string& home,
-                                              const std::string& winePrefixEnv, std::vector<std::string>* skipped) {
+std::vector<GameInPrefix> gamesInWinePrefixes(FileSystem& fs, const std::string& home, const std::string& winePrefixEnv,
+                                              std::vector<std::string>* skipped) {
   std::vector<GameInPrefix> games;
   for (const std::string& prefix : winePrefixes(fs, home, winePrefixEnv)) {
     auto registry = readPrefixRegistry(fs, prefix + "/system.reg");
     if (!registry) {
-      if (skipped) skipped->push_back(registry.message() + " The Wine prefix " + prefix + " was not searched for the game.");
+      if (skipped)
+        skipped->push_back(registry.message() + " The Wine prefix " + prefix + " was not searched for the game.");
       continue;
     }
     const std::pair<const RegistryValue*, GameFolderSource> keys[] = {

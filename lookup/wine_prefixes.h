@@ -29,8 +29,7 @@ Result<std::string> linuxPathInPrefix(FileSystem& fs, const std::string& prefix,
 // The games the two keys of each prefix name, where the folder holds the game.
 // A prefix whose registry can't be read (too large, unreadable) is not
 // searched; `skipped`, when given, gets a sentence for each.
-std::vector<GameInPrefix> gamesInWinePrefixes(FileSystem& fs, const std::string& home,
-                                              const std::string& winePrefixEnv,
+std::vector<GameInPrefix> gamesInWinePrefixes(FileSystem& fs, const std::string& home, const std::string& winePrefixEnv,
                                               std::vector<std::string>* skipped = nullptr);
 
 }  // namespace brimwell

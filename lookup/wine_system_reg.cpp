@@ -33,9 +33,12 @@ std::optional<std::string> unescape(std::string_view line, std::size_t& at, char
       appendUtf8(out, 0xFFFD);
       highSurrogate = 0;
     }
-    if (c >= 0xD800 && c <= 0xDBFF) highSurrogate = static_cast<char16_t>(c);
-    else if (c >= 0xDC00 && c <= 0xDFFF) appendUtf8(out, 0xFFFD);
-    else appendUtf8(out, c);
+    if (c >= 0xD800 && c <= 0xDBFF)
+      highSurrogate = static_cast<char16_t>(c);
+    else if (c >= 0xDC00 && c <= 0xDFFF)
+      appendUtf8(out, 0xFFFD);
+    else
+      appendUtf8(out, c);
   };
   while (at < line.size()) {
     char c = line[at++];
@@ -79,7 +82,8 @@ Target targetOf(std::string_view key) {
   if (equalsIgnoringAsciiCase(key, "Software\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters;
   if (equalsIgnoringAsciiCase(key, "Software\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17;
   if (equalsIgnoringAsciiCase(key, "Software\\Wow6432Node\\Codemasters\\Worms 4 Mayhem")) return Target::Codemasters64;
-  if (equalsIgnoringAsciiCase(key, "Software\\Wow6432Node\\Team17 Software Ltd\\Worms 4 Mayhem")) return Target::Team17_64;
+  if (equalsIgnoringAsciiCase(key, "Software\\Wow6432Node\\Team17 Software Ltd\\Worms 4 Mayhem"))
+    return Target::Team17_64;
   return Target::None;
 }
 
@@ -107,10 +111,14 @@ class Parser {
  private:
   RegistryValue& slot(Target t) {
     switch (t) {
-      case Target::Codemasters: return codemasters_;
-      case Target::Team17: return team17_;
-      case Target::Codemasters64: return codemasters64_;
-      default: return team17_64_;
+      case Target::Codemasters:
+        return codemasters_;
+      case Target::Team17:
+        return team17_;
+      case Target::Codemasters64:
+        return codemasters64_;
+      default:
+        return team17_64_;
     }
   }
 
@@ -160,8 +168,8 @@ Result<PrefixRegistry> readPrefixRegistry(FileSystem& fs, const std::string& sys
   auto file = fs.open(systemReg, OpenMode::Read);
   if (!file) return file.status();
   Parser parser;
-  std::string pending;     // the start of a line whose end is still to come
-  bool skipping = false;   // inside a line too long to matter
+  std::string pending;    // the start of a line whose end is still to come
+  bool skipping = false;  // inside a line too long to matter
   std::uint64_t total = 0;
   std::string chunk(64 * 1024, '\0');
   auto feed = [&](std::string_view line) {

@@ -56,8 +56,8 @@ constexpr XomClassInfo kClasses[] = {
 }  // namespace
 
 const XomClassInfo* findXomClass(std::string_view name) {
-  auto found = std::find_if(std::begin(kClasses), std::end(kClasses),
-                            [&](const XomClassInfo& c) { return c.name == name; });
+  auto found =
+      std::find_if(std::begin(kClasses), std::end(kClasses), [&](const XomClassInfo& c) { return c.name == name; });
   return found == std::end(kClasses) ? nullptr : &*found;
 }
 

@@ -49,10 +49,10 @@ struct XomMatrix34 {
 // listed with a count of 0, whose version still decides its fields).
 struct XomClass {
   std::string name;
-  std::string guid;              // "8BE307A9-B705-4753-9D80-55F01B2122F8"
+  std::string guid;  // "8BE307A9-B705-4753-9D80-55F01B2122F8"
   std::uint32_t version = 0;
-  std::uint32_t count = 0;       // containers of this class in the file
-  bool known = false;            // Brimwell can read this class's containers
+  std::uint32_t count = 0;  // containers of this class in the file
+  bool known = false;       // Brimwell can read this class's containers
 };
 
 // One container, numbered from 1 in file order (containers[n - 1] is number n).

@@ -25,12 +25,16 @@ constexpr std::size_t kHeaderBytes = 64;
 constexpr std::size_t kTypeRecordBytes = 64;
 constexpr std::size_t kBlockBytes = 16;  // GUID and SCHM
 constexpr std::uint32_t kMaxTypes = 4096;
-constexpr std::size_t kMarkBytes = 7;    // "CTNR" and 3 bytes
+constexpr std::size_t kMarkBytes = 7;       // "CTNR" and 3 bytes
 constexpr std::size_t kMaxNameBytes = 256;  // names of nodes and pictures, as kept
 
 std::string ordinal(std::uint64_t n) {
   const std::uint64_t tens = n % 100, ones = n % 10;
-  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                       : ones == 1                ? "st"
+                       : ones == 2                ? "nd"
+                       : ones == 3                ? "rd"
+                                                  : "th";
   return std::to_string(n) + suffix;
 }
 
@@ -92,9 +96,9 @@ class Walker {
     if (model_.unknownClass.empty() && pos_ != b_.size()) {
       const std::uint64_t extra = b_.size() - pos_;
       const std::uint32_t last = static_cast<std::uint32_t>(model_.containers.size());
-      problem_ = "has " + std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
-                 " too many: its last part (the " + ordinal(last) + ", " + std::string(wordOf(last)) +
-                 ") ends at byte " + std::to_string(pos_) + " of " + std::to_string(b_.size());
+      problem_ = "has " + std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " too many: its last part (the " +
+                 ordinal(last) + ", " + std::string(wordOf(last)) + ") ends at byte " + std::to_string(pos_) + " of " +
+                 std::to_string(b_.size());
       return fail();
     }
     checkMeshes();
@@ -125,8 +129,8 @@ class Walker {
     if (types < 1 || types > kMaxTypes)
       return header("its type count " + std::to_string(types) + " is not between 1 and 4096");
     if (root < 1 || root > containers)
-      return header("its root container " + std::to_string(root) + " is not one of its " +
-                    std::to_string(containers) + " containers");
+      return header("its root container " + std::to_string(root) + " is not one of its " + std::to_string(containers) +
+                    " containers");
     const std::size_t blocks = (model_.fileVersion == 2 ? 2 : 1) * kBlockBytes;
     const std::size_t strings = kHeaderBytes + types * kTypeRecordBytes + blocks;
     if (b_.size() < strings + 12)
@@ -521,8 +525,8 @@ class Walker {
       if (blocks) rows = (rows + 3) / 4;
       const std::uint64_t end = std::uint64_t{image.offsets[level]} + std::uint64_t{image.strides[level]} * rows;
       if (end > size)
-        return damaged("has " + std::to_string(size) + " bytes of pixels, too few for its " +
-                       ordinal(level + 1) + " mip level, which ends at byte " + std::to_string(end));
+        return damaged("has " + std::to_string(size) + " bytes of pixels, too few for its " + ordinal(level + 1) +
+                       " mip level, which ends at byte " + std::to_string(end));
     }
     keep(images_, std::move(image));
   }
@@ -567,20 +571,20 @@ class Walker {
   void fortsData() {
     const std::uint32_t version = fortsVersion_;
     skip(1 + 4 + 4 + 1 + 1 + 12 + 1 + 4);
-    strs();          // RefPointName
-    skipArray(12);   // RefPointPosition
-    skipArray(12);   // RefPointOrientation
-    strs();          // BPName
-    skipArray(12);   // BPPosition
+    strs();                     // RefPointName
+    skipArray(12);              // RefPointPosition
+    skipArray(12);              // RefPointOrientation
+    strs();                     // BPName
+    skipArray(12);              // BPPosition
     if (version != 4) skip(1);  // BPVictoryLocation
-    skip(1);         // BPBuildingType
-    skipArray(1);    // BPBonusType
-    if (version >= 2) strs();  // BPBuildingName
-    skipArray(4);    // BPBuildingPlayerId
-    skipArray(4);    // BPBuildingOrientation
-    skipArray(1);    // BPBuildingConnections
-    strs();          // PhantomSphereName
-    strs();          // PhantomBoxName
+    skip(1);                    // BPBuildingType
+    skipArray(1);               // BPBonusType
+    if (version >= 2) strs();   // BPBuildingName
+    skipArray(4);               // BPBuildingPlayerId
+    skipArray(4);               // BPBuildingOrientation
+    skipArray(1);               // BPBuildingConnections
+    strs();                     // PhantomSphereName
+    strs();                     // PhantomBoxName
     skipArray(12);
     skipArray(12);
     skipArray(4);

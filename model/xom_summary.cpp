@@ -10,8 +10,8 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string xomFormatName(std::uint32_t format) {
-  static const char* const kNames[] = {"R8G8B8",   "A8R8G8B8", "X8R8G8B8", "X1R5G5B5", "A1R5G5B5", "R5G6B5",
-                                       "A8",       "P8",       "P4",       "DXT1",     "DXT3"};
+  static const char* const kNames[] = {"R8G8B8", "A8R8G8B8", "X8R8G8B8", "X1R5G5B5", "A1R5G5B5", "R5G6B5",
+                                       "A8",     "P8",       "P4",       "DXT1",     "DXT3"};
   return format < std::size(kNames) ? kNames[format] : "format " + std::to_string(format);
 }
 

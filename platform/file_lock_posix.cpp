@@ -49,7 +49,8 @@ Result<std::unique_ptr<HeldFileLock>> tryLockFile(const std::string& path) {
     }
     // A holder that finished may have removed the file between our open and
     // our lock: then the lock is on a file nobody else will see. Try again.
-    struct stat locked {}, current {};
+    struct stat locked {
+    }, current{};
     if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &current) == 0 && locked.st_dev == current.st_dev &&
         locked.st_ino == current.st_ino)
       return std::unique_ptr<HeldFileLock>(new FlockedFile(fd, path));

@@ -121,9 +121,17 @@ class PosixFileSystem final : public FileSystem {
     int flags = O_CLOEXEC;
     const char* action = "open";
     switch (mode) {
-      case OpenMode::Read: flags |= O_RDONLY; break;
-      case OpenMode::Truncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; action = "write"; break;
-      case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; action = "write"; break;
+      case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::Truncate:
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        action = "write";
+        break;
+      case OpenMode::Append:
+        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        action = "write";
+        break;
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return fail(action, path, errno);

@@ -31,8 +31,7 @@ class WindowsFile final : public OpenFile {
 
   Result<std::size_t> read(char* buffer, std::size_t size) override {
     DWORD got = 0;
-    if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr))
-      return fail("read", path_, GetLastError());
+    if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr)) return fail("read", path_, GetLastError());
     return static_cast<std::size_t>(got);
   }
 
@@ -79,9 +78,7 @@ class WindowsFile final : public OpenFile {
   std::string path_;
 };
 
-bool exists(const std::string& path) {
-  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool exists(const std::string& path) { return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The folder's entries; on failure, what failed and the error.
 struct FolderListing {
@@ -152,14 +149,15 @@ class WindowsFileSystem final : public FileSystem {
         disposition = OPEN_EXISTING;
         action = "read";
         break;
-      case OpenMode::Truncate: break;
+      case OpenMode::Truncate:
+        break;
       case OpenMode::Append:
         access = FILE_APPEND_DATA;
         disposition = OPEN_ALWAYS;
         break;
     }
-    HANDLE h = CreateFileW(widen(inUse(path)).c_str(), access, share, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(widen(inUse(path)).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(action, path, GetLastError());
     return std::unique_ptr<OpenFile>(new WindowsFile(h, path));
   }
@@ -210,8 +208,8 @@ class WindowsFileSystem final : public FileSystem {
     if (link == INVALID_HANDLE_VALUE) return fail("read the link", path, GetLastError());
     std::vector<unsigned char> data(16 * 1024);
     DWORD got = 0;
-    BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
-                                static_cast<DWORD>(data.size()), &got, nullptr);
+    BOOL read = DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()),
+                                &got, nullptr);
     DWORD error = GetLastError();
     CloseHandle(link);
     if (!read) return fail("read the link", path, error);
@@ -224,9 +222,12 @@ class WindowsFileSystem final : public FileSystem {
     ULONG tag = 0;
     std::memcpy(&tag, data.data(), sizeof tag);
     std::size_t names;  // where the path buffer starts
-    if (tag == IO_REPARSE_TAG_SYMLINK) names = 20;
-    else if (tag == IO_REPARSE_TAG_MOUNT_POINT) names = 16;
-    else return std::string();  // another kind of reparse point: not a link
+    if (tag == IO_REPARSE_TAG_SYMLINK)
+      names = 20;
+    else if (tag == IO_REPARSE_TAG_MOUNT_POINT)
+      names = 16;
+    else
+      return std::string();  // another kind of reparse point: not a link
     auto text = [&](std::size_t offset, std::size_t length) {
       if (names + offset + length > got) return std::wstring();
       return std::wstring(reinterpret_cast<const wchar_t*>(data.data() + names + offset), length / sizeof(wchar_t));

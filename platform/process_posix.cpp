@@ -71,7 +71,8 @@ Status startProgram(const ProgramStart& start) {
   std::vector<char*> envp = pointersTo(environmentTexts);
 
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return Status::failure("Can't start " + start.program + ": " + describeErrno(errno));
+  if (::pipe2(report, O_CLOEXEC) != 0)
+    return Status::failure("Can't start " + start.program + ": " + describeErrno(errno));
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
@@ -102,7 +103,8 @@ Status startProgram(const ProgramStart& start) {
   ::close(report[0]);
   if (got != static_cast<ssize_t>(sizeof failure)) return Status::success();
   if (failure.step == 'd')
-    return Status::failure("Can't start " + start.program + " in " + start.folder + ": " + describeErrno(failure.error));
+    return Status::failure("Can't start " + start.program + " in " + start.folder + ": " +
+                           describeErrno(failure.error));
   return Status::failure("Can't start " + start.program + ": " + describeErrno(failure.error));
 }
 

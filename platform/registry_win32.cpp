@@ -14,8 +14,7 @@ RegistryValue readValueNamedExactly(std::string_view keyPath, std::string_view v
   RegistryValue result;
   HKEY key = nullptr;
   const std::wstring wantedName = widen(valueName);
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, widen(keyPath).c_str(), 0,
-                    KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, widen(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
     return result;
   result.keyOpened = true;
 
@@ -59,8 +58,7 @@ RegistryValue readTextValue(std::string_view keyPath, std::string_view valueName
   RegistryValue result;
   HKEY key = nullptr;
   const std::wstring wantedName = widen(valueName);
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, widen(keyPath).c_str(), 0,
-                    KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, widen(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
     return result;
   result.keyOpened = true;
   DWORD type = 0, size = 0;

@@ -6,8 +6,7 @@
 namespace brimwell {
 
 // "Can't <action> <path>: <reason>"
-std::string describeFailure(const std::string& action, const std::string& path,
-                            const std::string& reason);
+std::string describeFailure(const std::string& action, const std::string& path, const std::string& reason);
 
 std::string describeErrno(int error);
 

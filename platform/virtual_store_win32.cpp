@@ -32,7 +32,8 @@ VirtualStore askWindows() {
   store.appliedByWindows = tokenIsVirtualised();
   const std::string localAppData = knownFolder(FOLDERID_LocalAppData);
   if (!localAppData.empty()) store.root = localAppData + "\\VirtualStore";
-  for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows, FOLDERID_ProgramData}) {
+  for (REFKNOWNFOLDERID id :
+       {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows, FOLDERID_ProgramData}) {
     std::string folder = knownFolder(id);
     if (!folder.empty()) store.virtualisedFolders.push_back(std::move(folder));
   }

@@ -52,8 +52,8 @@ class SceneBuilder {
       for (const XomColour4ub& c : *mesh.colours)
         out.colours.push_back({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f});
     else if (mesh.constantColour)
-      out.colours.push_back({mesh.constantColour->x, mesh.constantColour->y, mesh.constantColour->z,
-                             mesh.constantColour->w});
+      out.colours.push_back(
+          {mesh.constantColour->x, mesh.constantColour->y, mesh.constantColour->z, mesh.constantColour->w});
     out.indices.assign(mesh.indices->begin(), mesh.indices->end());
     if (shape.diffuse) out.diffuse = {shape.diffuse->x, shape.diffuse->y, shape.diffuse->z, shape.diffuse->w};
     if (shape.image) out.texture = textureFor(*shape.image);
@@ -71,7 +71,9 @@ class SceneBuilder {
     const std::size_t offset = stored.offsets.empty() ? 0 : stored.offsets.front();
     if (offset > stored.data.size()) return -1;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.data.data());
-    StoredPicture picture{stored.format, stored.width, stored.height,
+    StoredPicture picture{stored.format,
+                          stored.width,
+                          stored.height,
                           stored.strides.empty() ? 0u : stored.strides.front(),
                           {bytes + offset, stored.data.size() - offset}};
     auto texture = decodePicture(picture);

@@ -26,28 +26,36 @@ void put(Texture& t, int x, int y, Rgba c) {
 
 int bytesPerPixel(PictureFormat f) {
   switch (f) {
-    case PictureFormat::R8G8B8: return 3;
+    case PictureFormat::R8G8B8:
+      return 3;
     case PictureFormat::A8R8G8B8:
-    case PictureFormat::X8R8G8B8: return 4;
+    case PictureFormat::X8R8G8B8:
+      return 4;
     case PictureFormat::X1R5G5B5:
     case PictureFormat::A1R5G5B5:
-    case PictureFormat::R5G6B5: return 2;
-    default: return 0;
+    case PictureFormat::R5G6B5:
+      return 2;
+    default:
+      return 0;
   }
 }
 
 Rgba uncompressedPixel(PictureFormat f, const std::uint8_t* p) {
   switch (f) {
-    case PictureFormat::R8G8B8: return {p[2], p[1], p[0], 255};
-    case PictureFormat::A8R8G8B8: return {p[2], p[1], p[0], p[3]};
-    case PictureFormat::X8R8G8B8: return {p[2], p[1], p[0], 255};
+    case PictureFormat::R8G8B8:
+      return {p[2], p[1], p[0], 255};
+    case PictureFormat::A8R8G8B8:
+      return {p[2], p[1], p[0], p[3]};
+    case PictureFormat::X8R8G8B8:
+      return {p[2], p[1], p[0], 255};
     case PictureFormat::X1R5G5B5:
     case PictureFormat::A1R5G5B5: {
       const unsigned v = word16(p);
       const bool opaque = f == PictureFormat::X1R5G5B5 || (v & 0x8000) != 0;
       return {from5((v >> 10) & 31), from5((v >> 5) & 31), from5(v & 31), static_cast<std::uint8_t>(opaque ? 255 : 0)};
     }
-    default: return from565(word16(p));
+    default:
+      return from565(word16(p));
   }
 }
 
@@ -92,7 +100,8 @@ Result<Texture> decodePicture(const StoredPicture& picture) {
 
   if (format == PictureFormat::Dxt1 || format == PictureFormat::Dxt3) {
     const std::size_t blockBytes = format == PictureFormat::Dxt1 ? 8 : 16;
-    const std::size_t across = (static_cast<std::size_t>(width) + 3) / 4, down = (static_cast<std::size_t>(height) + 3) / 4;
+    const std::size_t across = (static_cast<std::size_t>(width) + 3) / 4,
+                      down = (static_cast<std::size_t>(height) + 3) / 4;
     if (size / blockBytes / across < down) return Status::failure(tooShort);
     Texture t = blank(width, height);
     for (std::size_t by = 0; by < down; ++by) {
@@ -127,7 +136,8 @@ Result<Texture> decodePicture(const StoredPicture& picture) {
   Texture t = blank(width, height);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = data + static_cast<std::size_t>(y) * picture.stride;
-    for (int x = 0; x < width; ++x) put(t, x, y, uncompressedPixel(format, row + static_cast<std::size_t>(x) * pixelBytes));
+    for (int x = 0; x < width; ++x)
+      put(t, x, y, uncompressedPixel(format, row + static_cast<std::size_t>(x) * pixelBytes));
   }
   return t;
 }

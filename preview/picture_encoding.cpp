@@ -15,7 +15,8 @@ namespace {
 constexpr int kJpegQuality = 92;  // no visible blocks around a hat's edges
 
 void appendBytes(void* context, void* data, int size) {
-  if (size > 0) static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  if (size > 0)
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 bool endsWithNoCase(std::string_view text, std::string_view end) {

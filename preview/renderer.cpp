@@ -34,8 +34,10 @@ const Vec3 kLight = normalized({-0.3f, 0.55f, 0.8f});
 struct ViewTurn {
   float cosTurn, sinTurn, cosTip, sinTip;
   explicit ViewTurn(const PreviewView& v)
-      : cosTurn(std::cos(v.turnDegrees * kPi / 180)), sinTurn(std::sin(v.turnDegrees * kPi / 180)),
-        cosTip(std::cos(v.tipDegrees * kPi / 180)), sinTip(std::sin(v.tipDegrees * kPi / 180)) {}
+      : cosTurn(std::cos(v.turnDegrees * kPi / 180)),
+        sinTurn(std::sin(v.turnDegrees * kPi / 180)),
+        cosTip(std::cos(v.tipDegrees * kPi / 180)),
+        sinTip(std::sin(v.tipDegrees * kPi / 180)) {}
   Vec3 operator()(Vec3 p) const {
     const Vec3 t{p.x * cosTurn + p.z * sinTurn, p.y, -p.x * sinTurn + p.z * cosTurn};
     return {t.x, t.y * cosTip - t.z * sinTip, t.y * sinTip + t.z * cosTip};
@@ -101,7 +103,9 @@ struct Corner {
 class Canvas {
  public:
   Canvas(int width, int height, Colour background)
-      : width_(width), height_(height), colour_(static_cast<std::size_t>(width) * height, background),
+      : width_(width),
+        height_(height),
+        colour_(static_cast<std::size_t>(width) * height, background),
         depth_(static_cast<std::size_t>(width) * height, -std::numeric_limits<float>::infinity()) {}
 
   void fill(const Corner (&c)[3], const Texture* texture) {
@@ -156,7 +160,8 @@ class Canvas {
           }
         }
         std::uint8_t* p = &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(sum[i] * share, 0.0f, 1.0f) * 255));
+        for (int i = 0; i < 3; ++i)
+          p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(sum[i] * share, 0.0f, 1.0f) * 255));
       }
     }
     return out;
@@ -252,7 +257,8 @@ Result<RgbPicture> drawScene(const Scene& scene, const PreviewView& view) {
     if (shape.texture >= 0 && static_cast<std::size_t>(shape.texture) < scene.textures.size() &&
         shape.texCoords.size() == shape.positions.size()) {
       const Texture& t = scene.textures[static_cast<std::size_t>(shape.texture)];
-      if (t.width > 0 && t.height > 0 && t.rgba.size() == static_cast<std::size_t>(t.width) * t.height * 4) texture = &t;
+      if (t.width > 0 && t.height > 0 && t.rgba.size() == static_cast<std::size_t>(t.width) * t.height * 4)
+        texture = &t;
     }
     forEachTriangle(shape, shapeView, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
       const std::uint32_t ids[3] = {a, b, c};
@@ -273,7 +279,8 @@ Result<RgbPicture> drawScene(const Scene& scene, const PreviewView& view) {
       for (int k = 0; k < 3; ++k) {
         const Colour base = vertexColour(shape, ids[k]);
         const float light = lightAt(normals[k]);
-        corners[k] = {width / 2.0f + (p[k].x - centreX) * scale, height / 2.0f - (p[k].y - centreY) * scale,
+        corners[k] = {width / 2.0f + (p[k].x - centreX) * scale,
+                      height / 2.0f - (p[k].y - centreY) * scale,
                       p[k].z,
                       {base.r * light, base.g * light, base.b * light, 1},
                       texture ? shape.texCoords[ids[k]] : Vec2{}};

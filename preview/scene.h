@@ -43,13 +43,13 @@ struct Texture {
 
 struct ShapeMesh {
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;         // none, or one per position
-  std::vector<Vec2> texCoords;       // none, or one per position
-  std::vector<Colour> colours;       // none, one for all, or one per position
+  std::vector<Vec3> normals;           // none, or one per position
+  std::vector<Vec2> texCoords;         // none, or one per position
+  std::vector<Colour> colours;         // none, one for all, or one per position
   std::vector<std::uint32_t> indices;  // three per triangle
   Transform toScene;
-  Colour diffuse;                    // the material's colour (white without one)
-  int texture = -1;                  // into Scene::textures; -1: none
+  Colour diffuse;    // the material's colour (white without one)
+  int texture = -1;  // into Scene::textures; -1: none
 };
 
 struct Scene {

@@ -40,12 +40,11 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
     return inner_->GetTypeInfo(index, locale, info);
   }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
-                                          DISPID* ids) override {
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
     return inner_->GetIDsOfNames(riid, names, count, locale, ids);
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* exception, UINT* argument) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argument) override {
     return inner_->Invoke(id, riid, locale, flags, params, result, exception, argument);
   }
 
@@ -138,8 +137,7 @@ LRESULT accessibleNameObject(HWND window, WPARAM wParam, LPARAM lParam) {
   const auto* name = static_cast<const std::wstring*>(GetPropW(window, kNameProperty));
   if (!name) return 0;
   IAccessible* standard = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, object, IID_IAccessible, reinterpret_cast<void**>(&standard))))
-    return 0;
+  if (FAILED(CreateStdAccessibleObject(window, object, IID_IAccessible, reinterpret_cast<void**>(&standard)))) return 0;
   auto* named = new NamedAccessible(standard, *name);
   const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, named);
   named->Release();

@@ -131,10 +131,9 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
 
 void Brimwell::createControls() {
   for (const ControlSpec& c : controlSpecs()) {
-    HWND h = CreateWindowExW(0, c.windowClass,
-                             c.text, WS_CHILD | WS_VISIBLE | c.style, scale(c.left), scale(c.top), scale(c.width),
-                             scale(c.height), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_,
-                             nullptr);
+    HWND h = CreateWindowExW(0, c.windowClass, c.text, WS_CHILD | WS_VISIBLE | c.style, scale(c.left), scale(c.top),
+                             scale(c.width), scale(c.height), window_,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance_, nullptr);
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     if (c.accessibleName) setAccessibleName(h, c.accessibleName);
   }
@@ -249,9 +248,10 @@ void Brimwell::applyFontsAndColours() {
     int id;
     int points;
   };
-  const FontUse uses[] = {{BRIMWELL_LABEL1, 8}, {BRIMWELL_EXIT1, 8},  {BRIMWELL_FINISH, 8},  {BRIMWELL_PREVIEW, 10},
-                          {BRIMWELL_FILE1, 8},  {BRIMWELL_LIST1, 8},  {BRIMWELL_TEXT1, 10}, {BRIMWELL_TEXT2, 10},
-                          {BRIMWELL_LABEL2, 10}, {BRIMWELL_LABEL3, 10}, {BRIMWELL_GAME_NOTICE, 8}};
+  const FontUse uses[] = {{BRIMWELL_LABEL1, 8},   {BRIMWELL_EXIT1, 8},      {BRIMWELL_FINISH, 8},
+                          {BRIMWELL_PREVIEW, 10}, {BRIMWELL_FILE1, 8},      {BRIMWELL_LIST1, 8},
+                          {BRIMWELL_TEXT1, 10},   {BRIMWELL_TEXT2, 10},     {BRIMWELL_LABEL2, 10},
+                          {BRIMWELL_LABEL3, 10},  {BRIMWELL_GAME_NOTICE, 8}};
   HFONT small = createControlFont(font_, 8, dpi_);
   HFONT large = createControlFont(font_, 10, dpi_);
   surfaceFont_ = createControlFont(LoadedFont{}, 8, dpi_);  // start-up's lines, in the system's face
@@ -274,48 +274,97 @@ LRESULT CALLBACK Brimwell::windowProc(HWND window, UINT message, WPARAM wParam, 
 
 LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_INITMENUPOPUP: gameMenu_.refreshStart(); return 0;
-    case WM_MENUSELECT: onMenuSelect(LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_PAINT: onPaint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_CTLCOLORSTATIC: return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CTLCOLORLISTBOX: return onCtlColorListBox(reinterpret_cast<HDC>(wParam));
-    case WM_DRAWITEM: onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
-    case kRunStatusMessage: setLabel(BRIMWELL_LABEL1, worker_.takeStatus(lParam)); return 0;
-    case kRunProgressMessage: SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0); return 0;
-    case kRunFinishedMessage: onRunFinished(lParam); return 0;
-    case WM_ACTIVATE: onActivate(wParam); return 0;
-    case WM_SETFOCUS: onSetFocus(); return 0;  // at start-up and after every box or dialog
+    case WM_COMMAND:
+      onCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_INITMENUPOPUP:
+      gameMenu_.refreshStart();
+      return 0;
+    case WM_MENUSELECT:
+      onMenuSelect(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_PAINT:
+      onPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CTLCOLORSTATIC:
+      return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORLISTBOX:
+      return onCtlColorListBox(reinterpret_cast<HDC>(wParam));
+    case WM_DRAWITEM:
+      onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case kRunStatusMessage:
+      setLabel(BRIMWELL_LABEL1, worker_.takeStatus(lParam));
+      return 0;
+    case kRunProgressMessage:
+      SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0);
+      return 0;
+    case kRunFinishedMessage:
+      onRunFinished(lParam);
+      return 0;
+    case WM_ACTIVATE:
+      onActivate(wParam);
+      return 0;
+    case WM_SETFOCUS:
+      onSetFocus();
+      return 0;  // at start-up and after every box or dialog
     case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE: onThemeChange(); return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+      onThemeChange();
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_GETOBJECT:
       if (LRESULT named = accessibleNameObject(window_, wParam, lParam)) return named;
       return DefWindowProcW(window_, message, wParam, lParam);
-    case WM_VKEYTOITEM: return onSelectionKey(wParam, reinterpret_cast<HWND>(lParam));
-    case WM_CONTEXTMENU: onContextMenu(reinterpret_cast<HWND>(wParam), lParam); return 0;
-    case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
-    case WM_CLOSE: onClose(); return 0;
-    case WM_DESTROY: onDestroy(); return 0;
-    default: return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_VKEYTOITEM:
+      return onSelectionKey(wParam, reinterpret_cast<HWND>(lParam));
+    case WM_CONTEXTMENU:
+      onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+      return 0;
+    case WM_DROPFILES:
+      onDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_CLOSE:
+      onClose();
+      return 0;
+    case WM_DESTROY:
+      onDestroy();
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 
 void Brimwell::onCommand(int id, int code) {
-  if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE) onCatalogueClick();
-  else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK) onCatalogueDoubleClick();
-  else if (id == IDOK) onEnter();
-  else if (id == BRIMWELL_CATALOGUE_ADD && code <= 1) onCatalogueDoubleClick();
-  else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK) onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
-  else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code <= 1) onSelectionEdit(id);
-  else if (id == BRIMWELL_ADD_FILES && code <= 1) onAddHatFiles();
-  else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code <= 1) onPlacement();
-  else if (id == BRIMWELL_SAVE_PACK && code <= 1) saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
-  else if (id == BRIMWELL_FINISH && code <= 1) onAddHats();  // the button, the menu or Ctrl+Enter
-  else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED) onExit();
-  else if (id == BRIMWELL_RESTORE && code <= 1) onRestore();
-  else if (id == BRIMWELL_CHOOSE_GAME && code <= 1) onChooseGameFolder();
-  else if (id == BRIMWELL_START_GAME && code <= 1) onStartGame();
+  if (id == BRIMWELL_FILE1 && code == LBN_SELCHANGE)
+    onCatalogueClick();
+  else if (id == BRIMWELL_FILE1 && code == LBN_DBLCLK)
+    onCatalogueDoubleClick();
+  else if (id == IDOK)
+    onEnter();
+  else if (id == BRIMWELL_CATALOGUE_ADD && code <= 1)
+    onCatalogueDoubleClick();
+  else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK)
+    onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
+  else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code <= 1)
+    onSelectionEdit(id);
+  else if (id == BRIMWELL_ADD_FILES && code <= 1)
+    onAddHatFiles();
+  else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code <= 1)
+    onPlacement();
+  else if (id == BRIMWELL_SAVE_PACK && code <= 1)
+    saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
+  else if (id == BRIMWELL_FINISH && code <= 1)
+    onAddHats();  // the button, the menu or Ctrl+Enter
+  else if (id == BRIMWELL_EXIT1 && code == BN_CLICKED)
+    onExit();
+  else if (id == BRIMWELL_RESTORE && code <= 1)
+    onRestore();
+  else if (id == BRIMWELL_CHOOSE_GAME && code <= 1)
+    onChooseGameFolder();
+  else if (id == BRIMWELL_START_GAME && code <= 1)
+    onStartGame();
 }
 
 void Brimwell::onPaint() {
@@ -333,7 +382,8 @@ LRESULT Brimwell::onCtlColorStatic(HDC dc, HWND child) {
     SetDCBrushColor(dc, panelColour());
     return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
   }
-  if (!isLabel(id)) return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
+  if (!isLabel(id))
+    return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
   // Transparent labels: paint them with the surface, aligned to the window.
   RECT r;
   GetWindowRect(child, &r);
@@ -376,9 +426,12 @@ void Brimwell::onThemeChange() {
 // Enter: on a button it presses that button; on the catalogue it adds the hat.
 void Brimwell::onEnter() {
   HWND focus = GetFocus();
-  if (focus == control(BRIMWELL_FILE1)) onCatalogueDoubleClick();
-  else if (focus == control(BRIMWELL_FINISH)) onAddHats();
-  else if (focus == control(BRIMWELL_EXIT1)) onExit();
+  if (focus == control(BRIMWELL_FILE1))
+    onCatalogueDoubleClick();
+  else if (focus == control(BRIMWELL_FINISH))
+    onAddHats();
+  else if (focus == control(BRIMWELL_EXIT1))
+    onExit();
 }
 
 void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
@@ -453,8 +506,10 @@ void Brimwell::showPreview(const CatalogueEntry& entry) {
     view.width = box.right;
     view.height = box.bottom;
     auto drawn = drawModelFile(fs, Locations{appDir_, {}}.catalogueModel(entry.fileName), view);
-    if (drawn) previewDrawn_ = preview_.loadPixels(drawn->width, drawn->height, drawn->rgb);
-    else previewReason_ = widen(drawn.message());
+    if (drawn)
+      previewDrawn_ = preview_.loadPixels(drawn->width, drawn->height, drawn->rgb);
+    else
+      previewReason_ = widen(drawn.message());
     if (!previewDrawn_) preview_.reset();
   } else {
     auto bytes = readWholeFile(fs, entry.previewPath);
@@ -518,10 +573,14 @@ void Brimwell::onSelectionEdit(int command) {
   int keep = -1;  // the entry to show selected afterwards
   if (command == BRIMWELL_SELECTION_REMOVE && selection_.remove(at))
     keep = at < selection_.size() ? static_cast<int>(at) : static_cast<int>(selection_.size()) - 1;
-  else if (command == BRIMWELL_SELECTION_MOVE_UP && selection_.moveUp(at)) keep = static_cast<int>(at) - 1;
-  else if (command == BRIMWELL_SELECTION_MOVE_DOWN && selection_.moveDown(at)) keep = static_cast<int>(at) + 1;
-  else if (command == BRIMWELL_SELECTION_REMOVE_ALL && !selection_.empty()) selection_.clear();
-  else return;
+  else if (command == BRIMWELL_SELECTION_MOVE_UP && selection_.moveUp(at))
+    keep = static_cast<int>(at) - 1;
+  else if (command == BRIMWELL_SELECTION_MOVE_DOWN && selection_.moveDown(at))
+    keep = static_cast<int>(at) + 1;
+  else if (command == BRIMWELL_SELECTION_REMOVE_ALL && !selection_.empty())
+    selection_.clear();
+  else
+    return;
   showSelection(keep);
 }
 
@@ -627,9 +686,14 @@ void Brimwell::onAddHats() {
   if (worker_.running()) return;  // a second run never starts inside the first
   runFromKeyboard_ = lastInputFromKeyboard();
   switch (askAboutAddHats(window_, Locations{appDir_, gameDir_}, catalogue_, selection_.entries())) {
-    case AddHatsChoice::Install: startRun(); return;
-    case AddHatsChoice::RestoreOriginal: onRestore(); return;
-    case AddHatsChoice::Nothing: return;
+    case AddHatsChoice::Install:
+      startRun();
+      return;
+    case AddHatsChoice::RestoreOriginal:
+      onRestore();
+      return;
+    case AddHatsChoice::Nothing:
+      return;
   }
 }
 
@@ -647,10 +711,12 @@ void Brimwell::onRunFinished(LPARAM finished) {
   Result<InstallOutcome> outcome = worker_.finish(finished);
   const std::wstring failure = runFailureText(outcome);
   // A run refused before its copies leaves the status line, the copies' line, as it was.
-  if (failure.empty() || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
+  if (failure.empty() || worker_.showedStatus())
+    setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, failure.empty() ? 100 : 0, 0);
   enableControls(true);
-  if (!failure.empty()) message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
+  if (!failure.empty())
+    message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
   else if (std::wstring ignored = placementWarningText(outcome); !ignored.empty())
     message(ignored, kTitle, MB_OK | MB_ICONINFORMATION);
   else if (runFromKeyboard_)

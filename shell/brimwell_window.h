@@ -107,7 +107,7 @@ class Brimwell {
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;
-  InstallWorker worker_;  // the install run, while one is going
+  InstallWorker worker_;          // the install run, while one is going
   bool runFromKeyboard_ = false;  // the run was started with a key: its end is told in a box
   HWND focusBefore_ = nullptr;    // the control that had the focus before a box, a dialog or a run
 };

@@ -24,8 +24,10 @@ void refuseGameHats(HWND owner, const Locations& where, ImportPlan& plan) {
   std::string text;
   std::vector<ImportCandidate> fitting;
   for (std::size_t i = 0; i < clashes.size(); ++i) {
-    if (clashes[i].empty()) fitting.push_back(std::move(plan.models[i]));
-    else text += (text.empty() ? "" : "\n") + clashes[i];
+    if (clashes[i].empty())
+      fitting.push_back(std::move(plan.models[i]));
+    else
+      text += (text.empty() ? "" : "\n") + clashes[i];
   }
   plan.models = std::move(fitting);
   if (!text.empty()) MessageBoxW(owner, widen(text).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
@@ -66,9 +68,11 @@ std::vector<std::string> askForHatFiles(HWND owner) {
   return paths;
 }
 
-std::vector<std::string> importAskingThePlayer(HWND owner, const Locations& where, const std::vector<std::string>& paths) {
+std::vector<std::string> importAskingThePlayer(HWND owner, const Locations& where,
+                                               const std::vector<std::string>& paths) {
   ImportPlan plan = planImport(platformFileSystem(), where, paths);
-  if (!plan.refused.empty()) MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+  if (!plan.refused.empty())
+    MessageBoxW(owner, widen(refusedFilesText(plan.refused)).c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
   refuseGameHats(owner, where, plan);
   ImportOutcome outcome = runImport(platformFileSystem(), where, plan, [&](const ImportCandidate& candidate) {
     return MessageBoxW(owner, widen(replaceQuestionText(where, candidate)).c_str(), kTitle,

@@ -21,6 +21,7 @@ std::vector<std::string> askForHatFiles(HWND owner);
 
 // Imports the files and folders into the catalogue, asking and telling as
 // the import needs. Returns the catalogue names to select, in order.
-std::vector<std::string> importAskingThePlayer(HWND owner, const Locations& where, const std::vector<std::string>& paths);
+std::vector<std::string> importAskingThePlayer(HWND owner, const Locations& where,
+                                               const std::vector<std::string>& paths);
 
 }  // namespace brimwell

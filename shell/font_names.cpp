@@ -12,9 +12,7 @@ class Reader {
  public:
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
   bool has(std::size_t at, std::size_t n) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
-  std::uint32_t u16(std::size_t at) const {
-    return (byte(at) << 8) | byte(at + 1);
-  }
+  std::uint32_t u16(std::size_t at) const { return (byte(at) << 8) | byte(at + 1); }
   std::uint32_t u32(std::size_t at) const { return (u16(at) << 16) | u16(at + 2); }
   std::string_view span(std::size_t at, std::size_t n) const { return bytes_.substr(at, n); }
 
@@ -74,8 +72,10 @@ std::string familyName(const Reader& r) {
     if (nameId != 1 || !r.has(offset, size)) continue;
     if (platform == 3 && (encoding == 1 || encoding == 0)) {
       std::string name = fromUtf16be(r, offset, size);
-      if (language == 0x409) windowsUs = name;
-      else if (windows.empty()) windows = name;
+      if (language == 0x409)
+        windowsUs = name;
+      else if (windows.empty())
+        windows = name;
     } else if (platform == 1 && encoding == 0 && mac.empty()) {
       for (char c : r.span(offset, size))
         if (static_cast<unsigned char>(c) < 0x80) mac += c;

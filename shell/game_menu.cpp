@@ -27,8 +27,8 @@ std::optional<std::wstring> pickFolder(HWND owner, const std::wstring& startIn) 
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(L"Choose the game's folder");
   IShellItem* start = nullptr;  // opens where the folder in use is, when there is one
-  if (!startIn.empty() &&
-      SUCCEEDED(SHCreateItemFromParsingName(startIn.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&start)))) {
+  if (!startIn.empty() && SUCCEEDED(SHCreateItemFromParsingName(startIn.c_str(), nullptr, IID_IShellItem,
+                                                                reinterpret_cast<void**>(&start)))) {
     dialog->SetFolder(start);
     start->Release();
   }

@@ -21,7 +21,8 @@ std::string confirmationText(const std::vector<std::string>& entries, const std:
   return text;
 }
 
-std::vector<std::string> hatsLeaving(const std::vector<std::string>& inGame, const std::vector<std::string>& selection) {
+std::vector<std::string> hatsLeaving(const std::vector<std::string>& inGame,
+                                     const std::vector<std::string>& selection) {
   std::vector<std::string> leaving;
   for (const std::string& hat : inGame)
     if (std::find(selection.begin(), selection.end(), hat) == selection.end()) leaving.push_back(hat);

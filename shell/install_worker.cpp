@@ -94,8 +94,9 @@ std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
     text = L"The hats are in the game's table, but these models could not be copied into their slots:\n";
     for (const SlotCopyFailure& f : outcome->failedCopies)
       text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
-    text += L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
-            L"or choose Backup > Restore Original.";
+    text +=
+        L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
+        L"or choose Backup > Restore Original.";
   }
   if (!outcome->failedGiveBacks.empty()) {
     if (!text.empty()) text += L"\n\n";

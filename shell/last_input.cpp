@@ -3,15 +3,16 @@
 namespace brimwell {
 namespace {
 
-bool keyPressedLast = false;   // the last key or mouse button was a key
-bool handlingKey = false;      // the message being handled is a key's
+bool keyPressedLast = false;    // the last key or mouse button was a key
+bool handlingKey = false;       // the message being handled is a key's
 bool handlingMenuItem = false;  // ... or an item chosen in a menu
 
 }  // namespace
 
 void noteInput(const MSG& message) {
   const UINT m = message.message;
-  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) keyPressedLast = true;
+  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN)
+    keyPressedLast = true;
   else if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
            m == WM_NCRBUTTONDOWN)
     keyPressedLast = false;

@@ -26,8 +26,9 @@ std::wstring documentsFolder() {
 
 void saveSelectionAsPack(HWND owner, const Locations& where, const std::vector<std::string>& selection) {
   if (selection.empty()) {
-    MessageBoxW(owner, L"Select the hats for the pack first: double-click them in the catalogue, or press Enter on them.", kTitle,
-                MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(owner,
+                L"Select the hats for the pack first: double-click them in the catalogue, or press Enter on them.",
+                kTitle, MB_OK | MB_ICONINFORMATION);
     return;
   }
   std::wstring buffer(32 * 1024, L'\0');

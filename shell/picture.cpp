@@ -16,8 +16,8 @@ bool Picture::load(std::string_view bytes) {
     GlobalFree(memory);
     return false;
   }
-  HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                              reinterpret_cast<void**>(&picture_));
+  HRESULT hr =
+      OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, reinterpret_cast<void**>(&picture_));
   stream->Release();
   if (FAILED(hr)) picture_ = nullptr;
   return picture_ != nullptr;
@@ -83,8 +83,8 @@ void Picture::drawStretched(HDC dc, const RECT& target) const {
   OLE_YSIZE_HIMETRIC height = 0;
   picture_->get_Width(&width);
   picture_->get_Height(&height);
-  picture_->Render(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0,
-                   height, width, -height, nullptr);
+  picture_->Render(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, height,
+                   width, -height, nullptr);
 }
 
 }  // namespace brimwell

@@ -19,12 +19,11 @@ struct DialogState {
 
 // The six rows of numbers in the order of their edit boxes.
 std::array<Vector3Text*, 6> rows(Placement& p) {
-  return {&p.game.position, &p.game.orientation, &p.game.scale,
-          &p.menu.position, &p.menu.orientation, &p.menu.scale};
+  return {&p.game.position, &p.game.orientation, &p.game.scale, &p.menu.position, &p.menu.orientation, &p.menu.scale};
 }
 
-constexpr const wchar_t* kRowNames[] = {L"Position in the game",       L"Orientation in the game",
-                                        L"Scale in the game",          L"Position in the hat menu",
+constexpr const wchar_t* kRowNames[] = {L"Position in the game",        L"Orientation in the game",
+                                        L"Scale in the game",           L"Position in the hat menu",
                                         L"Orientation in the hat menu", L"Scale in the hat menu"};
 
 constexpr int kFlags[] = {BRIMWELL_PLACEMENT_GLASSES, BRIMWELL_PLACEMENT_TASH, BRIMWELL_PLACEMENT_EYEBROW};
@@ -85,15 +84,20 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (message != WM_COMMAND || !state) return FALSE;
   switch (LOWORD(wParam)) {
-    case BRIMWELL_PLACEMENT_DEFAULTS: show(dialog, Placement{}); return TRUE;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    case BRIMWELL_PLACEMENT_DEFAULTS:
+      show(dialog, Placement{});
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
     case IDOK:
       if (auto chosen = read(dialog)) {
         state->placement = std::move(*chosen);
         EndDialog(dialog, IDOK);
       }
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 

@@ -14,7 +14,8 @@ int selectionItemAt(HWND list, POINT screen) {
 
 POINT menuPointBelow(HWND list, int selected) {
   RECT item{};
-  if (selected < 0 || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+  if (selected < 0 ||
+      SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
     GetClientRect(list, &item);
   POINT screen{item.left, item.bottom};
   ClientToScreen(list, &screen);

@@ -173,8 +173,8 @@ TEST(AttachmentTable, QuotesNewEntriesLikeTheDataBank) {
       {"entries in single quotes, the bank in double",
        bankOf("<XDataBank id=\"B\">\n      <StringResources href='FETXT.Hat.Army'/>\n    </XDataBank>"), '\''},
       {"the first entry decides", bankOf("<XDataBank>\n      <A x=\"1\"/>\n      <B y='2'/>\n    </XDataBank>"), '"'},
-      {"an entry without attributes first",
-       bankOf("<XDataBank>\n      <A/>\n      <B y = '2'/>\n    </XDataBank>"), '\''},
+      {"an entry without attributes first", bankOf("<XDataBank>\n      <A/>\n      <B y = '2'/>\n    </XDataBank>"),
+       '\''},
       {"no entries: the bank's own", bankOf("<XDataBank id='B'/>"), '\''},
       {"no attribute at all", bankOf("<XDataBank>\n    </XDataBank>"), '"'},
   };
@@ -185,9 +185,12 @@ TEST(AttachmentTable, QuotesNewEntriesLikeTheDataBank) {
     const char other = c.quote == '"' ? '\'' : '"';
     // Every new value is quoted in the bank's style: the other quote is no more frequent than before.
     EXPECT_EQ(std::count(saved.begin(), saved.end(), other), std::count(c.backup.begin(), c.backup.end(), other))
-        << c.what << "\n" << saved;
+        << c.what << "\n"
+        << saved;
     EXPECT_NE(saved.find("<StringResources href=" + std::string(1, c.quote) + "FETXT.Hat.Pilot" + c.quote),
-              std::string::npos) << c.what << "\n" << saved;
+              std::string::npos)
+        << c.what << "\n"
+        << saved;
 
     AttachmentTable quoted = load(c.backup);
     addHat(quoted, "Salt&Pepper's \"best\"", 0);
@@ -195,7 +198,8 @@ TEST(AttachmentTable, QuotesNewEntriesLikeTheDataBank) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(saved.c_str())) << c.what << "\n" << saved;
     EXPECT_TRUE(doc.select_node("//ContainerResources[@href=concat('WXFE.A.Hat.Salt&Pepper', \"'s \", '\"best\"')]"))
-        << c.what << "\n" << saved;
+        << c.what << "\n"
+        << saved;
   }
 }
 
@@ -210,10 +214,10 @@ TEST(AttachmentTable, SavedEntriesReadBackInOrderWithTheirValues) {
   pugi::xml_node bank = doc.select_node("//xomArchive/xomObjects/XDataBank").node();
   std::vector<std::string> refs;
   for (pugi::xml_node r : bank.children()) refs.push_back(std::string(r.name()) + "=" + r.attribute("href").value());
-  EXPECT_EQ(refs, (std::vector<std::string>{
-                      "StringResources=FETXT.Hat.Army", "StringResources=FETXT.Hat.Pilot",
-                      "ContainerResources=WXFE.A.Hat.Pilot", "StringResources=FETXT.Hat.Salt&Pepper \"<1>\"",
-                      "ContainerResources=WXFE.A.Hat.Salt&Pepper \"<1>\""}));
+  EXPECT_EQ(refs, (std::vector<std::string>{"StringResources=FETXT.Hat.Army", "StringResources=FETXT.Hat.Pilot",
+                                            "ContainerResources=WXFE.A.Hat.Pilot",
+                                            "StringResources=FETXT.Hat.Salt&Pepper \"<1>\"",
+                                            "ContainerResources=WXFE.A.Hat.Salt&Pepper \"<1>\""}));
 
   pugi::xml_node objects = doc.select_node("//xomArchive/xomObjects").node();
   std::vector<std::string> ids;
@@ -230,7 +234,8 @@ TEST(AttachmentTable, SavedEntriesReadBackInOrderWithTheirValues) {
 }
 
 TEST(AttachmentTable, AnEmptyDataBankGetsTheReferencesAsItsOnlyChildren) {
-  for (const char* bank : {"<XDataBank id=\"B\"/>", "<XDataBank id=\"B\"></XDataBank>", "<XDataBank id=\"B\">\n    </XDataBank>"}) {
+  for (const char* bank :
+       {"<XDataBank id=\"B\"/>", "<XDataBank id=\"B\"></XDataBank>", "<XDataBank id=\"B\">\n    </XDataBank>"}) {
     std::string backup = std::string("<xomArchive>\n  <xomObjects>\n    ") + bank +
                          "\n    <Other id=\"o\"/>\n  </xomObjects>\n</xomArchive>\n";
     pugi::xml_document doc;
@@ -257,7 +262,8 @@ TEST(AttachmentTable, FirstMatchesInDocumentOrderTakeTheEntries) {
   EXPECT_EQ(std::distance(objectLists[0].node().children().begin(), objectLists[0].node().children().end()), 6);
   EXPECT_EQ(std::distance(objectLists[1].node().children().begin(), objectLists[1].node().children().end()), 2);
   EXPECT_EQ(std::distance(objectLists[1].node().first_child().children("StringResources").begin(),
-                          objectLists[1].node().first_child().children("StringResources").end()), 1);
+                          objectLists[1].node().first_child().children("StringResources").end()),
+            1);
   // A table on one line stays on one line.
   EXPECT_EQ(saved.find('\n'), std::string::npos);
 }
@@ -330,8 +336,8 @@ TEST(AttachmentTable, FindsIdsHoweverTheTextWritesThem) {
       {"the element's second id", "<Obj id=\"x\" id=\"WXFE.A.Hat.Fez-1\"/>", false},
   };
   for (const Case& c : cases) {
-    AttachmentTable table = load("<xomArchive><xomObjects><XDataBank id=\"Bank\"/>" + c.element +
-                                 "</xomObjects></xomArchive>");
+    AttachmentTable table =
+        load("<xomArchive><xomObjects><XDataBank id=\"Bank\"/>" + c.element + "</xomObjects></xomArchive>");
     EXPECT_EQ(table.existingIds({"FETXT.Hat.Fez", "WXFE.A.Hat.Fez-1"}),
               c.found ? std::vector<std::string>{"WXFE.A.Hat.Fez-1"} : std::vector<std::string>{})
         << c.what;

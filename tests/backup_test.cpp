@@ -123,12 +123,15 @@ TEST(Restore, RefusesADamagedOrMissingBackupAndChangesNothing) {
     const char* expected;
   };
   std::vector<Case> cases = {{"missing after an install run", std::nullopt, "WormAttachmentsBACKUP.xml) is missing"}};
-  for (const test::BrokenTable& broken : test::brokenTables()) cases.push_back({broken.what, broken.content, broken.expected});
+  for (const test::BrokenTable& broken : test::brokenTables())
+    cases.push_back({broken.what, broken.content, broken.expected});
   for (const Case& c : cases) {
     DemoInstall game;
     ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
-    if (c.backup) test::writeFile(game.where.backupTable(), *c.backup);
-    else std::filesystem::remove(test::pathOf(game.where.backupTable()));
+    if (c.backup)
+      test::writeFile(game.where.backupTable(), *c.backup);
+    else
+      std::filesystem::remove(test::pathOf(game.where.backupTable()));
     const test::Snapshot before = test::snapshot(game.scratch.path());
     auto restored = restoreOriginal(platformFileSystem(), game.where);
     ASSERT_FALSE(restored) << c.what;
@@ -202,14 +205,17 @@ TEST(Backup, ATableWithBrimwellsHatsIsNotBackedUp) {
     DemoInstall game;
     ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pilot.new.xom"}));
     std::filesystem::remove(test::pathOf(game.where.backupTable()));
-    if (std::string_view(marker) == "missing") std::filesystem::remove(test::pathOf(game.where.backupMarker()));
-    else test::writeFile(game.where.backupMarker(), game.scratch / "elsewhere");
+    if (std::string_view(marker) == "missing")
+      std::filesystem::remove(test::pathOf(game.where.backupMarker()));
+    else
+      test::writeFile(game.where.backupMarker(), game.scratch / "elsewhere");
     const test::Snapshot before = test::snapshot(game.scratch.path());
     auto outcome = test::installQuietly(game.where, {"Santa.xom", "Fez.xom"});
     ASSERT_FALSE(outcome) << marker;
     const std::string& m = outcome.message();
     EXPECT_NE(m.find("WormAttachments.xml already holds hats that Brimwell added: Santa, Pilot (slots 1, 2)"),
-              std::string::npos) << marker << ": " << m;
+              std::string::npos)
+        << marker << ": " << m;
     EXPECT_NE(m.find("repair the game's installation"), std::string::npos) << m;
     EXPECT_EQ(m.find("rename"), std::string::npos) << m;  // the player's hats are not to blame
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << marker;
@@ -236,10 +242,12 @@ TEST(Backup, TheMarkerNamesTheGameWhereverTheRunStarts) {
     std::string (*marker)(const DemoInstall&);
   };
   const Case cases[] = {
-      {"relative to the program's folder", [](const DemoInstall&) { return ".." + std::string(1, kPathSeparator) + "game"; }},
+      {"relative to the program's folder",
+       [](const DemoInstall&) { return ".." + std::string(1, kPathSeparator) + "game"; }},
       {"with a separator more", [](const DemoInstall& g) { return g.where.gameDir + kPathSeparator; }},
 #ifndef _WIN32
-      {"through a link", [](const DemoInstall& g) {
+      {"through a link",
+       [](const DemoInstall& g) {
          const std::string link = g.scratch / "game-link";
          std::filesystem::create_directory_symlink(test::pathOf(g.where.gameDir), test::pathOf(link));
          return link;

@@ -25,8 +25,8 @@ struct CliRun {
   std::string out, err;
 };
 
-CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "",
-           bool errIsTerminal = false, FileSystem& fs = platformFileSystem(), const GameSearch& search = {}) {
+CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "", bool errIsTerminal = false,
+           FileSystem& fs = platformFileSystem(), const GameSearch& search = {}) {
   std::ostringstream out, err;
   CliEnvironment env{fs, defaultAppDir, search, out, err, errIsTerminal};
   int status = runCli(args, env);
@@ -49,7 +49,8 @@ TEST(Cli, ListsTheCatalogueWithHatNames) {
 TEST(Cli, InstallsAndRestores) {
   test::DemoInstall game;
   const std::string original = test::readFile(game.where.liveTable());
-  CliRun run = cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom", "Pilot.new.xom"});
+  CliRun run =
+      cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom", "Pilot.new.xom"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n"
@@ -119,7 +120,8 @@ TEST(Cli, ADamagedKeptModelMakesEveryJobThatNeedsItExitWithOne) {
       if (*a) args.push_back(a);
     CliRun run = with(args);
     EXPECT_EQ(run.status, 1) << args.size();
-    EXPECT_NE(run.err.find(kept + ", but " + std::string(fileNameOf(kept)) + " is not a model the game can load: it is empty"),
+    EXPECT_NE(run.err.find(kept + ", but " + std::string(fileNameOf(kept)) +
+                           " is not a model the game can load: it is empty"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pumpkin.xom"));
@@ -147,20 +149,35 @@ TEST(Cli, MessagesNameTheRealCauseAndItsRemedy) {
     std::vector<std::string> notSaid;  // misleading words
   };
   const Case cases[] = {
-      {"a missing program folder", {"--app-dir", nowhere, "--game-dir", game.where.gameDir, "install", "Santa.xom"},
-       {"the folder " + nowhere + " does not exist; give Brimwell's own folder, the one with custom_hats, with --app-dir DIR"},
+      {"a missing program folder",
+       {"--app-dir", nowhere, "--game-dir", game.where.gameDir, "install", "Santa.xom"},
+       {"the folder " + nowhere +
+        " does not exist; give Brimwell's own folder, the one with custom_hats, with --app-dir DIR"},
        {"game's folder"}},
-      {"a program folder that is a file", {"--app-dir", model, "list"}, {model + " is not a folder", "--app-dir DIR"}, {}},
-      {"import of a folder without models", {"--app-dir", app, "import", noModels},
-       {"The folder " + noModels + " holds no hat models (.xom files)"}, {}},
-      {"installed without the game", {"--app-dir", app, "--game-dir", noGame, "installed"},
-       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {}},
-      {"remove without the game", {"--app-dir", app, "--game-dir", noGame, "remove", "Santa.xom"},
-       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {"not installed"}},
-      {"restore without the game", {"--app-dir", app, "--game-dir", noGame, "restore"},
-       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {"backup"}},
-      {"install without the game", {"--app-dir", app, "--game-dir", noGame, "install", "Santa.xom"},
-       {noGame + " does not hold Worms 4 Mayhem: " + missingTable}, {}},
+      {"a program folder that is a file",
+       {"--app-dir", model, "list"},
+       {model + " is not a folder", "--app-dir DIR"},
+       {}},
+      {"import of a folder without models",
+       {"--app-dir", app, "import", noModels},
+       {"The folder " + noModels + " holds no hat models (.xom files)"},
+       {}},
+      {"installed without the game",
+       {"--app-dir", app, "--game-dir", noGame, "installed"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable},
+       {}},
+      {"remove without the game",
+       {"--app-dir", app, "--game-dir", noGame, "remove", "Santa.xom"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable},
+       {"not installed"}},
+      {"restore without the game",
+       {"--app-dir", app, "--game-dir", noGame, "restore"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable},
+       {"backup"}},
+      {"install without the game",
+       {"--app-dir", app, "--game-dir", noGame, "install", "Santa.xom"},
+       {noGame + " does not hold Worms 4 Mayhem: " + missingTable},
+       {}},
   };
   const test::Snapshot before = test::snapshot(game.scratch.path());
   for (const Case& c : cases) {
@@ -187,8 +204,9 @@ TEST(Cli, MessagesNameTheRealCauseAndItsRemedy) {
   fs.addLargeFile("/home/.wine/system.reg", std::uint64_t{600} << 20, 'j');
   CliRun run = cli({"--app-dir", "/app", "where"}, "", false, fs, GameSearch{nullptr, "/home", ""});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(has(run.err, "/home/.wine/system.reg is too large to be a Wine registry. The Wine prefix /home/.wine "
-                           "was not searched for the game."))
+  EXPECT_TRUE(has(run.err,
+                  "/home/.wine/system.reg is too large to be a Wine registry. The Wine prefix /home/.wine "
+                  "was not searched for the game."))
       << run.err;
 }
 
@@ -208,8 +226,7 @@ TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
       << run.err;
   // Each copy's own line says how it ended.
   EXPECT_NE(run.err.find("Pumpkin.xom -> " + slotFile + ": failed\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Halo.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail05.xom: done\n"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("Halo.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail05.xom: done\n"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("(slot 1)"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("(slot 3)"), std::string::npos) << run.err;
@@ -256,10 +273,12 @@ TEST(Cli, ModelSaysOfEachFileWhetherTheGameCanLoadIt) {
   test::DemoInstall game;
   std::vector<std::string> args = {"--app-dir", game.where.appDir, "model"};
   std::string expected, warnings;
-  const std::string good = "Fez.xom: a model the game can load, with 1 mesh (36 triangles, 25 vertices), 1 picture (8x8 A8R8G8B8)\n";
+  const std::string good =
+      "Fez.xom: a model the game can load, with 1 mesh (36 triangles, 25 vertices), 1 picture (8x8 A8R8G8B8)\n";
   int row = 0;
   for (const test::ModelCase& c : test::modelCases()) {
-    const std::string file = game.scratch / ("row" + std::to_string(++row) + std::string(1, kPathSeparator) + "Fez.xom");
+    const std::string file =
+        game.scratch / ("row" + std::to_string(++row) + std::string(1, kPathSeparator) + "Fez.xom");
     test::writeFile(file, c.bytes);
     args.push_back(file);
     expected += c.refusal.empty() ? good : c.refusal + "\n";
@@ -284,18 +303,26 @@ TEST(Cli, ModelSaysOfEachFileWhetherTheGameCanLoadIt) {
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndHelpExplains) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"install"}, {"--app-dir"}, {"list", "extra"}, {"--bogus", "list"},
-           // An empty folder would be the root of the disk.
-           {"--app-dir=", "list"}, {"--app-dir", "", "list"}, {"--game-dir=", "where"}, {"where", "--game-dir", ""}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"install"},
+                                             {"--app-dir"},
+                                             {"list", "extra"},
+                                             {"--bogus", "list"},
+                                             // An empty folder would be the root of the disk.
+                                             {"--app-dir=", "list"},
+                                             {"--app-dir", "", "list"},
+                                             {"--game-dir=", "where"},
+                                             {"where", "--game-dir", ""}}) {
     CliRun run = cli(args);
     EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
   }
   CliRun help = cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"list", "install", "restore", "where", "--app-dir", "--game-dir", "Wine", "Game menu",
-                           "settings.ini"})
+  for (const char* word :
+       {"list", "install", "restore", "where", "--app-dir", "--game-dir", "Wine", "Game menu", "settings.ini"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -362,8 +389,8 @@ TEST(Cli, WithoutACatalogueBesideItTheProgramKeepsItsFilesInTheUsersDataFolder) 
 
 TEST(Cli, ProgressRedrawsItsLineOnlyOnATerminalAndQuietPrintsOnlyErrors) {
   test::DemoInstall game;
-  const std::vector<std::string> install = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
-                                            "install", "Santa.xom"};
+  const std::vector<std::string> install = {"--app-dir",        game.where.appDir, "--game-dir",
+                                            game.where.gameDir, "install",         "Santa.xom"};
   CliRun terminal = cli(install, "", true);
   ASSERT_EQ(terminal.status, 0) << terminal.err;
   EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: 100%"))
@@ -380,8 +407,8 @@ TEST(Cli, ProgressRedrawsItsLineOnlyOnATerminalAndQuietPrintsOnlyErrors) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
   }
-  CliRun refused = cli({"--quiet", "--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
-                        "install", "Nowhere.xom"});
+  CliRun refused =
+      cli({"--quiet", "--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Nowhere.xom"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(has(refused.err, "Nowhere.xom")) << refused.err;
   EXPECT_EQ(refused.out, "");
@@ -396,14 +423,14 @@ TEST(Cli, OptionsMayFollowTheCommandAndDoubleDashEndsThem) {
   EXPECT_TRUE(has(listed.out, "-Dash.xom\t-Dash\n")) << listed.out;
   EXPECT_EQ(cli({"list", "--app-dir=" + game.where.appDir}).out, listed.out);
 
-  CliRun run = cli({"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir,
-                    "--", "-Dash.xom", "--quiet"});
+  CliRun run = cli({"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir, "--",
+                    "-Dash.xom", "--quiet"});
   EXPECT_EQ(run.status, 1) << "--quiet after -- is a file name";
   EXPECT_TRUE(has(run.err, "--quiet")) << run.err;
   EXPECT_FALSE(test::exists(game.where.installLog()));
 
-  run = cli({"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir,
-             "--", "-Dash.xom"});
+  run = cli(
+      {"install", "Santa.xom", "--game-dir", game.where.gameDir, "--app-dir", game.where.appDir, "--", "-Dash.xom"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(has(run.out, "Installed \"-Dash\" (-Dash.xom) in slot 2")) << run.out;
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("-Dash.xom"));
@@ -458,7 +485,9 @@ namespace {
 // table says what the game has, nothing is dropped, and a hat whose file
 // is not known stops add and remove, named, before anything is written.
 TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
-  auto record = [](std::string text) { return [text](const Locations& w) { test::writeFile(w.installedSet(), text); }; };
+  auto record = [](std::string text) {
+    return [text](const Locations& w) { test::writeFile(w.installedSet(), text); };
+  };
   auto moveAway = [](const char* file) {
     return [file](const Locations& w) {
       std::filesystem::rename(test::pathOf(w.catalogueModel(file)), test::pathOf(w.appDir + "/" + file));
@@ -469,7 +498,7 @@ TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
   struct Case {
     const char* what;
     std::function<void(const Locations&)> change;
-    std::string installed;  // what installed prints
+    std::string installed;       // what installed prints
     std::string unknown = {};    // the hat add and remove refuse to drop, if any...
     std::string removable = {};  // ...and the name that takes it out
   };
@@ -485,7 +514,10 @@ TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
       {"a recorded file moved out of custom_hats", moveAway("Halo.xom"),
        santa + "\n" + halo + "\tfile missing\n" + fez + "\n", "\"Halo\" in slot 2", "Halo.xom"},
       {"an unrecorded file moved out of custom_hats",
-       [&](const Locations& w) { record("Santa.xom\r\nHalo.xom\r\n")(w); moveAway("Fez.xom")(w); },
+       [&](const Locations& w) {
+         record("Santa.xom\r\nHalo.xom\r\n")(w);
+         moveAway("Fez.xom")(w);
+       },
        santa + "\n" + halo + "\n3\tFez\t-\tD07_05\tnot recorded\n", "\"Fez\" in slot 3", "Fez"},
   };
   for (const Case& c : cases) {
@@ -503,7 +535,8 @@ TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
 
     if (!c.unknown.empty()) {
       const test::Snapshot before = test::snapshot(game.scratch.path());
-      for (const std::vector<std::string>& change : {std::vector<std::string>{"add", "Bunny.xom"}, {"remove", "Santa.xom"}}) {
+      for (const std::vector<std::string>& change :
+           {std::vector<std::string>{"add", "Bunny.xom"}, {"remove", "Santa.xom"}}) {
         CliRun refused = with(change);
         EXPECT_EQ(refused.status, 1) << c.what << ", " << change[0];
         EXPECT_TRUE(has(refused.err, c.unknown) && has(refused.err, "\"install FILE...\""))
@@ -524,7 +557,8 @@ TEST(Cli, InstalledSetCommandsWorkFromTheGamesTableWhateverTheRecordSays) {
         << c.what << ": the record is in the catalogue's spelling";
     CliRun removed = with({"remove", "Halo.xom"});
     ASSERT_EQ(removed.status, 0) << c.what << ": " << removed.err;
-    EXPECT_EQ(with({"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n2\tFez\tFez.xom\tD07_01\n3\tBunny\tBunny.xom\tD07_05\n")
+    EXPECT_EQ(with({"installed"}).out,
+              "1\tSanta\tSanta.xom\tD06_05\n2\tFez\tFez.xom\tD07_01\n3\tBunny\tBunny.xom\tD07_05\n")
         << c.what;
   }
 }
@@ -573,8 +607,8 @@ TEST(Cli, InstalledSetCommandsSayWhatIsWrongAndCheckTheirUsage) {
   test::writeFile(game.where.liveTable(), "<xomArchive>");
   unreadable(game.where.liveTable());
 
-  for (const std::vector<std::string>& usage :
-       std::vector<std::vector<std::string>>{{"install", "--replace", "Santa.xom"}, {"import"}, {"add"}, {"installed", "x"}})
+  for (const std::vector<std::string>& usage : std::vector<std::vector<std::string>>{
+           {"install", "--replace", "Santa.xom"}, {"import"}, {"add"}, {"installed", "x"}})
     EXPECT_EQ(with(usage).status, 2) << usage[0];
 }
 
@@ -630,35 +664,100 @@ TEST(CliGameFolder, WhereShowsTheFolderInUseAndWhereItCameFrom) {
   };
   const Case cases[] = {
       {"one game in ~/.wine", one, "", {"where"}, 0, from(h.gameInWine, "the Wine prefix " + h.wine), {}},
-      {"one game in $WINEPREFIX", {nullptr, h.emptyHome, h.bottle}, "", {"where"}, 0,
-       from(h.gameInBottle, "the Wine prefix " + h.bottle), {}},
-      {"--quiet hides nothing of it", one, "", {"where", "--quiet"}, 0,
-       from(h.gameInWine, "the Wine prefix " + h.wine), {}},
-      {"two games: refused, both listed", two, "", {"where"}, 1, "",
+      {"one game in $WINEPREFIX",
+       {nullptr, h.emptyHome, h.bottle},
+       "",
+       {"where"},
+       0,
+       from(h.gameInBottle, "the Wine prefix " + h.bottle),
+       {}},
+      {"--quiet hides nothing of it",
+       one,
+       "",
+       {"where", "--quiet"},
+       0,
+       from(h.gameInWine, "the Wine prefix " + h.wine),
+       {}},
+      {"two games: refused, both listed",
+       two,
+       "",
+       {"where"},
+       1,
+       "",
        {"found in 2 places in Wine prefixes", "--game-dir DIR",
         "\n  " + h.gameInWine + "\n    in the Wine prefix " + h.wine,
         "\n  " + h.gameInBottle + "\n    in the Wine prefix " + h.bottle, kCodemastersKey}},
-      {"none", none, "", {"where"}, 1, "",
+      {"none",
+       none,
+       "",
+       {"where"},
+       1,
+       "",
        {"Worms 4 Mayhem was not found in any Wine prefix; give the game's folder with --game-dir DIR, or choose it "
         "in the Game menu"}},
-      {"the chosen folder before the prefixes", two, chosen, {"where"}, 0,
-       from(chosen, "the folder chosen in the Game menu"), {}},
-      {"a stale choice gives way to a prefix, and is named", one, gone, {"where"}, 0,
-       from(h.gameInWine, "the Wine prefix " + h.wine), {"settings.ini names " + gone + ", which does not hold the game."}},
-      {"a stale choice and nothing else", none, gone, {"where"}, 1, "",
+      {"the chosen folder before the prefixes",
+       two,
+       chosen,
+       {"where"},
+       0,
+       from(chosen, "the folder chosen in the Game menu"),
+       {}},
+      {"a stale choice gives way to a prefix, and is named",
+       one,
+       gone,
+       {"where"},
+       0,
+       from(h.gameInWine, "the Wine prefix " + h.wine),
+       {"settings.ini names " + gone + ", which does not hold the game."}},
+      {"a stale choice and nothing else",
+       none,
+       gone,
+       {"where"},
+       1,
+       "",
        {"not found in any Wine prefix, and settings.ini names " + gone + ", which does not hold the game",
         "--game-dir DIR"}},
-      {"a relative choice counts from the program's folder", none, "../chosen", {"where"}, 0,
-       from(h.appDir + "/../chosen", "the folder chosen in the Game menu"), {}},
-      {"a relative choice that does not hold the game is named as it counts", none, "../gone", {"where"}, 1, "",
+      {"a relative choice counts from the program's folder",
+       none,
+       "../chosen",
+       {"where"},
+       0,
+       from(h.appDir + "/../chosen", "the folder chosen in the Game menu"),
+       {}},
+      {"a relative choice that does not hold the game is named as it counts",
+       none,
+       "../gone",
+       {"where"},
+       1,
+       "",
        {"settings.ini names " + h.appDir + "/../gone, which does not hold the game"}},
-      {"one prefix reached through a link ($WINEPREFIX to ~/.wine) is one game", {nullptr, h.home, h.wineLink}, "",
-       {"where"}, 0, from(h.wineLink + "/drive_c/Games/Worms 4 Mayhem", "the Wine prefix " + h.wineLink), {}},
-      {"a relative --game-dir counts from the current folder", one, "", {"--game-dir", "no-game-here", "where"}, 1,
-       from(here + "/no-game-here", "--game-dir"), {here + "/no-game-here does not hold Worms 4 Mayhem"}},
-      {"--game-dir before everything", two, chosen, {"--game-dir", h.gameInBottle, "where"}, 0,
-       from(h.gameInBottle, "--game-dir"), {}},
-      {"--game-dir without the game", one, "", {"--game-dir", gone, "where"}, 1, from(gone, "--game-dir"),
+      {"one prefix reached through a link ($WINEPREFIX to ~/.wine) is one game",
+       {nullptr, h.home, h.wineLink},
+       "",
+       {"where"},
+       0,
+       from(h.wineLink + "/drive_c/Games/Worms 4 Mayhem", "the Wine prefix " + h.wineLink),
+       {}},
+      {"a relative --game-dir counts from the current folder",
+       one,
+       "",
+       {"--game-dir", "no-game-here", "where"},
+       1,
+       from(here + "/no-game-here", "--game-dir"),
+       {here + "/no-game-here does not hold Worms 4 Mayhem"}},
+      {"--game-dir before everything",
+       two,
+       chosen,
+       {"--game-dir", h.gameInBottle, "where"},
+       0,
+       from(h.gameInBottle, "--game-dir"),
+       {}},
+      {"--game-dir without the game",
+       one,
+       "",
+       {"--game-dir", gone, "where"},
+       1,
+       from(gone, "--game-dir"),
        {gone + " does not hold Worms 4 Mayhem"}},
   };
   const std::string settings = Locations{h.appDir, {}}.settingsFile();

@@ -52,7 +52,8 @@ TEST(ConcurrentChanges, TwoAddsAtOnceKeepBothHatsOrRefuseOneWithTheLockText) {
                   hats == (std::vector<std::string>{"Santa", "Fez", "Halo"}))
           << where << ": both programs said they added their hat, but the game has " << ::testing::PrintToString(hats);
     } else {
-      ASSERT_TRUE(statusA == 0 || statusB == 0) << where << ": both failed\n" << test::readFile(errA) << test::readFile(errB);
+      ASSERT_TRUE(statusA == 0 || statusB == 0) << where << ": both failed\n"
+                                                << test::readFile(errA) << test::readFile(errB);
       const bool aLost = statusA != 0;
       EXPECT_EQ(aLost ? statusA : statusB, 1) << where;
       const std::string refusal = test::readFile(aLost ? errA : errB);

@@ -88,7 +88,8 @@ TEST(ConcurrentRuns, TwoProgramsStartedAtOnceLeaveOneRunsTableAndModels) {
     EXPECT_TRUE(AttachmentTable::load(live, "live").ok()) << where << ": the table does not parse";
     const bool firstWon = live == test::tableWith(original, runs.first);
     EXPECT_TRUE(firstWon || live == test::tableWith(original, runs.second)) << where << ": the table is neither run's";
-    EXPECT_TRUE(slotsHold(game.where, firstWon ? runs.first : runs.second)) << where << ": the models are not the table's run's";
+    EXPECT_TRUE(slotsHold(game.where, firstWon ? runs.first : runs.second))
+        << where << ": the models are not the table's run's";
     EXPECT_EQ(test::readFile(game.where.backupTable()), original) << where;
     for (const HatSlot& slot : hatSlots())
       EXPECT_EQ(test::readFile(game.where.slotModelBackup(slot)), demo::slotModel(slot)) << where << " " << slot.label;

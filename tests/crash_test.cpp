@@ -55,8 +55,8 @@ Expected expectedFor(const Locations& where, const std::vector<std::string>& hat
 }
 
 // After a crash: everything consistent; then a clean run puts it right.
-void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& e,
-                     const std::vector<std::string>& hats, const std::string& where) {
+void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& e, const std::vector<std::string>& hats,
+                     const std::string& where) {
   const Snapshot after = test::snapshot(game.scratch.path());
   test::expectConsistent(before, after, e.original, e.goal, e.slots, where);
   const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
@@ -97,7 +97,9 @@ TEST(CrashConsistency, KilledAtEveryFileOperation) {
         break;
       }
       EXPECT_EQ(WTERMSIG(status), SIGKILL);
-      checkAfterCrash(game, before, e, hats, (firstRun ? "first run, killed at operation " : "later run, killed at operation ") + std::to_string(n));
+      checkAfterCrash(
+          game, before, e, hats,
+          (firstRun ? "first run, killed at operation " : "later run, killed at operation ") + std::to_string(n));
       if (HasFailure()) return;
     }
     EXPECT_GT(n, 400);
@@ -140,7 +142,8 @@ TEST(CrashConsistency, TheRealProgramKilledAtMomentsSpreadOverItsRun) {
     ::kill(child, SIGKILL);
     waitpid(child, &status, 0);
     if (WIFSIGNALED(status)) ++killedMidway;
-    checkAfterCrash(*game, before, e, hats, "killed after " + std::to_string(std::chrono::duration<double>(delay).count()) + " s");
+    checkAfterCrash(*game, before, e, hats,
+                    "killed after " + std::to_string(std::chrono::duration<double>(delay).count()) + " s");
     if (HasFailure()) return;
   }
   EXPECT_GT(killedMidway, 5) << "most kills should land inside the run";

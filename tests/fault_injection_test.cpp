@@ -19,14 +19,14 @@ namespace brimwell {
 namespace {
 
 using test::DemoInstall;
-using test::FaultyFileSystem;
-using test::Snapshot;
 using test::expectConsistent;
+using test::FaultyFileSystem;
 using test::firstHats;
 using test::hasTemporaryFiles;
 using test::kBackupKey;
 using test::kLiveKey;
 using test::logOf;
+using test::Snapshot;
 using test::tableWith;
 
 std::string key(std::string_view backslashed) { return test::gameKey(backslashed); }
@@ -38,7 +38,7 @@ FileSystem& quickFs() {
 }
 
 struct InstallSweep {
-  bool firstRun;        // the backup still to be taken, or a run after another one
+  bool firstRun;  // the backup still to be taken, or a run after another one
   std::size_t hats;
   long leastOperations;  // a run of that many hats makes at least this many
 };
@@ -65,7 +65,8 @@ TEST_P(FaultSweep, Install) {
   std::vector<std::string> goalSlots;
   for (const std::string& e : selection) goalSlots.push_back(demo::hatModel(e));
   // Slots the earlier run used and this one does not get the game's model back.
-  for (std::size_t i = selection.size(); i < hatSlots().size(); ++i) goalSlots.push_back(demo::slotModel(hatSlots()[i]));
+  for (std::size_t i = selection.size(); i < hatSlots().size(); ++i)
+    goalSlots.push_back(demo::slotModel(hatSlots()[i]));
 
   long n = 1;
   for (;; ++n) {
@@ -96,7 +97,8 @@ TEST_P(FaultSweep, Install) {
     }
     if (after.count(kRecordKey)) {
       const std::string& record = after.at(kRecordKey);
-      EXPECT_TRUE((before.count(kRecordKey) && record == before.at(kRecordKey)) || record == installedSetText(selection))
+      EXPECT_TRUE((before.count(kRecordKey) && record == before.at(kRecordKey)) ||
+                  record == installedSetText(selection))
           << where << ": half a record of installed hats";
     }
     const bool reported = !outcome || !outcome->failedCopies.empty() || !outcome->failedGiveBacks.empty() ||

@@ -95,21 +95,32 @@ TEST(SafeWrite, EveryJobFlushesEachFileBeforeItReplacesTheOldOne) {
   auto imported = [&](FileSystem& fs, const std::string& source) {
     ImportOutcome outcome = runImport(fs, where, planImport(fs, where, {source}), {});
     return outcome.failures.empty() && outcome.ready.size() == 1 ? Status::success()
-                                                                   : Status::failure("import of " + source);
+                                                                 : Status::failure("import of " + source);
   };
   auto status = [](const auto& result) { return result ? Status::success() : Status(result.status()); };
   const struct {
     const char* job;
     std::function<Status(FileSystem&)> run;
   } jobs[] = {
-      {"the first install", [&](FileSystem& fs) { return status(test::installQuietly(where, {"Santa.xom", "Halo.xom"}, fs)); }},
-      {"add", [&](FileSystem& fs) { return status(addToGame(fs, where, {"Fez.xom"}, &sameFileName, quiet, test::fixedTime)); }},
-      {"remove", [&](FileSystem& fs) { return status(removeFromGame(fs, where, {"Halo.xom"}, &sameFileName, quiet, test::fixedTime)); }},
+      {"the first install",
+       [&](FileSystem& fs) {
+         return status(test::installQuietly(where, {"Santa.xom", "Halo.xom"}, fs));
+       }},
+      {"add",
+       [&](FileSystem& fs) {
+         return status(addToGame(fs, where, {"Fez.xom"}, &sameFileName, quiet, test::fixedTime));
+       }},
+      {"remove",
+       [&](FileSystem& fs) {
+         return status(removeFromGame(fs, where, {"Halo.xom"}, &sameFileName, quiet, test::fixedTime));
+       }},
       {"import of a pack", [&](FileSystem& fs) { return imported(fs, pack); }},
       {"import of a model file", [&](FileSystem& fs) { return imported(fs, game.scratch / "drop/Bolt.xom"); }},
       {"placement", [&](FileSystem& fs) { return saveHatPlacement(fs, where, "Pilot", Placement{}); }},
-      {"export", [&](FileSystem& fs) { return writeHatPack(fs, where, game.scratch / "Out.zip", {"Santa.xom"}, false); }},
-      {"game folder choice", [&](FileSystem& fs) { return saveChosenGameFolder(fs, where.settingsFile(), where.gameDir); }},
+      {"export",
+       [&](FileSystem& fs) { return writeHatPack(fs, where, game.scratch / "Out.zip", {"Santa.xom"}, false); }},
+      {"game folder choice",
+       [&](FileSystem& fs) { return saveChosenGameFolder(fs, where.settingsFile(), where.gameDir); }},
       {"restore", [&](FileSystem& fs) { return status(restoreOriginal(fs, where)); }},
   };
   for (const auto& j : jobs) {
@@ -142,7 +153,8 @@ TEST(SafeWrite, LeftoverTemporariesOfEndedRunsAreRemoved) {
   const std::string dead = "t.xml." + std::to_string(ended) + "-1.brimwell-tmp";
   const std::string older = "t.xml.brimwell-tmp";
   const std::string running = "t.xml." + std::to_string(getppid()) + "-2.brimwell-tmp";
-  for (const std::string& name : {mine, dead, older, running, std::string("t.xml"), std::string("notes.brimwell-tmp.txt")})
+  for (const std::string& name :
+       {mine, dead, older, running, std::string("t.xml"), std::string("notes.brimwell-tmp.txt")})
     test::writeFile(dir / name, "x");
   removeLeftoverTemporaries(platformFileSystem(), dir.path());
   EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{"notes.brimwell-tmp.txt", "t.xml", running}));
@@ -183,7 +195,8 @@ TEST(SafeWrite, TheLongestFileNameCanBeWritten) {
     const std::string temporary(fileNameOf(temporaryPathFor(target)));
     EXPECT_LE(temporary.size(), 255u);
     EXPECT_EQ(std::count(temporary.begin(), temporary.end(), '\xC3'),
-              std::count(temporary.begin(), temporary.end(), '\xA9')) << "a character cut in two";
+              std::count(temporary.begin(), temporary.end(), '\xA9'))
+        << "a character cut in two";
   }
 }
 
@@ -192,8 +205,8 @@ TEST(SafeCopy, ReportsProgressUpToOneHundred) {
   test::writeFile(dir / "big.xom", std::string((5 << 20) / 2, 'b'));
   test::writeFile(dir / "empty.xom", "");
   std::vector<int> seen;
-  ASSERT_TRUE(copyFileSafely(platformFileSystem(), dir / "big.xom", dir / "slot.xom",
-                             [&](int p) { seen.push_back(p); }).ok());
+  ASSERT_TRUE(
+      copyFileSafely(platformFileSystem(), dir / "big.xom", dir / "slot.xom", [&](int p) { seen.push_back(p); }).ok());
   EXPECT_EQ(seen.front(), 0);
   EXPECT_EQ(seen.back(), 100);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -201,8 +214,9 @@ TEST(SafeCopy, ReportsProgressUpToOneHundred) {
   EXPECT_EQ(test::readFile(dir / "slot.xom"), test::readFile(dir / "big.xom"));
 
   seen.clear();
-  ASSERT_TRUE(copyFileSafely(platformFileSystem(), dir / "empty.xom", dir / "slot.xom",
-                             [&](int p) { seen.push_back(p); }).ok());
+  ASSERT_TRUE(copyFileSafely(platformFileSystem(), dir / "empty.xom", dir / "slot.xom", [&](int p) {
+                seen.push_back(p);
+              }).ok());
   EXPECT_EQ(seen, std::vector<int>{100});
   EXPECT_EQ(test::readFile(dir / "slot.xom"), "");
 }

@@ -50,9 +50,9 @@ TEST(FontNames, TakesTheWindowsFamilyNameInUsEnglishFirst) {
 
 TEST(FontNames, AnythingElseGivesNoFace) {
   const std::string good = fontWith({{3, 1, 0x409, 1, utf16be("Face")}});
-  for (const std::string& bad : {std::string(), std::string("not a font at all"), good.substr(0, 20),
-                                 good.substr(0, good.size() - 4),
-                                 fontWith({{3, 1, 0x409, 4, utf16be("Only a full name")}})})
+  for (const std::string& bad :
+       {std::string(), std::string("not a font at all"), good.substr(0, 20), good.substr(0, good.size() - 4),
+        fontWith({{3, 1, 0x409, 4, utf16be("Only a full name")}})})
     EXPECT_FALSE(readFontFace(bad)) << bad.size();
 }
 
@@ -60,7 +60,8 @@ TEST(FontNames, TheShippedFontIsQuicksandBold) {
   const std::string path = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
   if (!test::exists(path)) {
     // CI installs the font, so there its absence is a fault, not a reason to skip.
-    if (const char* ci = std::getenv("BRIMWELL_CI"); ci && std::string_view(ci) == "1") FAIL() << path << " is missing: install fonts-quicksand";
+    if (const char* ci = std::getenv("BRIMWELL_CI"); ci && std::string_view(ci) == "1")
+      FAIL() << path << " is missing: install fonts-quicksand";
     GTEST_SKIP() << "fonts-quicksand is not installed here";
   }
   auto face = readFontFace(test::readFile(path));

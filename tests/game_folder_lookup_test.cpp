@@ -32,7 +32,9 @@ test::FakeFileSystem games() {
   return fs;
 }
 
-GameInPrefix inPrefix(const std::string& dir) { return {dir, "/prefix" + dir, GameFolderSource::CodemastersKey, "C:\\x"}; }
+GameInPrefix inPrefix(const std::string& dir) {
+  return {dir, "/prefix" + dir, GameFolderSource::CodemastersKey, "C:\\x"};
+}
 
 TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
   using S = GameFolderSource;
@@ -55,25 +57,132 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"Codemasters key alone", "", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, false, 0},
       {"Team17 key alone", "", kNoKey, key("/games/B"), {}, "/games/B", S::Team17Key, true, true, false, 0},
       {"prefix alone", "", kNoKey, kNoKey, {inPrefix("/games/A")}, "/games/A", S::WinePrefix, true, true, false, 1},
-      {"chosen before the keys", "/games/B", key("/games/A"), key("/games/A"), {}, "/games/B", S::Chosen, true, false, false, 0},
-      {"Codemasters before Team17", "", key("/games/A"), key("/games/B"), {}, "/games/A", S::CodemastersKey, true, false, false, 0},
-      {"keys before prefixes", "", kNoKey, key("/games/B"), {inPrefix("/games/A")}, "/games/B", S::Team17Key, true, true, false, 0},
-      {"stale choice", "/games/empty", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, true, 0},
+      {"chosen before the keys",
+       "/games/B",
+       key("/games/A"),
+       key("/games/A"),
+       {},
+       "/games/B",
+       S::Chosen,
+       true,
+       false,
+       false,
+       0},
+      {"Codemasters before Team17",
+       "",
+       key("/games/A"),
+       key("/games/B"),
+       {},
+       "/games/A",
+       S::CodemastersKey,
+       true,
+       false,
+       false,
+       0},
+      {"keys before prefixes",
+       "",
+       kNoKey,
+       key("/games/B"),
+       {inPrefix("/games/A")},
+       "/games/B",
+       S::Team17Key,
+       true,
+       true,
+       false,
+       0},
+      {"stale choice",
+       "/games/empty",
+       key("/games/A"),
+       kNoKey,
+       {},
+       "/games/A",
+       S::CodemastersKey,
+       true,
+       false,
+       true,
+       0},
       {"stale choice without the key", "/games/empty", kNoKey, kNoKey, {}, "", S::NotFound, false, true, true, 1},
-      {"Codemasters points nowhere", "", key("/games/empty"), key("/games/B"), {}, "/games/B", S::Team17Key, true, false, false, 0},
+      {"Codemasters points nowhere",
+       "",
+       key("/games/empty"),
+       key("/games/B"),
+       {},
+       "/games/B",
+       S::Team17Key,
+       true,
+       false,
+       false,
+       0},
       // Nothing holds the game: the Codemasters value, so refusals name it.
-      {"only a Codemasters value", "/nowhere", key("C:\\Games\\W4"), key("/games/empty"), {}, "C:\\Games\\W4",
-       S::CodemastersKey, false, false, true, 1},
-      {"a Team17 value is never used anyway", "", kNoKey, key("/games/empty"), {}, "", S::NotFound, false, true, false, 1},
+      {"only a Codemasters value",
+       "/nowhere",
+       key("C:\\Games\\W4"),
+       key("/games/empty"),
+       {},
+       "C:\\Games\\W4",
+       S::CodemastersKey,
+       false,
+       false,
+       true,
+       1},
+      {"a Team17 value is never used anyway",
+       "",
+       kNoKey,
+       key("/games/empty"),
+       {},
+       "",
+       S::NotFound,
+       false,
+       true,
+       false,
+       1},
       {"empty values", "", key(""), key(""), {}, "", S::NotFound, false, false, false, 1},
       {"values too long", "", key(longValue), key(longValue), {}, "", S::NotFound, false, false, false, 1},
-      {"a value with a NUL", "", key(std::string("/games/A\0x", 10)), kNoKey, {}, "", S::NotFound, false, false, false, 1},
-      {"two games in prefixes", "", kNoKey, kNoKey, {inPrefix("/games/A"), inPrefix("/games/B")}, "", S::NotFound,
-       false, true, false, 1, 2},
-      {"one game seen through two prefixes", "", kNoKey, kNoKey, {inPrefix("/games/A"), inPrefix("/games/A")},
-       "/games/A", S::WinePrefix, true, true, false, 1},
-      {"a prefix without the game", "", kNoKey, kNoKey, {inPrefix("/games/empty"), inPrefix("/games/B")}, "/games/B",
-       S::WinePrefix, true, true, false, 1},
+      {"a value with a NUL",
+       "",
+       key(std::string("/games/A\0x", 10)),
+       kNoKey,
+       {},
+       "",
+       S::NotFound,
+       false,
+       false,
+       false,
+       1},
+      {"two games in prefixes",
+       "",
+       kNoKey,
+       kNoKey,
+       {inPrefix("/games/A"), inPrefix("/games/B")},
+       "",
+       S::NotFound,
+       false,
+       true,
+       false,
+       1,
+       2},
+      {"one game seen through two prefixes",
+       "",
+       kNoKey,
+       kNoKey,
+       {inPrefix("/games/A"), inPrefix("/games/A")},
+       "/games/A",
+       S::WinePrefix,
+       true,
+       true,
+       false,
+       1},
+      {"a prefix without the game",
+       "",
+       kNoKey,
+       kNoKey,
+       {inPrefix("/games/empty"), inPrefix("/games/B")},
+       "/games/B",
+       S::WinePrefix,
+       true,
+       true,
+       false,
+       1},
   };
   for (const Case& c : cases) {
     test::FakeFileSystem fs = games();
@@ -81,7 +190,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
     registry.codemastersValue = c.codemasters;
     registry.team17Value = c.team17;
     int scans = 0;
-    GameFolderCandidates candidates{c.chosen, &registry, [&] {
+    GameFolderCandidates candidates{c.chosen, &registry,
+                                    [&] {
                                       ++scans;
                                       return c.prefixes;
                                     },
@@ -103,8 +213,8 @@ TEST(GameFolderLookup, TheNotFoundLineNamesAChoiceThatCannotBeUsed) {
   test::FakeFileSystem fs = games();
   FakeRegistry registry;
   GameFolder stale = findGameFolder(fs, {"/games/empty", &registry, {}, ""});
-  EXPECT_EQ(gameNotFoundLine(stale), std::string(kGameNotFoundText) +
-                                         " settings.ini names /games/empty, which does not hold the game.");
+  EXPECT_EQ(gameNotFoundLine(stale),
+            std::string(kGameNotFoundText) + " settings.ini names /games/empty, which does not hold the game.");
   GameFolder none = findGameFolder(fs, {"", &registry, {}, ""});
   EXPECT_EQ(gameNotFoundLine(none), kGameNotFoundText);
 }
@@ -140,7 +250,8 @@ TEST(GameFolderLookup, TheFolderBrimwellIsInAndItsParentsComeAfterTheChoice) {
     fs.addFile("/apps/Brimwell/custom_hats/Santa.xom");
     FakeRegistry registry;
     registry.codemastersValue = c.codemasters;
-    GameFolder found = findGameFolder(fs, {.chosen = c.chosen, .registry = &registry, .scanWinePrefixes = {}, .appDir = c.appDir});
+    GameFolder found =
+        findGameFolder(fs, {.chosen = c.chosen, .registry = &registry, .scanWinePrefixes = {}, .appDir = c.appDir});
     EXPECT_EQ(found.path, c.path) << c.name;
     EXPECT_EQ(found.source, c.source) << c.name;
     if (c.source == S::BrimwellFolder) {
@@ -166,8 +277,9 @@ TEST(GameFolderLookup, AFolderWithoutTheGameIsRefusedNamingTheMissingFile) {
   EXPECT_TRUE(checkHoldsGame(fs, "/games/B"));
   Status refused = checkHoldsGame(fs, "/games/empty");
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.message().find("/games/empty" + nativeRelative("\\data\\Tweak\\WormAttachments.xml") + " is missing"),
-            std::string::npos)
+  EXPECT_NE(
+      refused.message().find("/games/empty" + nativeRelative("\\data\\Tweak\\WormAttachments.xml") + " is missing"),
+      std::string::npos)
       << refused.message();
   EXPECT_FALSE(holdsGame(fs, ""));
 }

@@ -93,9 +93,9 @@ std::wstring knownFolder(REFKNOWNFOLDERID id) {
 
 // Wine never virtualises, so the program looks for this player's copies.
 TEST(GameMenu, SaysWhenTheGameReadsItsTableFromTheVirtualStoreCopy) {
-  const std::wstring game = knownFolder(FOLDERID_ProgramFiles) + L"\\Menu test " + std::to_wstring(GetCurrentProcessId());
-  const std::filesystem::path copy =
-      knownFolder(FOLDERID_LocalAppData) + L"\\VirtualStore" + game.substr(2);
+  const std::wstring game =
+      knownFolder(FOLDERID_ProgramFiles) + L"\\Menu test " + std::to_wstring(GetCurrentProcessId());
+  const std::filesystem::path copy = knownFolder(FOLDERID_LocalAppData) + L"\\VirtualStore" + game.substr(2);
   ASSERT_EQ(game[1], L':');
   HMENU bar = CreateMenu();
   GameMenu menu;

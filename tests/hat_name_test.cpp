@@ -21,21 +21,14 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.fileName << 
 
 class HatNameRule : public testing::TestWithParam<NameCase> {};
 
-TEST_P(HatNameRule, CutsAtLastBackslashThenFirstDot) {
-  EXPECT_EQ(Extract(GetParam().fileName), GetParam().hatName);
-}
+TEST_P(HatNameRule, CutsAtLastBackslashThenFirstDot) { EXPECT_EQ(Extract(GetParam().fileName), GetParam().hatName); }
 
 INSTANTIATE_TEST_SUITE_P(Examples, HatNameRule,
-                         testing::Values(NameCase{"Santa.xom", "Santa"},
-                                         NameCase{"Creepy_brown1.xom", "Creepy_brown1"},
-                                         NameCase{"Pilot.new.xom", "Pilot"},
-                                         NameCase{"C:\\hats\\Halo.xom", "Halo"},
-                                         NameCase{"Halo", "Halo"},
-                                         NameCase{".xom", ""},
-                                         NameCase{" Red hat .xom", " Red hat "},
-                                         NameCase{"dir.v2\\Fez.xom", "Fez"},
-                                         NameCase{"hats\\", ""},
-                                         NameCase{"", ""}));
+                         testing::Values(NameCase{"Santa.xom", "Santa"}, NameCase{"Creepy_brown1.xom", "Creepy_brown1"},
+                                         NameCase{"Pilot.new.xom", "Pilot"}, NameCase{"C:\\hats\\Halo.xom", "Halo"},
+                                         NameCase{"Halo", "Halo"}, NameCase{".xom", ""},
+                                         NameCase{" Red hat .xom", " Red hat "}, NameCase{"dir.v2\\Fez.xom", "Fez"},
+                                         NameCase{"hats\\", ""}, NameCase{"", ""}));
 
 }  // namespace
 }  // namespace brimwell
@@ -51,15 +44,18 @@ TEST(CatalogueNames, AreKeptInNormalizationFormC) {
     const char* nfc;
   } cases[] = {
       {"Fez.xom", "Fez.xom"},
-      {"Cafe\xCC\x81", "Caf\xC3\xA9"},                      // e + acute -> é
-      {"Caf\xC3\xA9", "Caf\xC3\xA9"},                        // already composed
-      {"A\xCC\x8A", "\xC3\x85"},                             // A + ring -> Å
-      {"\xE2\x84\xAB", "\xC3\x85"},                          // the Ångström sign is Å
-      {"q\xCC\x87\xCC\xA3", "q\xCC\xA3\xCC\x87"},            // dot below before dot above; q composes with neither
+      {"Cafe\xCC\x81", "Caf\xC3\xA9"},                           // e + acute -> é
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},                            // already composed
+      {"A\xCC\x8A", "\xC3\x85"},                                 // A + ring -> Å
+      {"\xE2\x84\xAB", "\xC3\x85"},                              // the Ångström sign is Å
+      {"q\xCC\x87\xCC\xA3", "q\xCC\xA3\xCC\x87"},                // dot below before dot above; q composes with neither
       {"\xE0\xA4\x95\xE0\xA4\xBC", "\xE0\xA4\x95\xE0\xA4\xBC"},  // excluded from composition: stays apart
       {"\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", "\xED\x95\x9C"},  // Hangul jamo -> 한
-      {"\xCC\x81" "a", "\xCC\x81" "a"},                      // a leading mark composes with nothing
-      {"\xFF\xFE", "\xFF\xFE"},                              // not UTF-8: unchanged
+      {"\xCC\x81"
+       "a",
+       "\xCC\x81"
+       "a"},                     // a leading mark composes with nothing
+      {"\xFF\xFE", "\xFF\xFE"},  // not UTF-8: unchanged
   };
   for (const auto& c : cases) EXPECT_EQ(toNfc(c.in), c.nfc) << c.in;
 }
@@ -138,9 +134,17 @@ TEST(CatalogueNames, TheRuleRefusesWhatWindowsRefusesOnEveryBuild) {
   }
   EXPECT_TRUE(sameCatalogueName("Cafe\xCC\x81.xom", "Caf\xC3\xA9.xom"));
 #ifdef _WIN32
-  EXPECT_TRUE(sameCatalogueName("\xC3\xBC" "ber.xom", "\xC3\x9C" "BER.XOM"));
+  EXPECT_TRUE(
+      sameCatalogueName("\xC3\xBC"
+                        "ber.xom",
+                        "\xC3\x9C"
+                        "BER.XOM"));
 #else
-  EXPECT_FALSE(sameCatalogueName("\xC3\xBC" "ber.xom", "\xC3\x9C" "ber.xom"));
+  EXPECT_FALSE(
+      sameCatalogueName("\xC3\xBC"
+                        "ber.xom",
+                        "\xC3\x9C"
+                        "ber.xom"));
 #endif
 }
 

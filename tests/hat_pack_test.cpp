@@ -35,8 +35,8 @@ std::string model(std::string_view name) { return demo::hatModel(name); }
 struct PackCase {
   const char* name;
   std::vector<ZipEntry> entries;
-  std::map<std::string, std::string> added;  // catalogue files the import adds
-  const char* problem;                       // what the plan's one problem says, or nullptr
+  std::map<std::string, std::string> added;             // catalogue files the import adds
+  const char* problem;                                  // what the plan's one problem says, or nullptr
   std::map<std::string, std::string> inCatalogue = {};  // custom_hats holds these before the import
 };
 
@@ -62,7 +62,8 @@ std::vector<PackCase> packCases() {
   ZipEntry wrongCrcDeflated{"Turban.xom", model("Turban.xom"), true, true};
   wrongCrcDeflated.crc = 0x12345678;
   // Two entries that each say 101 MB, packed too large for a zip bomb.
-  std::vector<ZipEntry> largeUnpacked = {{"Big.xom", noise(600 << 10), true, true}, {"Big.jpg", noise(600 << 10), true, true}};
+  std::vector<ZipEntry> largeUnpacked = {{"Big.xom", noise(600 << 10), true, true},
+                                         {"Big.jpg", noise(600 << 10), true, true}};
   for (ZipEntry& e : largeUnpacked) e.declaredSize = 101u << 20;
   std::vector<ZipEntry> manyFiles = {{"Turban.xom", model("Turban.xom")}};
   for (std::size_t i = 0; i < kPackEntryLimit; ++i) manyFiles.push_back({"notes/" + std::to_string(i) + ".txt", ""});
@@ -89,7 +90,10 @@ std::vector<PackCase> packCases() {
         {"Turban.placement", "scale = 2, 2, 2\n"},
         {"Bolt.v2.xom", model("Bolt.v2.xom")}},
        nullptr},
-      {"Utf8Name", {{"H\xC3\xBCte/Zylinder \xC3\xA4.xom", model("z")}}, {{"Zylinder \xC3\xA4.xom", model("z")}}, nullptr},
+      {"Utf8Name",
+       {{"H\xC3\xBCte/Zylinder \xC3\xA4.xom", model("z")}},
+       {{"Zylinder \xC3\xA4.xom", model("z")}},
+       nullptr},
       {"CodePage437Name", {{"M\x81tze.xom", model("m"), false}}, {{"M\xC3\xBCtze.xom", model("m")}}, nullptr},
       {"UnicodePathField", {unicodePath}, {{lynx, model("lynx")}}, nullptr},
       {"StaleUnicodePathField", {staleUnicodePath}, {{"Rys_.xom", model("lynx")}}, nullptr},
@@ -109,28 +113,46 @@ std::vector<PackCase> packCases() {
         {"Fez/.DS_Store", "finder settings"}},
        {{"Turban.xom", model("Turban.xom")}, {"Turban.jpg", "turban picture"}},
        nullptr},
-      {"DeviceName", {{"hats/CON.xom", model("x")}}, {}, "holds \"hats/CON.xom\": \"CON.xom\" can't be a hat's file name: it is a Windows device name"},
+      {"DeviceName",
+       {{"hats/CON.xom", model("x")}},
+       {},
+       "holds \"hats/CON.xom\": \"CON.xom\" can't be a hat's file name: it is a Windows device name"},
       {"DeviceNameAnyCase", {{"lpt1.v2.xom", model("x")}}, {}, "it is a Windows device name"},
       {"NoHatName", {{"..xom", model("x")}}, {}, "it has no hat name before its first dot"},
       {"SpaceEndsHatName", {{"Fez7b .xom", model("x")}}, {}, "its hat name \"Fez7b \" begins or ends with a space"},
-      {"CrcOfAnEntryNoHatTakes", {{"Turban.xom", model("Turban.xom")}, wrongCrcReadme}, {},
+      {"CrcOfAnEntryNoHatTakes",
+       {{"Turban.xom", model("Turban.xom")}, wrongCrcReadme},
+       {},
        "holds \"readme.txt\", whose check sum (CRC) does not match"},
-      {"NotAModel", {{"Junk.xom", "hello"}, {"Turban.xom", model("Turban.xom")}}, {{"Turban.xom", model("Turban.xom")}},
+      {"NotAModel",
+       {{"Junk.xom", "hello"}, {"Turban.xom", model("Turban.xom")}},
+       {{"Turban.xom", model("Turban.xom")}},
        "(Junk.xom) is not a model the game can load: it is shorter"},
-      {"BadPlacement", {{"Turban.xom", model("Turban.xom")}, {"Turban.placement", "scale = 0, 1, 1\n"}}, {},
+      {"BadPlacement",
+       {{"Turban.xom", model("Turban.xom")}, {"Turban.placement", "scale = 0, 1, 1\n"}},
+       {},
        "(Turban.xom) placement, line 1: scale: \"0\" is no scale"},
-      {"ParentFolder", {{"Turban.xom", model("Turban.xom")}, {"../x.xom", model("x")}}, {},
+      {"ParentFolder",
+       {{"Turban.xom", model("Turban.xom")}, {"../x.xom", model("x")}},
+       {},
        "holds \"../x.xom\", which leads out of its folder"},
       {"ParentInside", {{"a/../../x.jpg", "x"}, {"Turban.xom", model("Turban.xom")}}, {}, "leads out of its folder"},
       {"DriveLetter", {{"C:/x.xom", model("x")}}, {}, "holds \"C:/x.xom\", which starts with a drive letter"},
       {"AbsolutePath", {{"/x.xom", model("x")}}, {}, "holds \"/x.xom\", which is an absolute path"},
       {"UncPath", {{"\\\\server\\share\\x.xom", model("x")}}, {}, "which is an absolute path"},
-      {"SameNameTwice", {{"a/Turban.xom", model("Turban.xom")}, {"b/Turban.xom", model("other")}}, {},
+      {"SameNameTwice",
+       {{"a/Turban.xom", model("Turban.xom")}, {"b/Turban.xom", model("other")}},
+       {},
        "holds two models named Turban.xom (\"a/Turban.xom\" and \"b/Turban.xom\")"},
       {"CrcMismatch", {wrongCrc}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
       {"CrcMismatchDeflated", {wrongCrcDeflated}, {}, "holds \"Turban.xom\", whose check sum (CRC) does not match"},
       {"BrokenUtf8Name", {{"Bad\xFF.xom", model("b")}}, {}, "names a file in broken UTF-8"},
-      {"ControlCharacter", {{"Tur\x01" "ban.xom", model("t")}}, {}, "which holds a control character"},
+      {"ControlCharacter",
+       {{"Tur\x01"
+         "ban.xom",
+         model("t")}},
+       {},
+       "which holds a control character"},
       {"LargerThan200MBUnpacked", largeUnpacked, {}, "would unpack to more than 200 MB"},
       {"MoreThan2000Files", manyFiles, {}, "holds more than 2000 files"},
       {"PlacementBesideAPreviewTheCatalogueHas",
@@ -153,7 +175,8 @@ TEST_P(HatPack, IsImportedOrRefusedWithNothingChanged) {
   test::DemoInstall game;
   const std::string pack = game.scratch / "Hats.zip";
   test::writeFile(pack, test::makeZip(c.entries));
-  for (const auto& [name, content] : c.inCatalogue) test::writeFile(game.where.catalogueDir() + kPathSeparator + name, content);
+  for (const auto& [name, content] : c.inCatalogue)
+    test::writeFile(game.where.catalogueDir() + kPathSeparator + name, content);
   const test::Snapshot before = test::snapshot(game.where.catalogueDir());
   ImportPlan plan = planImport(platformFileSystem(), game.where, {pack});
   if (c.problem) {
@@ -174,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, HatPack, testing::ValuesIn(packCases()),
 
 TEST(HatPackFile, DamagedOrOtherArchivesAreRefused) {
   test::DemoInstall game;
-  const std::string whole = test::makeZip({{"Turban.xom", model("Turban.xom"), true, true}, {"Bolt.xom", model("Bolt.xom")}});
+  const std::string whole =
+      test::makeZip({{"Turban.xom", model("Turban.xom"), true, true}, {"Bolt.xom", model("Bolt.xom")}});
   const struct {
     const char* file;
     std::string bytes;
@@ -253,7 +277,8 @@ TEST(HatPackFile, ExportThenImportGivesTheSameFiles) {
 
   test::DemoInstall to;
   const std::vector<std::string> files = {"Pilot.new.xom", "Pilot.jpg", "Pilot.placement", "Santa.xom", "Santa.jpg"};
-  for (const std::string& f : files) std::filesystem::remove(test::pathOf(to.where.catalogueDir() + kPathSeparator + f));
+  for (const std::string& f : files)
+    std::filesystem::remove(test::pathOf(to.where.catalogueDir() + kPathSeparator + f));
   ImportPlan plan = planImport(platformFileSystem(), to.where, {pack});
   ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
   ImportOutcome outcome = runImport(platformFileSystem(), to.where, plan, {});
@@ -301,7 +326,12 @@ TEST(HatPackFile, CommandLinePacksAndImports) {
 // Letter case counts as the file system counts it, for every letter: on
 // Windows "über.xom" is the catalogue's "Über.xom", elsewhere another file.
 TEST(HatPackFile, TwoSpellingsOfOneNameAreOneHatWhereTheFileSystemSaysSo) {
-  const std::string upper = "\xC3\x9C" "ber.xom", lower = "\xC3\xBC" "ber.xom";
+  const std::string upper =
+                        "\xC3\x9C"
+                        "ber.xom",
+                    lower =
+                        "\xC3\xBC"
+                        "ber.xom";
   test::DemoInstall game;
   test::writeFile(game.where.catalogueModel(upper), model("upper"));
   const std::string pack = game.scratch / "Hats.zip";
@@ -427,8 +457,8 @@ TEST(HatPackFile, PacksMadeByTheCommonArchiversImportWithTheirNames) {
     const char* program;
     const char* command;  // run in the folder that holds "hats"
   } archivers[] = {
-      {"zip", "zip -q -r Hats.zip hats"},               // Info-ZIP: UTF-8 names without the flag
-      {"zip", "zip -q -r -fz Hats.zip hats"},           // Zip64 records for every entry
+      {"zip", "zip -q -r Hats.zip hats"},                 // Info-ZIP: UTF-8 names without the flag
+      {"zip", "zip -q -r -fz Hats.zip hats"},             // Zip64 records for every entry
       {"7z", "7z a -bd -tzip Hats.zip hats >/dev/null"},  // 7-Zip: the UTF-8 flag
       {"bsdtar", "bsdtar --format zip -cf Hats.zip hats"},
   };
@@ -486,8 +516,8 @@ TEST(HatPackFile, ASharedPreviewCostsItsSizeOnceInMemory) {
   ASSERT_EQ(wait4(child, &status, 0, &usage), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   const std::uint64_t peak = static_cast<std::uint64_t>(usage.ru_maxrss) << 10;
-  std::printf("peak memory of the import: %llu MB for a %zu MB preview\n",
-              static_cast<unsigned long long>(peak >> 20), kPicture >> 20);
+  std::printf("peak memory of the import: %llu MB for a %zu MB preview\n", static_cast<unsigned long long>(peak >> 20),
+              kPicture >> 20);
   EXPECT_LT(peak, 2 * kPicture);
   EXPECT_EQ(std::filesystem::file_size(test::pathOf(game.where.cataloguePreview("Cap"))), kPicture);
   EXPECT_TRUE(test::exists(game.where.catalogueModel("Cap.1989.xom")));
@@ -496,7 +526,9 @@ TEST(HatPackFile, ASharedPreviewCostsItsSizeOnceInMemory) {
 
 TEST(HatPackFile, EveryArchiverListsTheNamesOfAnExportedPackAsWritten) {
   test::DemoInstall from;
-  const std::string hut = "H\xC3\xBCtchen \xC5\x81\xC3\xB3" "d\xC5\xBA";  // "Hütchen Łódź"
+  const std::string hut =
+      "H\xC3\xBCtchen \xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // "Hütchen Łódź"
   test::writeFile(from.where.catalogueModel(hut + ".xom"), model("hut"));
   test::writeFile(from.where.cataloguePreview(hut), "hut picture");
   const std::string pack = from.scratch / "Hats.zip";

@@ -44,8 +44,7 @@ TEST(HatSlots, EveryRowFollowsTheBankAndDetailPattern) {
     std::string bank(slot.meshId.substr(1, 2)), detail(slot.meshId.substr(4, 2));
     ASSERT_EQ(slot.meshId.size(), 6u);
     EXPECT_EQ(slot.meshId, "D" + bank + "_" + detail);
-    EXPECT_EQ(slot.modelFile,
-              "\\data\\Themes\\Custom\\Bank" + bank + "\\B" + bank + "_Det_Detail" + detail + ".xom");
+    EXPECT_EQ(slot.modelFile, "\\data\\Themes\\Custom\\Bank" + bank + "\\B" + bank + "_Det_Detail" + detail + ".xom");
     EXPECT_LT(previous, bank + detail) << "rows are ordered by bank, then detail";
     previous = bank + detail;
     labels.insert(slot.label);

@@ -93,9 +93,12 @@ TEST(HostileInput, AMissingOrReadOnlySlotFolderIsRefusedBeforeAnyChange) {
 #endif
   for (const Case& c : cases) {
     DemoInstall game;
-    const std::string folder = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\") + c.folder;
-    if (c.remove) std::filesystem::remove_all(test::pathOf(folder));
-    else setReadOnly(folder, true);
+    const std::string folder =
+        game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\") + c.folder;
+    if (c.remove)
+      std::filesystem::remove_all(test::pathOf(folder));
+    else
+      setReadOnly(folder, true);
     const test::Snapshot before = test::snapshot(game.scratch.path());
     auto outcome = test::installQuietly(game.where, test::firstHats(5));
     const test::Snapshot after = test::snapshot(game.scratch.path());
@@ -103,8 +106,10 @@ TEST(HostileInput, AMissingOrReadOnlySlotFolderIsRefusedBeforeAnyChange) {
     ASSERT_FALSE(outcome) << c.what;
     EXPECT_EQ(outcome.message().rfind("No file was changed:", 0), 0u) << outcome.message();
     EXPECT_NE(outcome.message().find(folder + " " + c.expected), std::string::npos) << outcome.message();
-    EXPECT_NE(outcome.message().find(c.remove ? "hat slot 2, the model of hat slot 3" : "hat slot 4, the model of hat slot 5"),
-              std::string::npos) << outcome.message();
+    EXPECT_NE(outcome.message().find(c.remove ? "hat slot 2, the model of hat slot 3"
+                                              : "hat slot 4, the model of hat slot 5"),
+              std::string::npos)
+        << outcome.message();
     EXPECT_EQ(after, before) << c.what;
   }
 }

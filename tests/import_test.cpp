@@ -42,9 +42,9 @@ struct Drop {
   Drop() {
     test::writeFile(in(dir, "Viking.xom"), demo::hatModel("Viking.xom"));
     test::writeFile(in(dir, "Viking.jpg"), "viking picture");
-    test::writeFile(in(dir, "Santa.xom"), demo::hatModel("Santa.xom"));      // as the catalogue has it
+    test::writeFile(in(dir, "Santa.xom"), demo::hatModel("Santa.xom"));               // as the catalogue has it
     test::writeFile(in(dir, kDroppedHalo + ".xom"), demo::hatModel("Halo, remade"));  // other bytes
-    test::writeFile(in(dir, kDroppedHalo + ".jpg"), "new halo picture");  // named after the dropped file
+    test::writeFile(in(dir, kDroppedHalo + ".jpg"), "new halo picture");              // named after the dropped file
     test::writeFile(in(dir, "readme.txt"), "text");
     test::writeFile(in(dir, "Stray.jpg"), "a picture without a model");
     test::writeFile(in(dir + kPathSeparator + "pack", "Bolt.xom"), demo::hatModel("Bolt.xom"));
@@ -124,9 +124,9 @@ TEST(CatalogueImport, NamesOutsideTheAnsiCodePageTheSameNameTwiceAndFilesThatAre
   test::writeFile(in(drop.dir, name), demo::hatModel(name));
   test::writeFile(in(drop.dir + kPathSeparator + "pack", "Viking.xom"), demo::hatModel("another viking"));
   test::writeFile(in(drop.dir, "Picture.xom"), "\xFF\xD8\xFF\xE0 a renamed picture");
-  ImportPlan plan = planImport(platformFileSystem(), drop.game.where,
-                               {in(drop.dir, name), in(drop.dir, "Viking.xom"), in(drop.dir, "pack"),
-                                in(drop.dir, "Picture.xom")});
+  ImportPlan plan =
+      planImport(platformFileSystem(), drop.game.where,
+                 {in(drop.dir, name), in(drop.dir, "Viking.xom"), in(drop.dir, "pack"), in(drop.dir, "Picture.xom")});
   ASSERT_EQ(plan.models.size(), 3u);  // the folder's Viking.xom and the picture are left out, with a word each
   ASSERT_EQ(plan.problems.size(), 2u);
   EXPECT_NE(plan.problems[1].find("Picture.xom is not a model"), std::string::npos) << plan.problems[1];
@@ -144,8 +144,8 @@ TEST(CatalogueImport, TakesOnlyModelsTheGameCanLoad) {
     Drop drop;
     test::writeFile(in(drop.dir, "Fez.xom"), c.bytes);
     ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Fez.xom")});
-    const std::vector<std::string> problems = c.refusal.empty() ? std::vector<std::string>{}
-                                                                : std::vector<std::string>{c.refusal};
+    const std::vector<std::string> problems =
+        c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal};
     EXPECT_EQ(plan.problems, problems) << c.what;
     EXPECT_EQ(plan.models.size(), c.refusal.empty() ? 1u : 0u) << c.what;
   }
@@ -187,8 +187,8 @@ TEST(CatalogueImport, APreviewOfOtherBytesIsReplacedOnlyWhenAskedAndNamed) {
     test::writeFile(in(drop.dir, "Halo.jpg"), "another halo picture");
     test::writeFile(in(drop.dir, "Viking.jpg"), "viking picture");
     test::writeFile(in(drop.catalogue, "Viking.jpg"), "viking picture");  // the same bytes
-    ImportPlan plan = planImport(platformFileSystem(), drop.game.where,
-                                 {in(drop.dir, "Halo.v2.xom"), in(drop.dir, "Viking.xom")});
+    ImportPlan plan =
+        planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Halo.v2.xom"), in(drop.dir, "Viking.xom")});
     ASSERT_EQ(plan.models.size(), 2u);
     EXPECT_EQ(plan.models[0].previewState, ImportState::OtherBytes);
     EXPECT_EQ(plan.models[1].previewState, ImportState::SameBytes);
@@ -217,15 +217,17 @@ TEST(CatalogueImport, APlacementFileFollowsThePreviewsRule) {
     Drop drop;
     const std::string kept = in(drop.catalogue, "Santa.placement");
     test::writeFile(kept, "tash = false\n");
-    test::writeFile(in(drop.dir, "Santa.placement"), "scale = 2, 2, 2\n");  // beside the catalogue's own Santa.xom
+    test::writeFile(in(drop.dir, "Santa.placement"), "scale = 2, 2, 2\n");   // beside the catalogue's own Santa.xom
     test::writeFile(in(drop.dir, "Viking.placement"), "glasses = false\n");  // a new hat's
-    ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Santa.xom"), in(drop.dir, "Viking.xom")});
+    ImportPlan plan =
+        planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Santa.xom"), in(drop.dir, "Viking.xom")});
     ASSERT_EQ(plan.models.size(), 2u) << testing::PrintToString(plan.problems);
     EXPECT_EQ(plan.models[0].state, ImportState::SameBytes);
     EXPECT_EQ(plan.models[0].placementState, ImportState::OtherBytes);
     EXPECT_NE(replaceQuestionText(drop.game.where, plan.models[0]).find(kept), std::string::npos)
         << replaceQuestionText(drop.game.where, plan.models[0]);
-    ImportOutcome outcome = runImport(platformFileSystem(), drop.game.where, plan, [&](const ImportCandidate&) { return replace; });
+    ImportOutcome outcome =
+        runImport(platformFileSystem(), drop.game.where, plan, [&](const ImportCandidate&) { return replace; });
     EXPECT_EQ(test::readFile(kept), replace ? "scale = 2, 2, 2\n" : "tash = false\n");
     EXPECT_EQ(outcome.declined, replace ? std::vector<std::string>{} : std::vector<std::string>{"Santa.xom"});
     EXPECT_EQ(test::readFile(in(drop.catalogue, "Viking.placement")), "glasses = false\n");

@@ -29,8 +29,8 @@ TEST(InstallLog, CreatesTheLogThenAppendsAfterItsLastByte) {
 
 TEST(InstallLog, ALogThatCannotBeOpenedIsAnError) {
   test::ScratchDir dir;
-  Status s = appendLogRecord(platformFileSystem(), dir / "missing" + kPathSeparator + "log.txt", "Santa",
-                             test::fixedTime);
+  Status s =
+      appendLogRecord(platformFileSystem(), dir / "missing" + kPathSeparator + "log.txt", "Santa", test::fixedTime);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("log.txt"), std::string::npos) << s.message();
 }

@@ -137,7 +137,10 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
     };
   };
   const Case cases[] = {
-      {"unknown game folder", {"Santa.xom"}, [](Locations& w) { w.gameDir.clear(); }, {"Worms 4 Mayhem was not found: choose its folder in the Game menu."}},
+      {"unknown game folder",
+       {"Santa.xom"},
+       [](Locations& w) { w.gameDir.clear(); },
+       {"Worms 4 Mayhem was not found: choose its folder in the Game menu."}},
       {"live table missing before the backup",
        {"Santa.xom"},
        [](Locations& w) { std::filesystem::remove(test::pathOf(w.liveTable())); },
@@ -155,7 +158,8 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
        {"Santa.xom", "Pumpkin.xom"},
        [](Locations& w) {
          test::writeFile(w.catalogueModel("Santa.xom"), "");
-         test::writeFile(w.catalogueModel("Pumpkin.xom"), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(200, '\0'));
+         test::writeFile(w.catalogueModel("Pumpkin.xom"),
+                         std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(200, '\0'));
        },
        {"Santa.xom is not a model the game can load: it is empty",
         "Pumpkin.xom is not a model the game can load: it does not start with MOIK"},
@@ -179,7 +183,8 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
          test::writeFile(w.catalogueModel(".xom"), test::modelBytes(".xom"));
        },
        {"\"./Santa.xom\" is not the name of a file in the catalogue folder", "\"../Outside.xom\" is not",
-        "\"sub\\Santa.xom\" is not", "\"..\" is not", "\".hidden.xom\" has no hat name: its file name starts with a dot",
+        "\"sub\\Santa.xom\" is not", "\"..\" is not",
+        "\".hidden.xom\" has no hat name: its file name starts with a dot",
         "\".xom\" has no hat name: its file name starts with a dot"},
        8},
       {"table that is not XML, before the backup",
@@ -192,18 +197,22 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
          test::writeFile(w.backupTable(), "<xomArchive><xomObjects>");
          test::writeFile(w.backupMarker(), "");
        },
-       {"WormAttachmentsBACKUP.xml is not a readable XML file", "put the game's original WormAttachments.xml in its place"}},
+       {"WormAttachmentsBACKUP.xml is not a readable XML file",
+        "put the game's original WormAttachments.xml in its place"}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A name from a command line or a foreign file system that is not UTF-8.
-  all.push_back({"hat name that is not valid UTF-8", {"Caf\xE9.xom"}, [](Locations&) {},
+  all.push_back({"hat name that is not valid UTF-8",
+                 {"Caf\xE9.xom"},
+                 [](Locations&) {},
                  {"\"Caf\xE9.xom\"", "not valid UTF-8"},
                  2});  // and its model is missing
-#ifndef _WIN32  // Windows allows no control characters in file names at all
-  all.push_back({"control character in a hat name",
-                 {"Bad\tname.xom"},
-                 [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), test::modelBytes("Bad\tname.xom")); },
-                 {"control character"}});
+#ifndef _WIN32         // Windows allows no control characters in file names at all
+  all.push_back(
+      {"control character in a hat name",
+       {"Bad\tname.xom"},
+       [](Locations& w) { test::writeFile(w.catalogueModel("Bad\tname.xom"), test::modelBytes("Bad\tname.xom")); },
+       {"control character"}});
 #endif
   for (const Case& c : all) {
     DemoInstall game;
@@ -289,15 +298,15 @@ TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
   const char* const kNotBackedUp = "The game's table could not be backed up, so nothing else was changed. ";
   int logOpens = 0;
   const Case cases[] = {
-      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false, false,
-       false, 0, kNotBackedUp},
-      {"marker", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("backup.cfg"); }, true, false,
-       false, 0, kNotBackedUp},
-      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); }, true, true,
-       false, 0, "The game's table could not be saved; it is unchanged and no hat was installed. "},
+      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false,
+       false, false, 0, kNotBackedUp},
+      {"marker", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("backup.cfg"); }, true,
+       false, false, 0, kNotBackedUp},
+      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); },
+       true, true, false, 0, "The game's table could not be saved; it is unchanged and no hat was installed. "},
       {"second log record",
-       [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; },
-       true, true, true, 1, "The hats are in the game's table, but the install log could not be written. "},
+       [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; }, true,
+       true, true, 1, "The hats are in the game's table, but the install log could not be written. "},
   };
   for (const Case& c : cases) {
     DemoInstall game;
@@ -336,15 +345,16 @@ TEST(InstallRun, AFailedSlotCopyIsReportedAndTheOthersGoOn) {
   int opens = 0;
   FaultyFileSystem fs(platformFileSystem());
   // The second open of Pumpkin's model is the copy (the first is the check).
-  fs.failWhen([&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("Pumpkin.xom") && ++opens == 2; });
+  fs.failWhen(
+      [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("Pumpkin.xom") && ++opens == 2; });
   RecordingObserver observer;
   auto outcome = install(fs, game.where, selection, observer);
   ASSERT_TRUE(outcome) << outcome.message();
   ASSERT_EQ(outcome->failedCopies.size(), 1u);
   EXPECT_EQ(outcome->failedCopies[0].entry, "Pumpkin.xom");
   EXPECT_EQ(outcome->failedCopies[0].slot, 2);
-  EXPECT_EQ(observer.statuses,
-            (std::vector<std::string>{"Starting to copy: ", "State: Finished", "State: (Error/Abort)", "State: Finished"}));
+  EXPECT_EQ(observer.statuses, (std::vector<std::string>{"Starting to copy: ", "State: Finished",
+                                                         "State: (Error/Abort)", "State: Finished"}));
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::hatModel("Halo.xom"));
 }

@@ -22,8 +22,8 @@ namespace {
 
 using test::DemoInstall;
 using test::FaultyFileSystem;
-using test::Snapshot;
 using test::firstHats;
+using test::Snapshot;
 
 InstalledSelection startUp(const Locations& where) {
   auto catalogue = loadCatalogue(platformFileSystem(), where);
@@ -100,20 +100,27 @@ TEST(InstalledSet, EveryHatOfTheTableIsListedWhateverTheRecordSays) {
     std::function<void(const Locations&)> change;
     std::vector<Expected> hats;  // slots 1 to 3: Santa, Halo, Fez
   };
-  auto record = [](std::string text) { return [text](const Locations& w) { test::writeFile(w.installedSet(), text); }; };
+  auto record = [](std::string text) {
+    return [text](const Locations& w) { test::writeFile(w.installedSet(), text); };
+  };
   auto moveAway = [](const char* file) {
     return [file](const Locations& w) { std::filesystem::remove(test::pathOf(w.catalogueModel(file))); };
   };
   const std::vector<Case> cases = {
-      {"as written", [](const Locations&) {}, {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
+      {"as written",
+       [](const Locations&) {},
+       {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
       {"record missing",
        [](const Locations& w) { std::filesystem::remove(test::pathOf(w.installedSet())); },
        {{"Santa.xom", false, true}, {"Halo.xom", false, true}, {"Fez.xom", false, true}}},
-      {"record stale", record("Tiara.xom\r\nHalo.xom\r\nJester.xom\r\n"),
+      {"record stale",
+       record("Tiara.xom\r\nHalo.xom\r\nJester.xom\r\n"),
        {{"Santa.xom", false, true}, {"Halo.xom", true, true}, {"Fez.xom", false, true}}},
-      {"an entry with a trailing space", record("Santa.xom\r\nHalo.xom \r\nFez.xom\r\n"),
+      {"an entry with a trailing space",
+       record("Santa.xom\r\nHalo.xom \r\nFez.xom\r\n"),
        {{"Santa.xom", true, true}, {"Halo.xom", true, true}, {"Fez.xom", true, true}}},
-      {"a recorded file moved away", moveAway("Halo.xom"),
+      {"a recorded file moved away",
+       moveAway("Halo.xom"),
        {{"Santa.xom", true, true}, {"Halo.xom", true, false}, {"Fez.xom", true, true}}},
       {"an unrecorded hat whose name two files share",
        [](const Locations& w) {
@@ -122,7 +129,10 @@ TEST(InstalledSet, EveryHatOfTheTableIsListedWhateverTheRecordSays) {
        },
        {{"Santa.xom", false, true}, {"", false, false}, {"Fez.xom", false, true}}},
       {"an unrecorded file moved away",
-       [&](const Locations& w) { record("Santa.xom\r\n")(w); moveAway("Fez.xom")(w); },
+       [&](const Locations& w) {
+         record("Santa.xom\r\n")(w);
+         moveAway("Fez.xom")(w);
+       },
        {{"Santa.xom", true, true}, {"Halo.xom", false, true}, {"", false, false}}},
   };
   for (const Case& c : cases) {
@@ -228,7 +238,8 @@ TEST(InstalledSet, AnUnreadableTableOrRecordIsAnErrorAndStartUpSaysSo) {
 
   test::writeFile(game.where.liveTable(), table);
   FaultyFileSystem fs(platformFileSystem());
-  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Read && path == game.where.installedSet(); });
+  fs.failWhen(
+      [&](test::Op op, const std::string& path) { return op == test::Op::Read && path == game.where.installedSet(); });
   auto set = installedSet(game.where, fs);
   ASSERT_FALSE(set);
   EXPECT_NE(set.message().find(game.where.installedSet()), std::string::npos) << set.message();
@@ -244,8 +255,8 @@ TEST(InstalledSet, ASmallerRunGivesTheFreedSlotsTheGamesModelsBack) {
   EXPECT_TRUE(outcome->failedGiveBacks.empty());
   for (int number = 1; number <= kSlotCount; ++number) {
     const HatSlot& slot = hatSlots()[static_cast<std::size_t>(number - 1)];
-    const std::string expected = number <= 3 ? demo::hatModel(three[static_cast<std::size_t>(number - 1)])
-                                             : demo::slotModel(slot);
+    const std::string expected =
+        number <= 3 ? demo::hatModel(three[static_cast<std::size_t>(number - 1)]) : demo::slotModel(slot);
     EXPECT_EQ(slotFile(game.where, number), expected) << "slot " << number;
   }
   EXPECT_EQ(startUp(game.where).entries, three);

@@ -39,8 +39,8 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
         const std::string what = std::string(jobName(job)) + ", kept " + kept.what + (claimed ? ", claimed" : ", free");
         test::DemoInstall game;
         const Locations& w = game.where;
-        ASSERT_TRUE(test::installQuietly(w, claimed ? std::vector<std::string>{"Santa.xom", "Pumpkin.xom"}
-                                                    : std::vector<std::string>{"Santa.xom"}));
+        ASSERT_TRUE(test::installQuietly(
+            w, claimed ? std::vector<std::string>{"Santa.xom", "Pumpkin.xom"} : std::vector<std::string>{"Santa.xom"}));
         test::writeFile(w.slotModelBackup(slot), kept.bytes);
         const std::string slotBefore = test::readFile(w.slotModel(slot));
         const test::Snapshot before = test::snapshot(game.scratch.path());
@@ -61,8 +61,10 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
         const std::string slotAfter = test::readFile(w.slotModel(slot));
         const std::string keptAfter = test::readFile(w.slotModelBackup(slot));
         if (lost) {
-          const std::string message = job == Job::GiveBack && givenBack.size() == 1 ? givenBack[0].message : status.message();
-          EXPECT_TRUE(job == Job::GiveBack ? status.ok() && givenBack.size() == 1 : !status.ok()) << what << ": " << message;
+          const std::string message =
+              job == Job::GiveBack && givenBack.size() == 1 ? givenBack[0].message : status.message();
+          EXPECT_TRUE(job == Job::GiveBack ? status.ok() && givenBack.size() == 1 : !status.ok())
+              << what << ": " << message;
           EXPECT_TRUE(has(message, w.slotModelBackup(slot)) && has(message, w.slotModel(slot)) &&
                       has(message, "holds the model of the hat Pumpkin") &&
                       has(message, "repair the game's installation"))

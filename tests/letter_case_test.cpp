@@ -48,19 +48,24 @@ TEST(LetterCase, TheGameIsInstalledIntoAndRestoredInTheFoldersAndFilesAsSpelledO
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> renames;
-    std::string table;    // the table as it lies after the renames
-    std::string bank06;   // slot 1's folder as it lies
+    std::string table;   // the table as it lies after the renames
+    std::string bank06;  // slot 1's folder as it lies
   };
   const Case cases[] = {
       {"Data/Tweak", {{"data", "Data"}}, "Data/Tweak/WormAttachments.xml", "Data/Themes/Custom/Bank06"},
       {"DATA/TWEAK/WORMATTACHMENTS.XML",
-       {{"data", "DATA"}, {"DATA/Tweak", "DATA/TWEAK"}, {"DATA/TWEAK/WormAttachments.xml", "DATA/TWEAK/WORMATTACHMENTS.XML"}},
-       "DATA/TWEAK/WORMATTACHMENTS.XML", "DATA/Themes/Custom/Bank06"},
+       {{"data", "DATA"},
+        {"DATA/Tweak", "DATA/TWEAK"},
+        {"DATA/TWEAK/WormAttachments.xml", "DATA/TWEAK/WORMATTACHMENTS.XML"}},
+       "DATA/TWEAK/WORMATTACHMENTS.XML",
+       "DATA/Themes/Custom/Bank06"},
       {"bank folders in another case",
-       {{"data/Themes", "data/themes"}, {"data/themes/Custom", "data/themes/CUSTOM"},
+       {{"data/Themes", "data/themes"},
+        {"data/themes/Custom", "data/themes/CUSTOM"},
         {"data/themes/CUSTOM/Bank06", "data/themes/CUSTOM/bank06"},
         {"data/themes/CUSTOM/bank06/B06_Det_Detail05.xom", "data/themes/CUSTOM/bank06/b06_det_detail05.XOM"}},
-       "data/Tweak/WormAttachments.xml", "data/themes/CUSTOM/bank06"},
+       "data/Tweak/WormAttachments.xml",
+       "data/themes/CUSTOM/bank06"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +81,8 @@ TEST(LetterCase, TheGameIsInstalledIntoAndRestoredInTheFoldersAndFilesAsSpelledO
     EXPECT_NE(test::readFile(table), originalTable);
     std::string slotFile;
     for (const auto& e : fs::directory_iterator(test::pathOf(bank06)))
-      if (equalsIgnoringAsciiCase(test::utf8Of(e.path().filename()), "B06_Det_Detail05.xom")) slotFile = test::utf8Of(e.path());
+      if (equalsIgnoringAsciiCase(test::utf8Of(e.path().filename()), "B06_Det_Detail05.xom"))
+        slotFile = test::utf8Of(e.path());
     ASSERT_FALSE(slotFile.empty());
     EXPECT_EQ(test::readFile(slotFile), demo::hatModel("Santa.xom"));
     // New files lie beside the old ones: no folder of the program's own spelling appears.

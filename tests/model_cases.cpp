@@ -47,7 +47,8 @@ std::vector<ModelCase> makeCases() {
        "Fez.xom is damaged: its 9th part (a mesh) has 24 normals for 25 points", ""},
       {"a picture short of a row", written(ModelFault::PictureShortOfARow).bytes,
        "Fez.xom is damaged: its 8th part (a picture) has 256 bytes of pixels, too few for its 1st mip level, "
-       "which ends at byte 288", ""},
+       "which ends at byte 288",
+       ""},
       {"a count claiming gigabytes", written(ModelFault::CountOfGigabytes).bytes,
        "Fez.xom is cut short: its 10th part (a mesh's points) runs past the end of the file", ""},
       {"a group holding itself", written(ModelFault::GroupHoldsItself).bytes,

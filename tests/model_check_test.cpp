@@ -56,10 +56,12 @@ TEST(ModelCheck, EachFrameRuleBrokenOnceIsNamed) {
       {"a picture", with(m, [](std::string& b) { b.replace(0, 4, "\xFF\xD8\xFF\xE0"); }),
        lead + "it does not start with MOIK"},
       {"lower-case magic", with(m, [](std::string& b) { b[0] = 'm'; }), lead + "it does not start with MOIK"},
-      {"another mark", with(m, [](std::string& b) { b[7] = 3; }), lead + "its bytes 4 to 7 are not the mark 00 00 00 02"},
+      {"another mark", with(m, [](std::string& b) { b[7] = 3; }),
+       lead + "its bytes 4 to 7 are not the mark 00 00 00 02"},
       {"a mark in the wrong byte order", with(m, [](std::string& b) { b[4] = 2, b[7] = 0; }),
        lead + "its bytes 4 to 7 are not the mark 00 00 00 02"},
-      {"no types", with(m, [](std::string& b) { put32(b, 24, 0); }), lead + "its type count 0 is not between 1 and 4096"},
+      {"no types", with(m, [](std::string& b) { put32(b, 24, 0); }),
+       lead + "its type count 0 is not between 1 and 4096"},
       {"too many types", with(m, [](std::string& b) { put32(b, 24, 4097); }),
        lead + "its type count 4097 is not between 1 and 4096"},
       {"root index 0", with(m, [](std::string& b) { put32(b, 32, 0); }),
@@ -74,24 +76,27 @@ TEST(ModelCheck, EachFrameRuleBrokenOnceIsNamed) {
       {"more types than the file holds", with(m, [](std::string& b) { put32(b, 24, 4096); }),
        lead + "it is cut short: " + size + " bytes, where its header needs at least 262252"},
       {"cut inside the string table", m.substr(0, strings + 20),
-       lead + "it is cut short: " + std::to_string(strings + 20) + " bytes, inside its string table, which ends at byte " +
-           std::to_string(strings + 12 + 5 * 4 + 35)},
+       lead + "it is cut short: " + std::to_string(strings + 20) +
+           " bytes, inside its string table, which ends at byte " + std::to_string(strings + 12 + 5 * 4 + 35)},
       {"a string table claiming gigabytes", with(m, [&](std::string& b) { put32(b, strings + 8, 0xFFFFFFFF); }),
        lead + "it is cut short: " + size + " bytes, inside its string table, which ends at byte " +
            std::to_string(strings + 12 + 5 * 4 + 0xFFFFFFFFull)},
       {"containers claiming gigabytes",
-       with(m, [&](std::string& b) {
-         put32(b, 28, 0xF0000000);
-         const std::size_t last = 64 + (types - 1) * 64 + 8;  // the last type's instances, so that they add up
-         put32(b, last, 0xF0000000u - 15 + get32(b, last));
-       }),
+       with(m,
+            [&](std::string& b) {
+              put32(b, 28, 0xF0000000);
+              const std::size_t last = 64 + (types - 1) * 64 + 8;  // the last type's instances, so that they add up
+              put32(b, last, 0xF0000000u - 15 + get32(b, last));
+            }),
        "Fez.xom is cut short: its 16th part (a transform) runs past the end of the file"},
       {"a string past the table", with(m, [&](std::string& b) { put32(b, strings + 12 + 4, 36); }),
        lead + "its string 1 starts past the end of its string table"},
-      {"a record without TYPE", with(m, [](std::string& b) { b[128] = 'X'; }), lead + "its type record 2 does not start with TYPE"},
+      {"a record without TYPE", with(m, [](std::string& b) { b[128] = 'X'; }),
+       lead + "its type record 2 does not start with TYPE"},
       {"instances that do not add up", with(m, [](std::string& b) { put32(b, 28, 14); }),
        lead + "its type records count 15 objects, but its header 14 containers"},
-      {"no GUID", with(m, [&](std::string& b) { b[64 + types * 64] = 'g'; }), lead + "it has no GUID tag after its type records"},
+      {"no GUID", with(m, [&](std::string& b) { b[64 + types * 64] = 'g'; }),
+       lead + "it has no GUID tag after its type records"},
       {"no SCHM", with(m, [&](std::string& b) { b[strings - 16] = 's'; }), lead + "it has no SCHM tag after GUID"},
       {"no STRS", with(m, [&](std::string& b) { b[strings] = 's'; }), lead + "it has no STRS tag after SCHM"},
   };

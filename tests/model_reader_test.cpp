@@ -40,11 +40,22 @@ TEST(ModelReader, EachModelOfTheTableHasItsOutcome) {
 // is refused as cut short at that part.
 TEST(ModelReader, AModelCutInsideAnyPartIsCutShortThere) {
   const test::WrittenModel whole = written();
-  const char* const kWords[] = {"the model's contents", "a group", "a group", "a shape", "a surface",
-                                "a material", "a texture", "a picture", "a mesh", "a mesh's points",
-                                "a mesh's normals", "a mesh's texture coordinates", "a mesh's colours",
-                                "a mesh's triangles", "a transform"};
-  const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th",
+  const char* const kWords[] = {"the model's contents",
+                                "a group",
+                                "a group",
+                                "a shape",
+                                "a surface",
+                                "a material",
+                                "a texture",
+                                "a picture",
+                                "a mesh",
+                                "a mesh's points",
+                                "a mesh's normals",
+                                "a mesh's texture coordinates",
+                                "a mesh's colours",
+                                "a mesh's triangles",
+                                "a transform"};
+  const char* const kOrdinals[] = {"1st", "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th", "8th",
                                    "9th", "10th", "11th", "12th", "13th", "14th", "15th"};
   ASSERT_EQ(whole.parts.size(), std::size(kWords));
   for (std::size_t p = 0; p < whole.parts.size(); ++p) {

@@ -41,7 +41,8 @@ struct ClassRecord {
 
 void guidBytes(Writer& w, const char* text) {
   auto hex = [&](std::size_t at, int digits) {
-    return static_cast<std::uint32_t>(std::stoul(std::string(text + at, static_cast<std::size_t>(digits)), nullptr, 16));
+    return static_cast<std::uint32_t>(
+        std::stoul(std::string(text + at, static_cast<std::size_t>(digits)), nullptr, 16));
   };
   w.u32(hex(0, 8));
   w.u16(static_cast<std::uint16_t>(hex(9, 4)));
@@ -53,8 +54,22 @@ void guidBytes(Writer& w, const char* text) {
 
 // Part numbers, in the order of the class records below.
 enum Part : std::uint32_t {
-  kContents = 1, kWorld, kGroup, kShape, kShader, kMaterial, kTexture, kPicture,
-  kMesh, kPoints, kNormals, kTexCoords, kColours, kIndices, kTransform, kPartsKnown = kTransform
+  kContents = 1,
+  kWorld,
+  kGroup,
+  kShape,
+  kShader,
+  kMaterial,
+  kTexture,
+  kPicture,
+  kMesh,
+  kPoints,
+  kNormals,
+  kTexCoords,
+  kColours,
+  kIndices,
+  kTransform,
+  kPartsKnown = kTransform
 };
 
 WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRows) {
@@ -186,7 +201,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   w.varint(kShader);
   w.varint(fault == ModelFault::ReferencePastTheParts   ? parts + 1
            : fault == ModelFault::ReferenceToWrongClass ? kPicture
-                                                         : kMesh);
+                                                        : kMesh);
   w.u32(0);
   w.varint(0);  // parameters
   bounds();
@@ -203,12 +218,12 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   end();
 
   begin("XMaterial");
-  w.floats({1, 1, 1, 1});        // diffuse
+  w.floats({1, 1, 1, 1});           // diffuse
   w.floats({0.3f, 0.3f, 0.3f, 1});  // ambient
-  w.floats({0, 0, 0, 1});        // specular
-  w.floats({0, 0, 0, 1});        // emissive
-  w.zeros(4 * 4);                // sources
-  w.f32(1);                      // power
+  w.floats({0, 0, 0, 1});           // specular
+  w.floats({0, 0, 0, 1});           // emissive
+  w.zeros(4 * 4);                   // sources
+  w.f32(1);                         // power
   end();
 
   begin("XOglTextureMap");
@@ -269,8 +284,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   const bool fewerNormals = fault == ModelFault::NormalsForFewerPoints;
   w.varint(static_cast<std::uint32_t>(points - (fewerNormals ? 1 : 0)));
   for (int s = 0; s < segments; ++s) w.floats({0, 1, 0});
-  for (int s = 0; s < segments; ++s)
-    ring(s, 0.8f, 0.6f, [&](float x, float y, float z) { w.floats({x, y, z}); });
+  for (int s = 0; s < segments; ++s) ring(s, 0.8f, 0.6f, [&](float x, float y, float z) { w.floats({x, y, z}); });
   if (!fewerNormals) w.floats({0, 1, 0});
   end();
 
@@ -328,7 +342,8 @@ WrittenModel writeModel(const ModelSpec& spec) {
   constexpr int kMostSegments = 30000;
   if (model.bytes.size() < spec.minimumBytes) {
     const std::size_t perSegment = 2 * (12 + 12 + 8 + 4) + 9 * 2;
-    segments = std::min<int>(kMostSegments, segments + static_cast<int>((spec.minimumBytes - model.bytes.size()) / perSegment) + 1);
+    segments = std::min<int>(kMostSegments,
+                             segments + static_cast<int>((spec.minimumBytes - model.bytes.size()) / perSegment) + 1);
     model = write(spec, segments, width, rows);
   }
   if (model.bytes.size() < spec.minimumBytes) {

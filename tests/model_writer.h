@@ -13,11 +13,11 @@ namespace brimwell::test {
 // One damage the writer can put into a model.
 enum class ModelFault {
   None,
-  ReferencePastTheParts,  // the shape names a mesh numbered past the last part
-  ReferenceToWrongClass,  // the shape names the picture as its mesh
-  StringPastTheTable,     // the group's name is a string the table does not hold
-  IndexPastThePoints,     // a triangle uses a point the mesh does not have
-  CountOfGigabytes,       // the points' count claims gigabytes
+  ReferencePastTheParts,     // the shape names a mesh numbered past the last part
+  ReferenceToWrongClass,     // the shape names the picture as its mesh
+  StringPastTheTable,        // the group's name is a string the table does not hold
+  IndexPastThePoints,        // a triangle uses a point the mesh does not have
+  CountOfGigabytes,          // the points' count claims gigabytes
   IndicesForFewerTriangles,  // the mesh counts one triangle more than its indices hold
   NormalsForFewerPoints,     // the normals lack the last point's
   PictureShortOfARow,        // the picture says it is a row taller than its pixels
@@ -27,9 +27,9 @@ enum class ModelFault {
 };
 
 struct ModelSpec {
-  std::string name = "Hat";     // goes into the string table: other names, other bytes
-  int segments = 12;            // around the hat; the mesh has 2 x segments + 1 points
-  int textureSize = 8;          // a square picture, A8R8G8B8, in two colours
+  std::string name = "Hat";      // goes into the string table: other names, other bytes
+  int segments = 12;             // around the hat; the mesh has 2 x segments + 1 points
+  int textureSize = 8;           // a square picture, A8R8G8B8, in two colours
   std::uint8_t fileVersion = 2;  // 1: an older file, without the GUID block
   std::size_t minimumBytes = 0;  // grown (more segments, then a taller picture) to at least this
   ModelFault fault = ModelFault::None;

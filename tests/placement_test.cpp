@@ -46,12 +46,23 @@ const FileCase kFiles[] = {
      {"<Glasses>false</Glasses>", "<Tash>false</Tash>", "<Eyebrow>true</Eyebrow>"},
      nullptr,
      nullptr},
-    {"Crlf", "scale = 1.2, 1.2, 1.2\r\nglasses = false\r\n", {"x=\"1.2\" y=\"1.2\" z=\"1.2\""}, {},
-     {"<Glasses>false</Glasses>"}, nullptr, nullptr},
+    {"Crlf",
+     "scale = 1.2, 1.2, 1.2\r\nglasses = false\r\n",
+     {"x=\"1.2\" y=\"1.2\" z=\"1.2\""},
+     {},
+     {"<Glasses>false</Glasses>"},
+     nullptr,
+     nullptr},
     {"ByteOrderMark", "\xEF\xBB\xBFposition = 0, 1, 0\n", {"x=\"0\" y=\"1\" z=\"0\""}, {}, {}, nullptr, nullptr},
     {"DefaultsSpeltOut", "position = 0,0,0\nscale = 1.000, 1, 1\ntash = true\n", {}, {}, {}, nullptr, nullptr},
     {"UnknownKey", "colour = red\n", {}, {}, {}, nullptr, "line 1: \"colour\" is not a placement setting"},
-    {"BadNumber", "# moved up\nposition = 0, abc, 0\n", {}, {}, {}, "line 2: position: \"abc\" is not a decimal", nullptr},
+    {"BadNumber",
+     "# moved up\nposition = 0, abc, 0\n",
+     {},
+     {},
+     {},
+     "line 2: position: \"abc\" is not a decimal",
+     nullptr},
     {"Exponent", "position = 1e3, 0, 0\n", {}, {}, {}, "line 1: position: \"1e3\" is not a decimal", nullptr},
     {"Infinite", "position = inf, 0, 0\n", {}, {}, {}, "line 1: position: \"inf\" is not a decimal", nullptr},
     {"MissingValue", "scale =\n", {}, {}, {}, "line 1: scale has no value", nullptr},
@@ -62,9 +73,20 @@ const FileCase kFiles[] = {
     {"ZeroScale", "scale = 0.0, 1, 1\n", {}, {}, {}, "line 1: scale: \"0.0\" is no scale", nullptr},
     {"FarAway", "position = 1000.5, 0, 0\n", {}, {}, {}, "line 1: position: \"1000.5\" is out of range", nullptr},
     {"ScaleBeyond100", "scale = 1, 100.5, 1\n", {}, {}, {}, "line 1: scale: \"100.5\" is out of range", nullptr},
-    {"SixDecimals", "position = 0.123456, -999.999999, 0\n", {"x=\"0.123456\" y=\"-999.999999\" z=\"0\""}, {}, {}, nullptr,
+    {"SixDecimals",
+     "position = 0.123456, -999.999999, 0\n",
+     {"x=\"0.123456\" y=\"-999.999999\" z=\"0\""},
+     {},
+     {},
+     nullptr,
      nullptr},
-    {"TooFine", "position = 0.1234567, 0, 0\n", {}, {}, {}, "line 1: position: \"0.1234567\" has more than 6 decimals", nullptr},
+    {"TooFine",
+     "position = 0.1234567, 0, 0\n",
+     {},
+     {},
+     {},
+     "line 1: position: \"0.1234567\" has more than 6 decimals",
+     nullptr},
     {"NotAFlag", "tash = no\n", {}, {}, {}, "line 1: tash must be true or false", nullptr},
     {"SetTwice", "tash = true\nTash = false\n", {}, {}, {}, "line 2: tash is set a second time", nullptr},
 };
@@ -154,8 +176,8 @@ TEST(Placement, CommandLineWritesWhatItPrints) {
   EXPECT_TRUE(has(shown.out, "position = 0, 0, 0\norientation = 0, 0, 0\nscale = 1, 1, 1\n")) << shown.out;
   EXPECT_FALSE(test::exists(game.where.cataloguePlacement("Pilot")));
 
-  CliRun set = run({"placement", "Pilot.new.xom", "--position", "0,0.25,0", "--menu-scale=1.5,1.5,1.5",
-                    "--glasses", "false"});
+  CliRun set =
+      run({"placement", "Pilot.new.xom", "--position", "0,0.25,0", "--menu-scale=1.5,1.5,1.5", "--glasses", "false"});
   ASSERT_EQ(set.status, 0) << set.err;
   auto saved = loadHatPlacement(platformFileSystem(), game.where, "Pilot");
   ASSERT_TRUE(saved) << saved.message();
@@ -203,8 +225,7 @@ TEST(Placement, CommandLineWritesWhatItPrints) {
 
   // Every key of the file is an option of placement, told in its usage.
   const std::string usage = run({"placement", "--help"}).out;
-  for (std::string_view key : placementKeys())
-    EXPECT_TRUE(has(usage, "\n  --" + std::string(key) + " ")) << key;
+  for (std::string_view key : placementKeys()) EXPECT_TRUE(has(usage, "\n  --" + std::string(key) + " ")) << key;
 
   // A placement file marked read-only is the player's to keep.
   std::filesystem::permissions(test::pathOf(game.where.cataloguePlacement("Pilot")), std::filesystem::perms::all,

@@ -170,8 +170,8 @@ TEST(Preview, EachPictureFormatDecodesToItsColours) {
 TEST(Preview, PicturesItCannotDecodeAreRefused) {
   const std::vector<std::uint8_t> bytes(64, 0);
   const StoredPicture cases[] = {
-      {static_cast<std::uint32_t>(PictureFormat::P8), 4, 4, 4, bytes},        // needs a palette
-      {42, 4, 4, 16, bytes},                                                  // no such format
+      {static_cast<std::uint32_t>(PictureFormat::P8), 4, 4, 4, bytes},         // needs a palette
+      {42, 4, 4, 16, bytes},                                                   // no such format
       {static_cast<std::uint32_t>(PictureFormat::A8R8G8B8), 4, 5, 16, bytes},  // a row short
       {static_cast<std::uint32_t>(PictureFormat::Dxt1), 16, 12, 0, bytes},     // 12 blocks of 8 bytes
       {static_cast<std::uint32_t>(PictureFormat::R8G8B8), 4, 4, 8, bytes},     // rows narrower than the width

@@ -25,9 +25,7 @@ namespace {
   _exit(127);
 }
 
-bool isRename(long nr) {
-  return nr == SYS_rename || nr == SYS_renameat || nr == SYS_renameat2;
-}
+bool isRename(long nr) { return nr == SYS_rename || nr == SYS_renameat || nr == SYS_renameat2; }
 
 }  // namespace
 
@@ -62,7 +60,7 @@ HeldCli::HeldCli(const std::vector<std::string>& args, const std::string& output
   for (;;) {
     if (ptrace(PTRACE_SYSCALL, pid_, nullptr, nullptr) != 0) return;
     if (waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status)) return;  // it ended
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;  // a signal, not a system call
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;                    // a signal, not a system call
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info) <= 0) return;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY && isRename(static_cast<long>(info.entry.nr))) break;

@@ -79,8 +79,10 @@ Result<bool> RecordingFileSystem::isReadOnly(const std::string& path) {
 
 Result<std::unique_ptr<OpenFile>> RecordingFileSystem::open(const std::string& path, OpenMode mode) {
   saw(Op::Open, path);
-  if (mode == OpenMode::Read) written_.erase(path);
-  else written_[path] = Written{};
+  if (mode == OpenMode::Read)
+    written_.erase(path);
+  else
+    written_[path] = Written{};
   auto file = real_.open(path, mode);
   if (!file) return file.status();
   return std::unique_ptr<OpenFile>(new RecordingFile(*this, std::move(*file), path));

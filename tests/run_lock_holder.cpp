@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto lock = brimwell::lockRun(brimwell::platformFileSystem(), brimwell::Locations{argv[1], argv[2]});
-  std::printf("%s\n", lock ? "held" : lock.message() == brimwell::kRunBusyText || lock.message() == brimwell::kAppFolderBusyText ? "busy" : lock.message().c_str());
+  std::printf("%s\n", lock ? "held"
+                      : lock.message() == brimwell::kRunBusyText || lock.message() == brimwell::kAppFolderBusyText
+                          ? "busy"
+                          : lock.message().c_str());
   std::fflush(stdout);
   if (!lock) return 1;
   std::string rest;

@@ -69,7 +69,8 @@ TEST(RunLock, OneFolderUnderTwoNamesIsLockedOnce) {
       {"the program in a folder of the game's",
        [](const test::DemoInstall& g) { return g.where.gameDir + kPathSeparator + "Brimwell"; }},
 #ifndef _WIN32
-      {"the game's folder through a link", [](const test::DemoInstall& g) {
+      {"the game's folder through a link",
+       [](const test::DemoInstall& g) {
          const std::string link = g.scratch / "game-link";
          std::filesystem::create_directory_symlink(test::pathOf(g.where.gameDir), test::pathOf(link));
          return link;

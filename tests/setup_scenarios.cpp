@@ -61,12 +61,14 @@ class Wizard {
   // is a dialog too).
   HWND messageBox() {
     HWND box = nullptr;
-    waitFor([&] {
-      BoxSearch search{process_.dwProcessId, nullptr};
-      EnumWindows(&findBox, reinterpret_cast<LPARAM>(&search));
-      box = search.found && !GetDlgItem(search.found, 1037) ? search.found : nullptr;
-      return box != nullptr;
-    }, 60000);
+    waitFor(
+        [&] {
+          BoxSearch search{process_.dwProcessId, nullptr};
+          EnumWindows(&findBox, reinterpret_cast<LPARAM>(&search));
+          box = search.found && !GetDlgItem(search.found, 1037) ? search.found : nullptr;
+          return box != nullptr;
+        },
+        60000);
     return box;
   }
   // Checks that a message box shows `text` (or starts with it), keeps its
@@ -86,15 +88,18 @@ class Wizard {
   // "Finish", "Uninstall").
   HWND page(const std::wstring& next, const std::string& what) {
     HWND wizard = nullptr;
-    const bool shown = waitFor([&] {
-      wizard = wizardNow();
-      return wizard && buttonText(GetDlgItem(wizard, IDOK)) == next && IsWindowEnabled(GetDlgItem(wizard, IDOK));
-    }, 60000);
+    const bool shown = waitFor(
+        [&] {
+          wizard = wizardNow();
+          return wizard && buttonText(GetDlgItem(wizard, IDOK)) == next && IsWindowEnabled(GetDlgItem(wizard, IDOK));
+        },
+        60000);
     check(shown, what + ": the page with \"" + narrow(next) + "\" shows");
     return shown ? wizard : nullptr;
   }
   void press(HWND wizard, int button) {
-    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard, button)));
+    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wizard, button)));
   }
   bool ended(DWORD* status) {
     if (WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) return false;
@@ -206,13 +211,13 @@ int restoreBoxUnticked(Wizard& uninstaller) {
 int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
   HWND wizard = uninstaller.page(L"Uninstall", "failed restore");
   check(wizard && textOf(wizard) == kUninstallCaption, "the uninstaller's caption is \"" + narrow(kUninstallCaption) +
-                                                          "\", not \"" + narrow(wizard ? textOf(wizard) : L"") + "\"");
+                                                           "\", not \"" + narrow(wizard ? textOf(wizard) : L"") + "\"");
   check(wizard && textOf(GetDlgItem(wizard, 1028)).find(L"Brimwell 1.0 Beta Uninstall") == 0,
         "its footer names the uninstaller, not \"" + narrow(wizard ? textOf(GetDlgItem(wizard, 1028)) : L"") + "\"");
   Wizard::keepPicture("uninstall confirm page");
   const int state = restoreBoxState(wizard);
-  check(state == BST_CHECKED, "the restore box is ticked while the game has Brimwell's hats (state " +
-                                  std::to_string(state) + ")");
+  check(state == BST_CHECKED,
+        "the restore box is ticked while the game has Brimwell's hats (state " + std::to_string(state) + ")");
   if (wizard) uninstaller.press(wizard, IDOK);
   HWND box = uninstaller.messageBox();
   const std::wstring shown = box ? textOf(GetDlgItem(box, 0xFFFF)) : L"";
@@ -224,7 +229,8 @@ int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
   check(waitFor([&] {
           wizard = uninstaller.wizardNow();
           return wizard && IsWindowEnabled(GetDlgItem(wizard, IDCANCEL));
-        }), "after the box, the uninstaller waits to be cancelled");
+        }),
+        "after the box, the uninstaller waits to be cancelled");
   if (wizard) uninstaller.press(wizard, IDCANCEL);
   DWORD status = 0;
   check(uninstaller.ended(&status) && status != 0, "the uninstaller ends with a failure");
@@ -241,11 +247,16 @@ int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, cons
     std::printf("FAILED: %s does not start\n", narrow(exe).c_str());
     return 1;
   }
-  if (scenario == L"cancel-upgrade") cancelUpgrade(wizard);
-  else if (scenario == L"upgrade") upgrade(wizard);
-  else if (scenario == L"refused") refused(wizard);
-  else if (scenario == L"failed-restore") failedRestore(wizard, reason);
-  else if (scenario == L"restore-box-unticked") restoreBoxUnticked(wizard);
+  if (scenario == L"cancel-upgrade")
+    cancelUpgrade(wizard);
+  else if (scenario == L"upgrade")
+    upgrade(wizard);
+  else if (scenario == L"refused")
+    refused(wizard);
+  else if (scenario == L"failed-restore")
+    failedRestore(wizard, reason);
+  else if (scenario == L"restore-box-unticked")
+    restoreBoxUnticked(wizard);
   else {
     std::printf("unknown setup scenario %s\n", narrow(scenario).c_str());
     return 2;

@@ -59,8 +59,10 @@ testing::AssertionResult sameFiles(const Snapshot& expected, const Snapshot& act
   std::string differ;
   for (const auto& [name, content] : expected) {
     auto it = actual.find(name);
-    if (it == actual.end()) differ += " " + name + " (gone)";
-    else if (it->second != content) differ += " " + name + " (changed)";
+    if (it == actual.end())
+      differ += " " + name + " (gone)";
+    else if (it->second != content)
+      differ += " " + name + " (changed)";
   }
   for (const auto& [name, content] : actual)
     if (!expected.count(name)) differ += " " + name + " (new)";
@@ -73,8 +75,8 @@ LogTimestamp fixedTime() { return {"3/3/2009", "6:01:02 PM"}; }
 ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path dir = fs::temp_directory_path() /
-                 ("brimwell-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+  fs::path dir =
+      fs::temp_directory_path() / ("brimwell-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
   fs::create_directories(dir);
   path_ = utf8Of(dir);
   watchFolder(path_);
@@ -87,9 +89,7 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(pathOf(path_), ec);
 }
 
-std::string ScratchDir::operator/(std::string_view name) const {
-  return path_ + kPathSeparator + std::string(name);
-}
+std::string ScratchDir::operator/(std::string_view name) const { return path_ + kPathSeparator + std::string(name); }
 
 DemoInstall::DemoInstall() {
   where.appDir = scratch / "app";
@@ -103,7 +103,8 @@ std::string wineSystemReg(std::string_view windowsPath) {
   for (char c : windowsPath) escaped += c == '\\' ? "\\\\" : std::string(1, c);
   return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n"
          "[Software\\\\Codemasters\\\\Worms 4 Mayhem] 1700000000\n"
-         "\"InstallDir\"=\"" + escaped + "\"\n";
+         "\"InstallDir\"=\"" +
+         escaped + "\"\n";
 }
 
 #ifndef _WIN32
@@ -122,8 +123,8 @@ Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<
 }
 
 const char* opName(Op op) {
-  static const char* kNames[] = {"query", "open",   "read", "write",     "flush",    "close",       "size",
-                                 "truncate", "replace", "remove", "list", "read link", "identity", "flush folder"};
+  static const char* kNames[] = {"query",    "open",    "read",   "write", "flush",     "close",    "size",
+                                 "truncate", "replace", "remove", "list",  "read link", "identity", "flush folder"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -264,8 +265,10 @@ class FakeFile final : public OpenFile {
   Result<std::size_t> read(char* buffer, std::size_t size) override {
     const std::uint64_t total = largeSize_ ? largeSize_ : content_.size();
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, total - at_));
-    if (largeSize_) std::fill_n(buffer, n, fill_);
-    else std::copy_n(content_.data() + at_, n, buffer);
+    if (largeSize_)
+      std::fill_n(buffer, n, fill_);
+    else
+      std::copy_n(content_.data() + at_, n, buffer);
     at_ += n;
     return n;
   }

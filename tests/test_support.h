@@ -72,7 +72,22 @@ void makeWinePrefix(const std::string& prefix, std::string_view systemReg);
 Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<std::string>& selection,
                                       FileSystem& fs = platformFileSystem());
 
-enum class Op { Query, Open, Read, Write, Flush, Close, Size, Truncate, Replace, Remove, List, ReadLink, Identity, FlushFolder };
+enum class Op {
+  Query,
+  Open,
+  Read,
+  Write,
+  Flush,
+  Close,
+  Size,
+  Truncate,
+  Replace,
+  Remove,
+  List,
+  ReadLink,
+  Identity,
+  FlushFolder
+};
 const char* opName(Op op);
 
 // Passes every operation to the real file system, except the n-th (counted

@@ -45,9 +45,9 @@ void startUpState() {
   check(textOf(main) == L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^", "caption with 108 spaces");
   RECT client;
   GetClientRect(main, &client);
-  check(client.right == scaled(616) && client.bottom == scaled(417),
-        "client area 616 x 417 at 96 DPI, scaled: not " + std::to_string(client.right) + " x " +
-            std::to_string(client.bottom));
+  check(client.right == scaled(616) && client.bottom == scaled(417), "client area 616 x 417 at 96 DPI, scaled: not " +
+                                                                         std::to_string(client.right) + " x " +
+                                                                         std::to_string(client.bottom));
   check((GetWindowLongW(main, GWL_STYLE) & WS_MAXIMIZEBOX) == 0, "no maximize box");
   closeCommand();
 
@@ -57,12 +57,18 @@ void startUpState() {
     int left, top, width, height;
   };
   const Place places[] = {
-      {BRIMWELL_FILE1, L"", 320, 16, 281, 97},          {BRIMWELL_TEXT1, L"Antlers.xom", 400, 128, 201, 25},
-      {BRIMWELL_TEXT2, L"Antlers", 400, 168, 201, 25},         {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
-      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 25},        {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
-      {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},   {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},
-      {BRIMWELL_PREVIEW, L"Hat preview", 16, 216, 281, 25}, {BRIMWELL_LABEL2, L"File Name", 296, 136, 104, 17},
-      {BRIMWELL_LABEL3, L"Hat Name", 296, 176, 104, 17}, {BRIMWELL_IMAGE1, L"", 16, 16, 281, 193},
+      {BRIMWELL_FILE1, L"", 320, 16, 281, 97},
+      {BRIMWELL_TEXT1, L"Antlers.xom", 400, 128, 201, 25},
+      {BRIMWELL_TEXT2, L"Antlers", 400, 168, 201, 25},
+      {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
+      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 25},
+      {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
+      {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},
+      {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},
+      {BRIMWELL_PREVIEW, L"Hat preview", 16, 216, 281, 25},
+      {BRIMWELL_LABEL2, L"File Name", 296, 136, 104, 17},
+      {BRIMWELL_LABEL3, L"Hat Name", 296, 176, 104, 17},
+      {BRIMWELL_IMAGE1, L"", 16, 16, 281, 193},
   };
   for (const Place& p : places) {
     HWND c = program.control(p.id);
@@ -97,7 +103,8 @@ void startUpState() {
 
   // Before any install run there is nothing to restore, and it says so.
   program.command(BRIMWELL_RESTORE, 0);
-  const std::wstring why = program.answerContaining(L"Brimwell 1.0 Beta", L"There is no backup", IDOK, "restore before any run");
+  const std::wstring why =
+      program.answerContaining(L"Brimwell 1.0 Beta", L"There is no backup", IDOK, "restore before any run");
   check(why.rfind(L"There is no backup", 0) == 0, "a failed restore says why first");
 
   // Exit answered No changes nothing.
@@ -127,8 +134,10 @@ void selectionInstallAndRestore() {
   const GameCopy before = copyOfGame();  // what the game held before any run
 
   program.command(BRIMWELL_FINISH);
-  program.answer(L"No hats were selected", L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
-                 IDOK, "empty selection");
+  program.answer(
+      L"No hats were selected",
+      L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
+      IDOK, "empty selection");
 
   program.doubleClickCatalogue(0);
   program.doubleClickCatalogue(0);
@@ -141,7 +150,8 @@ void selectionInstallAndRestore() {
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 17; }), "17 hats selected");
   for (int i = 0; i < 17; ++i)
     check(program.listItem(BRIMWELL_LIST1, i) == clicked[static_cast<std::size_t>(i)],
-          "entry " + std::to_string(i + 1) + " is the hat double-clicked, " + narrow(clicked[static_cast<std::size_t>(i)]));
+          "entry " + std::to_string(i + 1) + " is the hat double-clicked, " +
+              narrow(clicked[static_cast<std::size_t>(i)]));
   program.doubleClickCatalogue(17);
   program.answer(L"Brimwell 1.0 Beta", L"You can't add more than 17 hats", IDOK, "eighteenth hat");
   program.doubleClickCatalogue(3);
@@ -154,12 +164,14 @@ void selectionInstallAndRestore() {
   check(copyOfGame() == before, "No changes nothing");
 
   program.confirmAndWaitForRunEnd(clicked, "confirmation answered Yes");
-  check(program.status() == L"State: Finished", "the run ends with \"State: Finished\", not \"" + narrow(program.status()) + "\"");
+  check(program.status() == L"State: Finished",
+        "the run ends with \"State: Finished\", not \"" + narrow(program.status()) + "\"");
   check(SendMessageW(program.control(BRIMWELL_PROGRESSBAR1), PBM_GETPOS, 0, 0) == 100, "the bar ends at 100");
   check(program.listCount(BRIMWELL_LIST1) == 17, "the selection keeps its entries");
 
   const std::string live = readFile(game / "data" / "Tweak" / "WormAttachments.xml");
-  check(count(live, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") == count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 17,
+  check(count(live, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
+            count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 17,
         "the table holds 17 new hats");
   check(readFile(game / "data" / "Tweak" / "WormAttachmentsBACKUP.xml") == original, "the backup is the original");
   check(fs::exists(app / "backup.cfg"), "the marker exists");
@@ -190,9 +202,10 @@ void selectionInstallAndRestore() {
   fs::rename(app / "custom_hats" / lastHat, app / "custom_hats" / (lastHat + ".away"));
   program.command(BRIMWELL_FINISH);
   program.confirmRun(clicked, "confirmation of a run that is refused");
-  const std::wstring refused =
-      program.answerContaining(L"Brimwell 1.0 Beta", L"No file was changed", IDOK, "a refused run says that no file was changed");
-  check(refused.find(std::wstring(lastHat.begin(), lastHat.end())) != std::wstring::npos, "... and names the missing model");
+  const std::wstring refused = program.answerContaining(L"Brimwell 1.0 Beta", L"No file was changed", IDOK,
+                                                        "a refused run says that no file was changed");
+  check(refused.find(std::wstring(lastHat.begin(), lastHat.end())) != std::wstring::npos,
+        "... and names the missing model");
   check(program.waitForRunEnd(), "the window is idle again");
   fs::rename(app / "custom_hats" / (lastHat + ".away"), app / "custom_hats" / lastHat);
   exitWithYes(program, "exit after the run");
@@ -204,9 +217,11 @@ void missingCatalogue() {
   Program program;
   program.start();
   program.messageBox();
-  check(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr) == nullptr || !IsWindowVisible(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr)),
+  check(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr) == nullptr ||
+            !IsWindowVisible(FindWindowW(BRIMWELL_WINDOW_CLASS, nullptr)),
         "a missing catalogue shows no window");
-  const std::wstring said = program.answerContaining(L"Brimwell 1.0 Beta", catalogue.wstring(), IDOK, "a missing catalogue");
+  const std::wstring said =
+      program.answerContaining(L"Brimwell 1.0 Beta", catalogue.wstring(), IDOK, "a missing catalogue");
   check(said.rfind(L"Path not found", 0) == 0, "... is reported as \"Path not found\", not \"" + narrow(said) + "\"");
   check(program.ended(), "... and the program ends");
   fs::rename(moved, catalogue);
@@ -224,9 +239,9 @@ int checkCatalogue(int expected, int selected) {
   Program program;
   check(program.start(), "the installed program starts");
   check(program.window() != nullptr, "its window appears");
-  check(program.listCount(BRIMWELL_FILE1) == expected,
-        "it lists the " + std::to_string(expected) + " hats it was shipped with, not " +
-            std::to_string(program.listCount(BRIMWELL_FILE1)));
+  check(program.listCount(BRIMWELL_FILE1) == expected, "it lists the " + std::to_string(expected) +
+                                                           " hats it was shipped with, not " +
+                                                           std::to_string(program.listCount(BRIMWELL_FILE1)));
   if (selected >= 0)
     check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == selected; }, 5000),
           "it found the game and selected the " + std::to_string(selected) + " hats the game has, not " +
@@ -266,9 +281,10 @@ int wmain(int argc, wchar_t** argv) {
     argc -= 2;
   }
   if (argc != 4) {
-    std::printf("usage: window_driver [--dpi N] EXE APP_DIR GAME_DIR   (N: the display scaling expected, 96 if not given)\n"
-                "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
-                "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
+    std::printf(
+        "usage: window_driver [--dpi N] EXE APP_DIR GAME_DIR   (N: the display scaling expected, 96 if not given)\n"
+        "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
+        "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
     return 2;
   }
   exePath = argv[1];

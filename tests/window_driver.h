@@ -424,7 +424,8 @@ class RunHold {
             how = DBG_EXCEPTION_NOT_HANDLED;  // the program's own to handle
           }
           break;
-        default: break;
+        default:
+          break;
       }
       ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
       if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
@@ -463,7 +464,8 @@ inline void drop(Program& program, const std::vector<fs::path>& files) {
   std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
 
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, program.processId());
-  void* remote = process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  void* remote =
+      process ? VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
   const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
   check(written, "the drop's file list is written into the program");
   if (process) CloseHandle(process);
@@ -494,9 +496,7 @@ inline GameCopy copyOfGame() {
   return copy;
 }
 
-inline std::size_t logRecords() {
-  return count(readFile(fs::path(appDir) / "log.txt"), "has been added. -----");
-}
+inline std::size_t logRecords() { return count(readFile(fs::path(appDir) / "log.txt"), "has been added. -----"); }
 
 // The confirmation text of a run of these catalogue entries.
 inline std::wstring confirmationOf(const std::vector<std::wstring>& entries,
@@ -544,7 +544,8 @@ class LargeModels {
       entries_.push_back(program.listItem(BRIMWELL_FILE1, i));
       const fs::path model = fs::path(appDir) / "custom_hats" / entries_.back();
       originals_.push_back(readFile(model));
-      std::ofstream(model, std::ios::binary | std::ios::app) << std::string(static_cast<std::size_t>(megabytes) << 20, 'x');
+      std::ofstream(model, std::ios::binary | std::ios::app)
+          << std::string(static_cast<std::size_t>(megabytes) << 20, 'x');
     }
   }
   ~LargeModels() {

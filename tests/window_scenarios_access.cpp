@@ -39,13 +39,20 @@ bool focusOn(Program& program, int id) {
 
 std::string idName(int id) {
   switch (id) {
-    case BRIMWELL_FILE1: return "the catalogue";
-    case BRIMWELL_LIST1: return "the selection";
-    case BRIMWELL_FINISH: return "Add hats";
-    case BRIMWELL_EXIT1: return "Exit";
-    case BRIMWELL_TEXT1: return "the File Name box";
-    case BRIMWELL_TEXT2: return "the Hat Name box";
-    default: return "control " + std::to_string(id);
+    case BRIMWELL_FILE1:
+      return "the catalogue";
+    case BRIMWELL_LIST1:
+      return "the selection";
+    case BRIMWELL_FINISH:
+      return "Add hats";
+    case BRIMWELL_EXIT1:
+      return "Exit";
+    case BRIMWELL_TEXT1:
+      return "the File Name box";
+    case BRIMWELL_TEXT2:
+      return "the Hat Name box";
+    default:
+      return "control " + std::to_string(id);
   }
 }
 
@@ -70,8 +77,10 @@ class KeepLog {
  public:
   KeepLog() : had_(fs::exists(path())), content_(readFile(path())) {}
   ~KeepLog() {
-    if (had_) std::ofstream(path(), std::ios::binary) << content_;
-    else fs::remove(path());
+    if (had_)
+      std::ofstream(path(), std::ios::binary) << content_;
+    else
+      fs::remove(path());
   }
 
  private:
@@ -178,7 +187,8 @@ void keyboardOnly() {
 std::wstring accessibleName(HWND window, LONG object = OBJID_CLIENT) {
   IAccessible* accessible = nullptr;
   if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object), IID_IAccessible,
-                                        reinterpret_cast<void**>(&accessible))) || !accessible)
+                                        reinterpret_cast<void**>(&accessible))) ||
+      !accessible)
     return L"(no accessible object)";
   VARIANT self{};
   self.vt = VT_I4;
@@ -214,9 +224,8 @@ void accessibleNames() {
   waitFor([&] { return (dialog = program.shownNow()) != nullptr && textOf(dialog) == L"Placement"; }, 5000);
   check(dialog != nullptr, "Hats > Placement of the selected hat... opens the dialog");
   if (dialog) {
-    const wchar_t* rows[] = {L"Position in the game",       L"Orientation in the game",
-                             L"Scale in the game",          L"Position in the hat menu",
-                             L"Orientation in the hat menu", L"Scale in the hat menu"};
+    const wchar_t* rows[] = {L"Position in the game",     L"Orientation in the game",     L"Scale in the game",
+                             L"Position in the hat menu", L"Orientation in the hat menu", L"Scale in the hat menu"};
     for (int row = 0; row < 6; ++row)
       for (int axis = 0; axis < 3; ++axis) {
         const std::wstring expected = std::wstring(rows[row]) + L", " + wchar_t(L'X' + axis);
@@ -248,10 +257,11 @@ void accessibleNames() {
 
 // The black high-contrast scheme, as Windows' "High Contrast Black" sets it.
 const std::pair<const wchar_t*, const wchar_t*> kBlackScheme[] = {
-    {L"Window", L"0 0 0"},       {L"WindowText", L"255 255 255"}, {L"ButtonFace", L"0 0 0"},
-    {L"ButtonText", L"255 255 255"}, {L"Hilight", L"26 235 255"},  {L"HilightText", L"0 0 0"},
-    {L"Menu", L"0 0 0"},         {L"MenuText", L"255 255 255"},   {L"MenuBar", L"0 0 0"},
-    {L"GrayText", L"63 242 63"},
+    {L"Window", L"0 0 0"},       {L"WindowText", L"255 255 255"},
+    {L"ButtonFace", L"0 0 0"},   {L"ButtonText", L"255 255 255"},
+    {L"Hilight", L"26 235 255"}, {L"HilightText", L"0 0 0"},
+    {L"Menu", L"0 0 0"},         {L"MenuText", L"255 255 255"},
+    {L"MenuBar", L"0 0 0"},      {L"GrayText", L"63 242 63"},
 };
 
 // Text against background in one entry of a list: the background is the
@@ -303,8 +313,8 @@ void highContrast() {
       Sleep(300);  // the lists' repaint
       // Entries that are not highlighted: the catalogue's second and third,
       // the selection's two.
-      const std::pair<int, int> entries[] = {{BRIMWELL_FILE1, 1}, {BRIMWELL_FILE1, 2}, {BRIMWELL_LIST1, 0},
-                                             {BRIMWELL_LIST1, 1}};
+      const std::pair<int, int> entries[] = {
+          {BRIMWELL_FILE1, 1}, {BRIMWELL_FILE1, 2}, {BRIMWELL_LIST1, 0}, {BRIMWELL_LIST1, 1}};
       for (const auto& [id, index] : entries) {
         int textPixels = 0;
         const double ratio = entryContrast(program.control(id), index, &textPixels);

@@ -41,7 +41,8 @@ void addHatFilesThroughTheDialog() {
   program.answer(L"Brimwell 1.0 Beta", L"Added to the selection:\r\nBonnet.xom\r\nVisor two.xom", IDOK,
                  "Add hat files... says what it added");
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
-            program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" && program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
+            program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" &&
+            program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
         "both picked hats are selected, in the dialog's order");
   check(readFile(catalogue / "Bonnet.xom") == bonnet && readFile(catalogue / "Visor two.xom") == visor,
         "... and copied into the catalogue");

@@ -21,7 +21,6 @@ void setTeam17Key(const std::wstring* folder) {
 
 fs::path settingsFile() { return fs::path(appDir) / "settings.ini"; }
 
-
 // Dark pixels of a strip of the surface's text lines, `top` design pixels
 // down, and whether the strip was all dark (the window not painted yet).
 struct Strip {
@@ -43,14 +42,16 @@ Strip darkPixelsAt(HWND main, int top) {
 // Whether the surface shows the registry line, and the notice control the
 // text that says the game was not found; waits for the window to be painted.
 bool surfaceLines(HWND main, bool registryLine, bool notFoundLines) {
-  return waitFor([&] {
-    Strip first = darkPixelsAt(main, 2);
-    if (first.unpainted) return false;
-    HWND notice = GetDlgItem(main, BRIMWELL_GAME_NOTICE);
-    const bool noticeShown = notice && IsWindowVisible(notice) && textOf(notice) == kNotFoundLine;
-    const bool registryShown = registryLine ? first.dark > 40 : first.dark < 20;
-    return registryShown && noticeShown == notFoundLines && (notFoundLines || !IsWindowVisible(notice));
-  }, 5000);
+  return waitFor(
+      [&] {
+        Strip first = darkPixelsAt(main, 2);
+        if (first.unpainted) return false;
+        HWND notice = GetDlgItem(main, BRIMWELL_GAME_NOTICE);
+        const bool noticeShown = notice && IsWindowVisible(notice) && textOf(notice) == kNotFoundLine;
+        const bool registryShown = registryLine ? first.dark > 40 : first.dark < 20;
+        return registryShown && noticeShown == notFoundLines && (notFoundLines || !IsWindowVisible(notice));
+      },
+      5000);
 }
 
 BOOL CALLBACK printControl(HWND child, LPARAM) {
@@ -78,8 +79,8 @@ void keepPictureOfScreen(HWND dialog, const std::string& name) {
 bool pickFolder(Program& program, const std::wstring& folder, const std::string& what) {
   program.command(BRIMWELL_CHOOSE_GAME, 0);
   HWND picker = program.messageBox();
-  check(picker && textOf(picker) == L"Choose the game's folder", what + ": the folder picker opens, not \"" +
-                                                                     narrow(picker ? textOf(picker) : L"") + "\"");
+  check(picker && textOf(picker) == L"Choose the game's folder",
+        what + ": the folder picker opens, not \"" + narrow(picker ? textOf(picker) : L"") + "\"");
   if (!picker) return false;
   HWND name = nameBoxOf(picker);
   check(name != nullptr, what + ": the picker has a name box");
@@ -115,12 +116,14 @@ void chooseTheFolder() {
   HWND main = program.window();
   check(main != nullptr, "the window opens without either key");
   if (!main) return;
-  check(surfaceLines(main, true, true), "the registry error line, and under it the line that says the game was not found");
+  check(surfaceLines(main, true, true),
+        "the registry error line, and under it the line that says the game was not found");
   keepScreenshot(main, "folder-not-found");
 
   // An install run is refused with the same words.
   const std::vector<std::wstring> two = confirmTwoHats(program, "without a game");
-  program.answerContaining(L"Brimwell 1.0 Beta", kNotFoundLine, IDOK, "an install without a game says where to choose it");
+  program.answerContaining(L"Brimwell 1.0 Beta", kNotFoundLine, IDOK,
+                           "an install without a game says where to choose it");
   check(program.waitForRunEnd(), "... the window is idle again");
   check(readFile(table) == original, "... and changes nothing");
 
@@ -134,9 +137,14 @@ void chooseTheFolder() {
   // The game's folder is taken at once and kept, and the surface's lines,
   // which it makes untrue, go at once.
   if (pickFolder(program, gameDir, "the game's folder")) {
-    check(waitFor([&] { return readFile(settingsFile()).find("GameFolder=" + narrow(gameDir) + "\r\n") != std::string::npos; }, 5000),
+    check(waitFor(
+              [&] {
+                return readFile(settingsFile()).find("GameFolder=" + narrow(gameDir) + "\r\n") != std::string::npos;
+              },
+              5000),
           "settings.ini keeps the choice, not \"" + readFile(settingsFile()) + "\"");
-    check(surfaceLines(main, false, false), "once the folder is chosen no line says the registry failed or the game is missing");
+    check(surfaceLines(main, false, false),
+          "once the folder is chosen no line says the registry failed or the game is missing");
     keepScreenshot(main, "folder-chosen");
     // The registry line is black on the sky there: readable at 4.5 to 1 or more.
     const Capture sky = capture(main, RECT{0, scaled(2), scaled(280), scaled(14)});
@@ -178,7 +186,8 @@ void team17KeyOnly() {
   HWND main = program.window();
   check(main != nullptr, "the window opens with only the Team17 key");
   if (main) {
-    check(surfaceLines(main, true, false), "the registry line says the Codemasters key is missing, and no line says the game was not found");
+    check(surfaceLines(main, true, false),
+          "the registry line says the Codemasters key is missing, and no line says the game was not found");
     const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
     const std::string original = readFile(table);
     confirmTwoHats(program, "with only the Team17 key");

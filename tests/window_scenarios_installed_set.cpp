@@ -90,7 +90,8 @@ void installedSetAcrossRestarts() {
   // A double-click on the second and Delete on the first take them out.
   selectEntry(program, 1);
   program.command(BRIMWELL_LIST1, LBN_DBLCLK);
-  check(listIs(program, {five[0], five[2], five[3], five[4]}), "a double-click removes the entry, those behind move up");
+  check(listIs(program, {five[0], five[2], five[3], five[4]}),
+        "a double-click removes the entry, those behind move up");
   selectEntry(program, 0);
   PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
   const std::vector<std::wstring> three = {five[2], five[3], five[4]};
@@ -106,7 +107,8 @@ void installedSetAcrossRestarts() {
     check(after.at(slots[i]) == readFile(fs::path(appDir) / "custom_hats" / three[static_cast<std::size_t>(i)]),
           "slot " + std::to_string(i + 1) + " holds its hat");
   for (int i = 3; i < 5; ++i)
-    check(after.at(slots[i]) == before.at(slots[i]), "freed slot " + std::to_string(i + 1) + " holds the game's model again");
+    check(after.at(slots[i]) == before.at(slots[i]),
+          "freed slot " + std::to_string(i + 1) + " holds the game's model again");
 
   // The right-click menu: Move up, Move down, Remove, Remove all.
   pickFromSelectionMenu(program, 1, 3, "Move up");
@@ -136,8 +138,8 @@ void droppedFiles() {
   const std::string visor = brimwell::test::modelBytes("visor");
   writeFile(from / L"Visor \u00e9\u5e3d.xom", visor);  // a name outside the ANSI code page
   writeFile(from / L"Visor \u00e9\u5e3d.jpg", "visor picture");
-  writeFile(from / "Santa.xom", readFile(catalogue / "Santa.xom"));  // the catalogue's own bytes
-  writeFile(from / "other" / "Halo.xom", brimwell::test::modelBytes("Halo, remade"));          // other bytes under a known name
+  writeFile(from / "Santa.xom", readFile(catalogue / "Santa.xom"));                    // the catalogue's own bytes
+  writeFile(from / "other" / "Halo.xom", brimwell::test::modelBytes("Halo, remade"));  // other bytes under a known name
   writeFile(from / "notes.txt", "not a model");
   const int catalogueBefore = [] {
     int n = 0;
@@ -211,9 +213,13 @@ void noticeForHatsWhoseFilesAreGone() {
         "the start-up notice belongs to the window, which shows");
   program.answer(L"Brimwell 1.0 Beta",
                  L"These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
-                 L"removes them from the game:\n- \"" + three[1].substr(0, three[1].find(L'.')) + L"\" in slot 2, "
-                 L"whose file " + three[1] + L" is no longer in custom_hats\n\nTo keep them, put their files back "
-                 L"into custom_hats and start Brimwell again.",
+                 L"removes them from the game:\n- \"" +
+                     three[1].substr(0, three[1].find(L'.')) +
+                     L"\" in slot 2, "
+                     L"whose file " +
+                     three[1] +
+                     L" is no longer in custom_hats\n\nTo keep them, put their files back "
+                     L"into custom_hats and start Brimwell again.",
                  IDOK, "the start-up notice for a hat whose file is gone");
   check(program.window() && listIs(program, {three[0], three[2]}), "the other two hats are listed, in slot order");
   check(program.shownNow() == nullptr, "one notice");
@@ -240,9 +246,11 @@ void startUpSelectionFromTheTable() {
   const std::wstring hat = three[1].substr(0, three[1].find(L'.'));
   program.answer(L"Brimwell 1.0 Beta",
                  L"These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
-                 L"removes them from the game:\n- \"" + hat + L"\" in slot 2, whose file is not recorded, and "
-                 L"custom_hats has no single file with that hat name\n\nTo keep them, put their files back into "
-                 L"custom_hats and start Brimwell again.",
+                 L"removes them from the game:\n- \"" +
+                     hat +
+                     L"\" in slot 2, whose file is not recorded, and "
+                     L"custom_hats has no single file with that hat name\n\nTo keep them, put their files back into "
+                     L"custom_hats and start Brimwell again.",
                  IDOK, "the hat whose file is gone");
   if (!program.window()) return check(false, "window after the record was lost");
   check(listIs(program, {three[0], three[2]}), "the other hats of the table are selected, in slot order");

@@ -9,8 +9,7 @@ using namespace driver;
 
 namespace {
 
-constexpr const wchar_t* kBusy =
-    L"Another Brimwell run is changing the game's files. Try again when it has finished.";
+constexpr const wchar_t* kBusy = L"Another Brimwell run is changing the game's files. Try again when it has finished.";
 
 // A process started with its input and output on pipes.
 class Child {
@@ -27,8 +26,8 @@ class Child {
     si.hStdInput = inRead;
     si.hStdOutput = outWrite;
     si.hStdError = outWrite;
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                              &si, &process_) != 0;
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                              &process_) != 0;
     CloseHandle(inRead);
     CloseHandle(outWrite);
   }

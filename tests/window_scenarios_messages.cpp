@@ -29,8 +29,8 @@ double lowestContrastAround(Program& program, const Capture& shot, int label, CO
   HWND main = program.window();
   RECT place = placeOf(main, program.control(label));
   std::vector<RECT> covered;
-  for (int id : {BRIMWELL_FILE1, BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FINISH, BRIMWELL_LIST1,
-                 BRIMWELL_PROGRESSBAR1, BRIMWELL_EXIT1, BRIMWELL_IMAGE1})
+  for (int id : {BRIMWELL_FILE1, BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FINISH, BRIMWELL_LIST1, BRIMWELL_PROGRESSBAR1,
+                 BRIMWELL_EXIT1, BRIMWELL_IMAGE1})
     covered.push_back(placeOf(main, program.control(id)));
   for (const RECT& r : covered)
     if (r.top <= place.top && r.bottom >= place.bottom) {  // covers an end of the label's whole height
@@ -85,7 +85,7 @@ void readableLabels() {
   program.selectCatalogue(2);
   waitFor([&] { return !textOf(program.control(BRIMWELL_TEXT1)).empty(); }, 5000);
   SetWindowTextW(program.control(BRIMWELL_LABEL1), L"State: (Error/Abort)");  // its longest text
-  Sleep(500);  // the labels' repaint
+  Sleep(500);                                                                 // the labels' repaint
   keepScreenshot(main, "labels");
   const Capture shot = clientShot(main);
   for (int label : {BRIMWELL_LABEL1, BRIMWELL_PREVIEW, BRIMWELL_LABEL2, BRIMWELL_LABEL3}) {
@@ -165,7 +165,8 @@ void leavingHatsAndTheEmptyList() {
   if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   waitFor([&] { return !IsWindow(refusal) && idle(program); });
   check(textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished",
-        "the status line still shows the last run's end, not \"" + narrow(textOf(program.control(BRIMWELL_LABEL1))) + "\"");
+        "the status line still shows the last run's end, not \"" + narrow(textOf(program.control(BRIMWELL_LABEL1))) +
+            "\"");
   fs::rename(away.wstring() + L".away", away);
 
   // An empty list while the game has hats: "Add hats" offers to take them all out.
@@ -186,8 +187,10 @@ void leavingHatsAndTheEmptyList() {
   program.answer(L"Brimwell 1.0 Beta", L"Your original file(s) were restored.", IDOK, "... restores the originals");
   check(readFile(fs::path(gameDir) / kTable) == original, "the game's table is its own again");
   program.command(BRIMWELL_FINISH);
-  program.answer(L"No hats were selected", L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
-                 IDOK, "an empty list on a game without hats");
+  program.answer(
+      L"No hats were selected",
+      L"You didn't select any hat. Please add new ones: double-click them in the catalogue or press Enter on them.",
+      IDOK, "an empty list on a game without hats");
 
   // After Restore Original the list shows what the game has: nothing.
   program.doubleClickCatalogue(4);

@@ -16,14 +16,12 @@ void droppedPack() {
   const fs::path from = fs::path(appDir).parent_path() / "packs";
   fs::create_directories(from);
   const std::string placement = "tash = false\r\n";
-  {
-    std::ofstream(catalogue / "Fez.placement", std::ios::binary) << placement;
-  }
+  { std::ofstream(catalogue / "Fez.placement", std::ios::binary) << placement; }
   const std::string fez = readFile(catalogue / "Fez.xom"), preview = readFile(catalogue / "Fez.jpg");
   const brimwell::Locations where{brimwell::narrow(appDir), brimwell::narrow(gameDir)};
   const fs::path pack = from / L"H\u00fcte.zip";
-  check(static_cast<bool>(brimwell::writeHatPack(brimwell::platformFileSystem(), where, brimwell::narrow(pack.wstring()),
-                                                 {"Fez.xom", "Santa.xom"}, true)),
+  check(static_cast<bool>(brimwell::writeHatPack(brimwell::platformFileSystem(), where,
+                                                 brimwell::narrow(pack.wstring()), {"Fez.xom", "Santa.xom"}, true)),
         "the driver packs Fez and Santa");
   for (const char* f : {"Fez.xom", "Fez.jpg", "Fez.placement"}) fs::remove(catalogue / f);
   std::ofstream(from / "Hats.7z", std::ios::binary) << "7z";

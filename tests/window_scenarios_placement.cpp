@@ -12,10 +12,12 @@ namespace {
 
 HWND placementDialog(Program& program) {
   HWND found = nullptr;
-  waitFor([&] {
-    found = program.shownNow();
-    return found && textOf(found) == L"Placement";
-  }, 5000);
+  waitFor(
+      [&] {
+        found = program.shownNow();
+        return found && textOf(found) == L"Placement";
+      },
+      5000);
   return found && textOf(found) == L"Placement" ? found : nullptr;
 }
 

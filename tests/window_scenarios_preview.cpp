@@ -58,8 +58,7 @@ void drawnPreview() {
   const Capture empty = previewBox(program);
   int text = 0, window = 0;
   for (int y = 0; y < empty.height; ++y)
-    for (int x = 0; x < empty.width; ++x)
-      (empty.at(x, y) == GetSysColor(COLOR_WINDOW) ? window : text) += 1;
+    for (int x = 0; x < empty.width; ++x) (empty.at(x, y) == GetSysColor(COLOR_WINDOW) ? window : text) += 1;
   check(window > empty.width * empty.height / 2 && text > 50,
         "the empty box says why in the player's colours (" + std::to_string(text) + " pixels of text)");
   keepScreenshot(main, "undrawable-preview");

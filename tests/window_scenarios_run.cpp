@@ -99,10 +99,12 @@ void liveWindowDuringRun() {
   openBackupMenu(program);
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 5000), "the Backup menu opens during the run");
   hold.release();
-  const bool ended = waitFor([&] {
-    boxShown = boxShown || program.shownNow() != nullptr;
-    return !program.running();
-  }, 180000);
+  const bool ended = waitFor(
+      [&] {
+        boxShown = boxShown || program.shownNow() != nullptr;
+        return !program.running();
+      },
+      180000);
   check(ended && program.shownNow(L"#32768") != nullptr, "the run goes on to its end while the menu is open");
   closeMenu(program);
   check(program.waitForRunEnd(), "the held run ends");
@@ -133,12 +135,12 @@ void failedSlotCopy() {
   RunHold hold(program);
   if (!hold.confirmHeld(entries, "run with a locked slot")) return;
   // Locked once the run has begun, so only the copy itself can find it.
-  HANDLE lock = CreateFileW((fs::path(gameDir) / slot17).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            0, nullptr);
+  HANDLE lock =
+      CreateFileW((fs::path(gameDir) / slot17).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   check(lock != INVALID_HANDLE_VALUE, "the driver holds slot 17's model open");
   hold.release();
-  const std::wstring text =
-      program.answerContaining(L"Brimwell 1.0 Beta", L"could not be copied into their slots", IDOK, "a failed slot copy");
+  const std::wstring text = program.answerContaining(L"Brimwell 1.0 Beta", L"could not be copied into their slots",
+                                                     IDOK, "a failed slot copy");
   CloseHandle(lock);
   const std::wstring named = L"- " + entries[16] + L" (slot 17): ";
   check(text.find(named) != std::wstring::npos && text.find(L"B10_Det_Detail05.xom: ") != std::wstring::npos,

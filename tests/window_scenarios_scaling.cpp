@@ -46,14 +46,17 @@ void displayScaling() {
   SendMessageW(program.control(BRIMWELL_TEXT1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   SendMessageW(program.control(BRIMWELL_TEXT2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   for (int top : {140, 180}) {
-    const bool whole = waitFor([&] {
-      const Capture edge = capture(main, RECT{scaled(402), scaled(top), scaled(408), scaled(top + 8)});
-      for (int y = 0; y < edge.height; ++y)
-        for (int x = 0; x < edge.width; ++x)
-          if (GetRValue(edge.at(x, y)) < 200) return false;
-      return true;
-    }, 3000);
-    check(whole, "at " + std::to_string(dpi) + " DPI the edit box at " + std::to_string(top) + " is whole at its left edge");
+    const bool whole = waitFor(
+        [&] {
+          const Capture edge = capture(main, RECT{scaled(402), scaled(top), scaled(408), scaled(top + 8)});
+          for (int y = 0; y < edge.height; ++y)
+            for (int x = 0; x < edge.width; ++x)
+              if (GetRValue(edge.at(x, y)) < 200) return false;
+          return true;
+        },
+        3000);
+    check(whole,
+          "at " + std::to_string(dpi) + " DPI the edit box at " + std::to_string(top) + " is whole at its left edge");
   }
 
   // The status line's longest text fits the label, measured in the shipped

@@ -55,7 +55,8 @@ TEST(WineRegistryFile, ReadsTheViewOf32BitProgramsWithItsEscapes) {
   EXPECT_EQ(r64.codemasters.value, "");  // not a string: no folder
   EXPECT_EQ(r64.team17.value, "D:\\Games\\W\xe4\xb8\x96\xf0\x9f\x98\x80");
 
-  PrefixRegistry none = parsePrefixRegistry("WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Codemasters\\\\Worms 4 Mayhem]\n");
+  PrefixRegistry none =
+      parsePrefixRegistry("WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Codemasters\\\\Worms 4 Mayhem]\n");
   EXPECT_FALSE(none.codemasters.keyOpened);  // only the 64-bit view has it
 }
 
@@ -104,9 +105,9 @@ TEST(WinePaths, MapsADrivePathThroughTheDosdevicesLinks) {
   test::FakeFileSystem fs = prefixWithGame("/home/p/.wine", kPrefix32);
   fs.addLink("/home/p/.wine/dosdevices/d:", "/mnt/games");  // outside the prefix, as Wine follows it
   fs.addFolder("/mnt/games/Worms 4 Mayhem");
-  fs.addLink("/home/p/.wine/dosdevices/e:", "e:");           // a loop
+  fs.addLink("/home/p/.wine/dosdevices/e:", "e:");  // a loop
   fs.addLink("/home/p/.wine/dosdevices/f:", "g:");
-  fs.addLink("/home/p/.wine/dosdevices/g:", "f:");           // a loop of two
+  fs.addLink("/home/p/.wine/dosdevices/g:", "f:");  // a loop of two
   const std::string gameDir = "/home/p/.wine/drive_c/Program Files/Codemasters/Worms 4 Mayh\xc3\xa9m";
   struct Case {
     std::string windows;
@@ -143,11 +144,13 @@ TEST(WinePrefixes, FindsTheUsualPrefixesOnce) {
     fs.addFile(std::string(p) + "/system.reg", "");
   fs.addFolder("/home/p/.local/share/Steam/steamapps/compatdata/3/pfx");  // no system.reg: not a prefix
   fs.addFolder("/home/p/Games/notes");
-  fs.addLink("/home/p/.steam/steam", "/home/p/.local/share/Steam");      // the same Steam twice
-  const std::vector<std::string> expected = {
-      "/env/pfx", "/home/p/.wine", "/home/p/.local/share/Steam/steamapps/compatdata/1/pfx",
-      "/home/p/.local/share/Steam/steamapps/compatdata/2/pfx", "/home/p/Games/worms",
-      "/home/p/.local/share/bottles/bottles/Worms"};
+  fs.addLink("/home/p/.steam/steam", "/home/p/.local/share/Steam");  // the same Steam twice
+  const std::vector<std::string> expected = {"/env/pfx",
+                                             "/home/p/.wine",
+                                             "/home/p/.local/share/Steam/steamapps/compatdata/1/pfx",
+                                             "/home/p/.local/share/Steam/steamapps/compatdata/2/pfx",
+                                             "/home/p/Games/worms",
+                                             "/home/p/.local/share/bottles/bottles/Worms"};
   EXPECT_EQ(winePrefixes(fs, "/home/p", "/env/pfx/"), expected);
   EXPECT_EQ(winePrefixes(fs, "/home/p", "/home/p/.wine").size(), expected.size() - 1);
   EXPECT_TRUE(winePrefixes(fs, "", "").empty());

@@ -16,9 +16,9 @@ struct ZipEntry {
   std::string data;
   bool utf8Name = true;  // the archive marks the name as UTF-8
   bool deflate = false;
-  std::optional<std::uint32_t> crc;            // what the archive says; the true CRC when empty
-  std::optional<std::uint32_t> declaredSize;   // the unpacked size it says; the true one when empty
-  std::string extra;                           // the extra field, in both headers
+  std::optional<std::uint32_t> crc;           // what the archive says; the true CRC when empty
+  std::optional<std::uint32_t> declaredSize;  // the unpacked size it says; the true one when empty
+  std::string extra;                          // the extra field, in both headers
 };
 
 // Info-ZIP's Unicode path extra field (0x7075) naming `headerName`'s entry

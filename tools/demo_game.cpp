@@ -19,16 +19,16 @@ namespace fs = std::filesystem;
 fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
 struct GameAttachment {
-  const char* name;   // the menu text
-  const char* kind;   // "Hat", "Glasses" or "Tash"
+  const char* name;  // the menu text
+  const char* kind;  // "Hat", "Glasses" or "Tash"
   const char* meshId;
 };
 
 constexpr GameAttachment kGameAttachments[] = {
-    {"Army", "Hat", "D01_01"},      {"Pirate", "Hat", "D01_02"},   {"Viking", "Hat", "D01_03"},
-    {"Chef", "Hat", "D01_04"},      {"Cowboy", "Hat", "D02_01"},   {"Baseball", "Hat", "D02_02"},
-    {"Crown", "Hat", "D02_03"},     {"Bowler", "Hat", "D02_04"},   {"Beret", "Hat", "D03_01"},
-    {"TopHat", "Hat", "D03_02"},    {"Afro", "Hat", "D03_03"},     {"Mohawk", "Hat", "D03_04"},
+    {"Army", "Hat", "D01_01"},       {"Pirate", "Hat", "D01_02"},      {"Viking", "Hat", "D01_03"},
+    {"Chef", "Hat", "D01_04"},       {"Cowboy", "Hat", "D02_01"},      {"Baseball", "Hat", "D02_02"},
+    {"Crown", "Hat", "D02_03"},      {"Bowler", "Hat", "D02_04"},      {"Beret", "Hat", "D03_01"},
+    {"TopHat", "Hat", "D03_02"},     {"Afro", "Hat", "D03_03"},        {"Mohawk", "Hat", "D03_04"},
     {"Shades", "Glasses", "D04_01"}, {"Monocle", "Glasses", "D04_02"}, {"Handlebar", "Tash", "D05_01"},
     {"Walrus", "Tash", "D05_02"},
 };
@@ -145,17 +145,16 @@ std::string hatModel(std::string_view fileName, std::size_t minimumBytes) {
 
 const std::vector<std::string>& catalogueFiles() {
   static const std::vector<std::string> kFiles = {
-      "Santa.xom",   "Pumpkin.xom",  "Pilot.new.xom",  "Red hat.xom",   "Creepy_brown1.xom",
-      "Halo.xom",    "Wizard.xom",   "Bunny.xom",      "Traffic Cone.xom", "Party.xom",
-      "Fez.xom",     "Sombrero.xom", "Beanie.xom",     "Antlers.xom",   "Propeller.xom",
-      "Tiara.xom",   "Jester.xom",   "Nightcap.xom",   "Salt&Pepper.xom", "Helmet_green.xom",
+      "Santa.xom", "Pumpkin.xom",  "Pilot.new.xom", "Red hat.xom",      "Creepy_brown1.xom",
+      "Halo.xom",  "Wizard.xom",   "Bunny.xom",     "Traffic Cone.xom", "Party.xom",
+      "Fez.xom",   "Sombrero.xom", "Beanie.xom",    "Antlers.xom",      "Propeller.xom",
+      "Tiara.xom", "Jester.xom",   "Nightcap.xom",  "Salt&Pepper.xom",  "Helmet_green.xom",
   };
   return kFiles;
 }
 
 Status makeGame(const std::string& gameDir, std::size_t tableBytes) {
-  Status s = writeFile(pathOf(joinPath(gameDir, "\\data\\Tweak\\WormAttachments.xml")),
-                       attachmentTable(tableBytes));
+  Status s = writeFile(pathOf(joinPath(gameDir, "\\data\\Tweak\\WormAttachments.xml")), attachmentTable(tableBytes));
   for (const HatSlot& slot : hatSlots())
     if (s) s = writeFile(pathOf(joinPath(gameDir, slot.modelFile)), slotModel(slot));
   return s;
@@ -183,8 +182,6 @@ Status drawPreviews(const std::string& appDir) {
   return Status::success();
 }
 
-Status writeFixtureFile(const std::string& path, std::string_view content) {
-  return writeFile(pathOf(path), content);
-}
+Status writeFixtureFile(const std::string& path, std::string_view content) { return writeFile(pathOf(path), content); }
 
 }  // namespace brimwell::demo

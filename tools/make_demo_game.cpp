@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
     } else if (a == "--hat-kb" && i + 1 < argc) {
       hatBytes = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10)) << 10;
     } else if (a == "--help" || a == "-h" || (!a.empty() && a[0] == '-')) {
-      std::cout << "Usage: brimwell-make-demo GAME_DIR [APP_DIR] [--table-mb N] [--hat-kb N] [--previews]\n"
-                   "Writes a demo game (attachment table and the 17 slot model files) into\n"
-                   "GAME_DIR and, if given, a demo catalogue into APP_DIR/custom_hats, with\n"
-                   "each hat's preview drawn from its model (--previews). Every model is a small well-formed hat (of at\n"
-                   "least N KB for the catalogue's with --hat-kb).\n";
+      std::cout
+          << "Usage: brimwell-make-demo GAME_DIR [APP_DIR] [--table-mb N] [--hat-kb N] [--previews]\n"
+             "Writes a demo game (attachment table and the 17 slot model files) into\n"
+             "GAME_DIR and, if given, a demo catalogue into APP_DIR/custom_hats, with\n"
+             "each hat's preview drawn from its model (--previews). Every model is a small well-formed hat (of at\n"
+             "least N KB for the catalogue's with --hat-kb).\n";
       return a == "--help" || a == "-h" ? 0 : 2;
     } else if (gameDir.empty()) {
       gameDir = a;
@@ -39,8 +40,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   brimwell::Status made = brimwell::demo::makeGame(gameDir, tableBytes);
-  if (made && !appDir.empty())
-    made = brimwell::demo::makeCatalogue(appDir, brimwell::demo::catalogueFiles(), hatBytes);
+  if (made && !appDir.empty()) made = brimwell::demo::makeCatalogue(appDir, brimwell::demo::catalogueFiles(), hatBytes);
   if (made && !appDir.empty() && previews) made = brimwell::demo::drawPreviews(appDir);
   if (!made) {
     std::cerr << "brimwell-make-demo: " << made.message() << "\n";

@@ -13,8 +13,12 @@ int addToInstalledSet(const CommandContext& c) {
 
 }  // namespace
 
-extern const Command addCommand{
-    "add", Arguments::Files, NeedsGame::Yes, "add FILE...",
-    "install the hats the game has followed by these catalogue\nfiles", {}, &addToInstalledSet};
+extern const Command addCommand{"add",
+                                Arguments::Files,
+                                NeedsGame::Yes,
+                                "add FILE...",
+                                "install the hats the game has followed by these catalogue\nfiles",
+                                {},
+                                &addToInstalledSet};
 
 }  // namespace brimwell

@@ -32,11 +32,15 @@ int importIntoCatalogue(const CommandContext& c) {
 }  // namespace
 
 extern const Command importCommand{
-    "import", Arguments::Paths, NeedsGame::No, "import PATH...",
+    "import",
+    Arguments::Paths,
+    NeedsGame::No,
+    "import PATH...",
     "copy hat models (.xom, with the .jpg preview and the placement\nfile named after the hat beside them; a "
     "folder gives its .xom\nfiles at any depth; a .zip hat pack gives every .xom in it with\nits preview and "
     "placement file) into the catalogue; a model,\npreview or placement file of the same name and other bytes "
     "is\nkept unless --replace is given",
-    kOptions, &importIntoCatalogue};
+    kOptions,
+    &importIntoCatalogue};
 
 }  // namespace brimwell

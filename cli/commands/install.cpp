@@ -25,10 +25,13 @@ int installHats(const CommandContext& c) {
 
 }  // namespace
 
-extern const Command installCommand{
-    "install", Arguments::Files, NeedsGame::Yes, "install FILE...",
-    "install these catalogue files, in this order (at most 17);\n"
-    "the first takes hat slot 1, the next slot 2, and so on",
-    {}, &installHats};
+extern const Command installCommand{"install",
+                                    Arguments::Files,
+                                    NeedsGame::Yes,
+                                    "install FILE...",
+                                    "install these catalogue files, in this order (at most 17);\n"
+                                    "the first takes hat slot 1, the next slot 2, and so on",
+                                    {},
+                                    &installHats};
 
 }  // namespace brimwell

@@ -15,8 +15,10 @@ int printInstalledSet(const CommandContext& c) {
     c.out() << hat.slot.number << "\t" << hat.hatName << "\t" << (hat.file.empty() ? "-" : hat.file) << "\t"
             << hat.slot.meshId;
     // Where the record does not name the file, or the file is gone.
-    if (!hat.recorded) c.out() << "\tnot recorded";
-    else if (!hat.inCatalogue) c.out() << "\tfile missing";
+    if (!hat.recorded)
+      c.out() << "\tnot recorded";
+    else if (!hat.inCatalogue)
+      c.out() << "\tfile missing";
     c.out() << (listing->ownPlacement[i] ? "\town placement\n" : "\n");
   }
   if (!set->recordNotes.empty()) {
@@ -30,9 +32,14 @@ int printInstalledSet(const CommandContext& c) {
 }  // namespace
 
 extern const Command installedCommand{
-    "installed", Arguments::None, NeedsGame::Yes, "installed",
-    "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file missing\"\n"
+    "installed",
+    Arguments::None,
+    NeedsGame::Yes,
+    "installed",
+    "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file "
+    "missing\"\n"
     "or \"not recorded\" where that is so, and \"own placement\" when\nthe hat has a placement file that moves it",
-    {}, &printInstalledSet};
+    {},
+    &printInstalledSet};
 
 }  // namespace brimwell

@@ -15,7 +15,7 @@ int listCatalogue(const CommandContext& c) {
 }  // namespace
 
 extern const Command listCommand{
-    "list", Arguments::None, NeedsGame::No, "list", "print the catalogue: file name and hat name per line", {},
-    &listCatalogue};
+    "list", Arguments::None, NeedsGame::No, "list", "print the catalogue: file name and hat name per line",
+    {},     &listCatalogue};
 
 }  // namespace brimwell

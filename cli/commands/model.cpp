@@ -65,10 +65,14 @@ int checkModels(const CommandContext& c) {
 
 }  // namespace
 
-extern const Command modelCommand{
-    "model", Arguments::Paths, NeedsGame::No, "model FILE...",
-    "print whether each model file (a folder: its .xom files) is\none the game can load, with its meshes, triangles, vertices\n"
-    "and pictures, or what is wrong with it and where",
-    kOptions, &checkModels};
+extern const Command modelCommand{"model",
+                                  Arguments::Paths,
+                                  NeedsGame::No,
+                                  "model FILE...",
+                                  "print whether each model file (a folder: its .xom files) is\none the game can load, "
+                                  "with its meshes, triangles, vertices\n"
+                                  "and pictures, or what is wrong with it and where",
+                                  kOptions,
+                                  &checkModels};
 
 }  // namespace brimwell

@@ -31,9 +31,13 @@ int writePack(const CommandContext& c) {
 }  // namespace
 
 extern const Command packCommand{
-    "pack", Arguments::OutAndFiles, NeedsGame::No, "pack OUT.zip FILE...",
+    "pack",
+    Arguments::OutAndFiles,
+    NeedsGame::No,
+    "pack OUT.zip FILE...",
     "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
     "OUT.zip; names import would\nrefuse are refused, and an existing OUT.zip is kept unless\n--replace is given",
-    kOptions, &writePack};
+    kOptions,
+    &writePack};
 
 }  // namespace brimwell

@@ -28,8 +28,8 @@ int showOrSetPlacement(const CommandContext& c) {
   auto catalogue = loadCatalogue(c.env.fs, c.where);
   if (!catalogue) return c.fail(catalogue.message());
   const std::string file = catalogueSpelling(*catalogue, c.arguments.front(), c.env.sameFileName);
-  const bool known = std::any_of(catalogue->begin(), catalogue->end(),
-                                 [&](const CatalogueEntry& e) { return e.fileName == file; });
+  const bool known =
+      std::any_of(catalogue->begin(), catalogue->end(), [&](const CatalogueEntry& e) { return e.fileName == file; });
   if (!known) return c.fail("\"" + file + "\" is not in the catalogue; \"brimwell-cli list\" shows what is.");
   const std::string hat = Extract(file);
   auto current = loadHatPlacement(c.env.fs, c.where, hat);
@@ -53,9 +53,13 @@ int showOrSetPlacement(const CommandContext& c) {
 }  // namespace
 
 extern const Command placementCommand{
-    "placement", Arguments::OneFile, NeedsGame::No, "placement FILE",
+    "placement",
+    Arguments::OneFile,
+    NeedsGame::No,
+    "placement FILE",
     "print where a catalogue hat sits (its FILE's placement file,\nor the defaults); with --position and the "
     "like, change\nthose settings and save the file",
-    kOptions, &showOrSetPlacement};
+    kOptions,
+    &showOrSetPlacement};
 
 }  // namespace brimwell

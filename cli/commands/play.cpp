@@ -15,16 +15,21 @@ int playGame(const CommandContext& c) {
   if (!start) return c.fail(start.message());
   if (Status s = startProgram(*start); !s) return c.fail(s.message());
   const std::string& program = runner.throughWine ? start->arguments.front() : start->program;
-  c.result("Started " + program + (runner.throughWine ? " with wine in the prefix " + start->environment.front().second : ""));
+  c.result("Started " + program +
+           (runner.throughWine ? " with wine in the prefix " + start->environment.front().second : ""));
   return 0;
 }
 
 }  // namespace
 
-extern const Command playCommand{
-    "play", Arguments::None, NeedsGame::Yes, "play",
-    "start Worms 4 Mayhem (its Worms 4 Mayhem.exe, in its folder;\noff Windows with wine, in the game's Wine prefix) and\n"
-    "return without waiting for it",
-    {}, &playGame};
+extern const Command playCommand{"play",
+                                 Arguments::None,
+                                 NeedsGame::Yes,
+                                 "play",
+                                 "start Worms 4 Mayhem (its Worms 4 Mayhem.exe, in its folder;\noff Windows with wine, "
+                                 "in the game's Wine prefix) and\n"
+                                 "return without waiting for it",
+                                 {},
+                                 &playGame};
 
 }  // namespace brimwell

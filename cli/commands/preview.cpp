@@ -20,10 +20,14 @@ int drawPreview(const CommandContext& c) {
 
 }  // namespace
 
-extern const Command previewCommand{
-    "preview", Arguments::Paths, NeedsGame::No, "preview FILE [OUT]",
-    "draw the hat model FILE (a .xom) into OUT.jpg or OUT.png\n(default: <hat name>.jpg beside FILE, kept if it is there\n"
-    "unless --replace is given)",
-    kOptions, &drawPreview};
+extern const Command previewCommand{"preview",
+                                    Arguments::Paths,
+                                    NeedsGame::No,
+                                    "preview FILE [OUT]",
+                                    "draw the hat model FILE (a .xom) into OUT.jpg or OUT.png\n(default: <hat "
+                                    "name>.jpg beside FILE, kept if it is there\n"
+                                    "unless --replace is given)",
+                                    kOptions,
+                                    &drawPreview};
 
 }  // namespace brimwell

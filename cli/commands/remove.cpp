@@ -17,8 +17,12 @@ int removeFromInstalledSet(const CommandContext& c) {
 }  // namespace
 
 extern const Command removeCommand{
-    "remove", Arguments::Files, NeedsGame::Yes, "remove FILE...",
-    "install the hats the game has without these; removing the\nlast one restores the originals", {},
+    "remove",
+    Arguments::Files,
+    NeedsGame::Yes,
+    "remove FILE...",
+    "install the hats the game has without these; removing the\nlast one restores the originals",
+    {},
     &removeFromInstalledSet};
 
 }  // namespace brimwell

@@ -10,8 +10,12 @@ int restoreOriginals(const CommandContext& c) { return reportRestore(c, restoreO
 
 }  // namespace
 
-extern const Command restoreCommand{
-    "restore", Arguments::None, NeedsGame::Yes, "restore",
-    "put the game's original attachment table and slot model\nfiles back", {}, &restoreOriginals};
+extern const Command restoreCommand{"restore",
+                                    Arguments::None,
+                                    NeedsGame::Yes,
+                                    "restore",
+                                    "put the game's original attachment table and slot model\nfiles back",
+                                    {},
+                                    &restoreOriginals};
 
 }  // namespace brimwell

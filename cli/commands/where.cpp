@@ -21,9 +21,13 @@ int printGameFolder(const CommandContext& c) {
 }  // namespace
 
 extern const Command whereCommand{
-    "where", Arguments::None, NeedsGame::FolderOnly, "where",
+    "where",
+    Arguments::None,
+    NeedsGame::FolderOnly,
+    "where",
     "print the game's folder in use and where it was found\n(even with --quiet), and the table's VirtualStore copy\n"
     "when the game reads that one",
-    {}, &printGameFolder};
+    {},
+    &printGameFolder};
 
 }  // namespace brimwell

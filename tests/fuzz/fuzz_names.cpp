@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string attribute = escapeAttribute(name, charset);
       require(attribute.find('<') == std::string::npos && attribute.find('"') == std::string::npos);
       if (charset == Charset::Ascii)
-        require(std::none_of(attribute.begin(), attribute.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+        require(std::none_of(attribute.begin(), attribute.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     }
     std::string trimmed = trimSpaces(name);
     require(trimmed.empty() || (trimmed.front() != ' ' && trimmed.back() != ' '));
