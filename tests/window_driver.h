@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shell/control_ids.h"
+#include "tests/model_writer.h"
 
 namespace driver {
 
@@ -544,8 +545,9 @@ class LargeModels {
       entries_.push_back(program.listItem(BRIMWELL_FILE1, i));
       const fs::path model = fs::path(appDir) / "custom_hats" / entries_.back();
       originals_.push_back(readFile(model));
-      std::ofstream(model, std::ios::binary | std::ios::app)
-          << std::string(static_cast<std::size_t>(megabytes) << 20, 'x');
+      // Well formed, or the run would refuse it before it takes the lock.
+      std::ofstream(model, std::ios::binary)
+          << brimwell::test::modelBytes("large hat " + std::to_string(i), static_cast<std::size_t>(megabytes) << 20);
     }
   }
   ~LargeModels() {
