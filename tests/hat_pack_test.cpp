@@ -51,7 +51,7 @@ std::string noise(std::size_t size) {
 std::vector<PackCase> packCases() {
   // A well-formed model of 4 MB that packs small: most of it is a picture of
   // two colours in squares.
-  test::ModelSpec bombSpec;
+  test::ModelRecipe bombSpec;
   bombSpec.name = "bomb";
   bombSpec.textureSize = 1024;
   const std::string bomb = test::writeModel(bombSpec).bytes;

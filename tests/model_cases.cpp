@@ -6,11 +6,11 @@ namespace brimwell::test {
 namespace {
 
 WrittenModel written(ModelFault fault = ModelFault::None, std::uint8_t version = 2) {
-  ModelSpec spec;
-  spec.name = "Fez";
-  spec.fault = fault;
-  spec.fileVersion = version;
-  return writeModel(spec);
+  ModelRecipe recipe;
+  recipe.name = "Fez";
+  recipe.fault = fault;
+  recipe.fileVersion = version;
+  return writeModel(recipe);
 }
 
 std::vector<ModelCase> makeCases() {

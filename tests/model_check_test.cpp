@@ -117,7 +117,7 @@ TEST(ModelCheck, AFileIsNamedWithWhatIsWrong) {
   FileSystem& fs = platformFileSystem();
   test::writeFile(dir / "Fez.xom", "GIF89a" + std::string(100, '\0'));
   test::writeFile(dir / "Good.xom", test::modelBytes("a large model", 1 << 20));
-  test::ModelSpec half;
+  test::ModelRecipe half;
   const test::WrittenModel whole = test::writeModel(half);
   test::writeFile(dir / "Half.xom", whole.bytes.substr(0, whole.parts[7].offset + 10));
   EXPECT_EQ(checkModelFile(fs, dir / "Fez.xom").message(),

@@ -12,11 +12,11 @@ namespace {
 using test::ModelFault;
 
 test::WrittenModel written(ModelFault fault = ModelFault::None, std::uint8_t version = 2) {
-  test::ModelSpec spec;
-  spec.name = "Fez";
-  spec.fault = fault;
-  spec.fileVersion = version;
-  return test::writeModel(spec);
+  test::ModelRecipe recipe;
+  recipe.name = "Fez";
+  recipe.fault = fault;
+  recipe.fileVersion = version;
+  return test::writeModel(recipe);
 }
 
 std::string outcome(std::string_view bytes) {

@@ -72,8 +72,8 @@ enum Part : std::uint32_t {
   kPartsKnown = kTransform
 };
 
-WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRows) {
-  const ModelFault fault = spec.fault;
+WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictureRows) {
+  const ModelFault fault = recipe.fault;
   const bool unknownParts = fault == ModelFault::UnknownClassWithParts;
   std::vector<ClassRecord> classes = {
       {"XContainer", "5E1CD446-48A3-44FE-A55A-E247B8F5E713", 0, 0},
@@ -103,13 +103,13 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
     classes.push_back({"XSkinShape", "0C0FFEE0-1234-4321-ABCD-0123456789AB", 0, unknownParts ? 1u : 0u});
   const std::uint32_t parts = kPartsKnown + (unknownParts ? 1 : 0);
 
-  const std::vector<std::string> strings = {"", "world", spec.name, spec.name + " picture", spec.name + " surface"};
+  const std::vector<std::string> strings = {"", "world", recipe.name, recipe.name + " picture", recipe.name + " surface"};
   enum : std::uint32_t { kEmpty, kWorldName, kHatName, kPictureName, kSurfaceName };
 
   Writer w;
   w.tag("MOIK");
   w.zeros(3);
-  w.u8(spec.fileVersion);
+  w.u8(recipe.fileVersion);
   w.zeros(16);
   w.u32(static_cast<std::uint32_t>(classes.size()));
   w.u32(parts);
@@ -125,7 +125,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
     name.resize(32, '\0');
     w.out += name;
   }
-  if (spec.fileVersion >= 2) {
+  if (recipe.fileVersion >= 2) {
     w.tag("GUID");
     w.zeros(12);
   }
@@ -165,7 +165,7 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
   // The name picks the hat's two colours and its height (FNV-1a: the same
   // bytes in both builds).
   std::uint32_t seed = 2166136261u;
-  for (char c : spec.name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (char c : recipe.name) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
   const float height = 0.8f + static_cast<float>(seed >> 29) * 0.1f;
 
   // The mesh: a ring of points on the brim's edge, a ring where the crown
@@ -332,33 +332,33 @@ WrittenModel write(const ModelSpec& spec, int segments, int width, int pictureRo
 
 }  // namespace
 
-WrittenModel writeModel(const ModelSpec& spec) {
-  int segments = std::max(3, spec.segments);
-  int width = std::max(1, spec.textureSize);
+WrittenModel writeModel(const ModelRecipe& recipe) {
+  int segments = std::max(3, recipe.segments);
+  int width = std::max(1, recipe.textureSize);
   int rows = width;
-  WrittenModel model = write(spec, segments, width, rows);
+  WrittenModel model = write(recipe, segments, width, rows);
   // Grow the mesh first (each segment adds about 90 bytes), up to the most
   // points 16-bit indices reach, then the picture.
   constexpr int kMostSegments = 30000;
-  if (model.bytes.size() < spec.minimumBytes) {
+  if (model.bytes.size() < recipe.minimumBytes) {
     const std::size_t perSegment = 2 * (12 + 12 + 8 + 4) + 9 * 2;
     segments = std::min<int>(kMostSegments,
-                             segments + static_cast<int>((spec.minimumBytes - model.bytes.size()) / perSegment) + 1);
-    model = write(spec, segments, width, rows);
+                             segments + static_cast<int>((recipe.minimumBytes - model.bytes.size()) / perSegment) + 1);
+    model = write(recipe, segments, width, rows);
   }
-  if (model.bytes.size() < spec.minimumBytes) {
+  if (model.bytes.size() < recipe.minimumBytes) {
     width = std::max(width, 1024);  // rows of 4 KB: 256 MB at the most
-    rows += static_cast<int>((spec.minimumBytes - model.bytes.size()) / (4 * static_cast<std::size_t>(width))) + 1;
-    model = write(spec, segments, width, rows);
+    rows += static_cast<int>((recipe.minimumBytes - model.bytes.size()) / (4 * static_cast<std::size_t>(width))) + 1;
+    model = write(recipe, segments, width, rows);
   }
   return model;
 }
 
 std::string modelBytes(const std::string& name, std::size_t minimumBytes) {
-  ModelSpec spec;
-  spec.name = name;
-  spec.minimumBytes = minimumBytes;
-  return writeModel(spec).bytes;
+  ModelRecipe recipe;
+  recipe.name = name;
+  recipe.minimumBytes = minimumBytes;
+  return writeModel(recipe).bytes;
 }
 
 }  // namespace brimwell::test

@@ -26,7 +26,7 @@ enum class ModelFault {
   UnknownClassWithoutParts,  // the same class, listed with no parts
 };
 
-struct ModelSpec {
+struct ModelRecipe {
   std::string name = "Hat";      // goes into the string table: other names, other bytes
   int segments = 12;             // around the hat; the mesh has 2 x segments + 1 points
   int textureSize = 8;           // a square picture, A8R8G8B8, in two colours
@@ -46,7 +46,7 @@ struct WrittenModel {
   int points = 0, triangles = 0;
 };
 
-WrittenModel writeModel(const ModelSpec& spec);
+WrittenModel writeModel(const ModelRecipe& recipe);
 
 // The bytes of a well-formed model named `name`, of at least `minimumBytes`.
 std::string modelBytes(const std::string& name, std::size_t minimumBytes = 0);
