@@ -78,6 +78,10 @@ std::vector<GameHat> InstalledSet::unmatched() const {
   return result;
 }
 
+bool InstalledSet::disagrees() const {
+  return std::any_of(hats.begin(), hats.end(), [](const GameHat& hat) { return !hat.modelInSlot; });
+}
+
 Result<InstalledSet> readInstalledSet(FileSystem& fs, const Locations& where,
                                       const std::vector<CatalogueEntry>& catalogue, SameFileName same) {
   if (where.gameDir.empty()) return Status::failure(kGameNotFoundText);
@@ -119,6 +123,10 @@ Result<InstalledSet> readInstalledSet(FileSystem& fs, const Locations& where,
       if (named.size() == 1) hat.file = named.front()->fileName;
     }
     hat.inCatalogue = !hat.file.empty() && inCatalogue(hat.file);
+    if (hat.inCatalogue) {
+      auto sameBytes = filesHaveSameBytes(fs, where.catalogueModel(hat.file), where.slotModel(hat.slot));
+      hat.modelInSlot = !sameBytes || *sameBytes;  // a file that can't be read now tells nothing
+    }
     set.hats.push_back(std::move(hat));
   }
   return set;
@@ -141,6 +149,7 @@ InstalledSelection loadInstalledSelection(FileSystem& fs, const Locations& where
     return result;
   }
   for (GameHat& hat : set->hats) {
+    if (!hat.modelInSlot) result.misplaced.push_back(hat);
     if (hat.inCatalogue)
       result.entries.push_back(std::move(hat.file));
     else
@@ -152,8 +161,17 @@ InstalledSelection loadInstalledSelection(FileSystem& fs, const Locations& where
 std::string installedSelectionNotice(const InstalledSelection& selection) {
   if (!selection.problem.empty())
     return "Brimwell could not tell which hats the game has, so none are selected: " + selection.problem;
-  if (selection.leftOut.empty()) return {};
-  std::string text =
+  std::string text;
+  if (!selection.misplaced.empty()) {
+    text =
+        "The game's table lists these hats, but their slots do not hold their models, so the game shows "
+        "them wrongly:";
+    for (const GameHat& hat : selection.misplaced) text += "\n- " + describeGameHat(hat);
+    text += "\n\nPress \"Add hats\" to put every selected hat's model into its slot again.";
+  }
+  if (selection.leftOut.empty()) return text;
+  if (!text.empty()) text += "\n\n";
+  text +=
       "These hats are in the game, but their files are not in custom_hats, so the next \"Add hats\" "
       "removes them from the game:";
   for (const GameHat& hat : selection.leftOut) text += "\n- " + describeGameHat(hat);

@@ -45,6 +45,10 @@ struct GameHat {
   std::string file;
   bool recorded = false;     // the record names the hat's file
   bool inCatalogue = false;  // `file` is in the catalogue, so the hat can be installed again
+  // False when the slot file does not hold the bytes of `file` (a run that
+  // stopped halfway in an older version, a slot changed by hand): the game
+  // shows the hat with another model. True where that can't be told.
+  bool modelInSlot = true;
 };
 
 struct InstalledSet {
@@ -53,6 +57,8 @@ struct InstalledSet {
 
   // The hats whose file is not in the catalogue: no run can keep them.
   std::vector<GameHat> unmatched() const;
+  // Whether some hat's slot does not hold its model.
+  bool disagrees() const;
 };
 
 // Reads the game's table and the record: a hat the record does not name is
@@ -69,6 +75,7 @@ std::string describeGameHat(const GameHat& hat);
 struct InstalledSelection {
   std::vector<std::string> entries;  // the files of the hats the game has, where known, in slot order
   std::vector<GameHat> leftOut;      // hats the game has whose file is not in the catalogue
+  std::vector<GameHat> misplaced;    // hats whose slot does not hold their model
   std::string problem;               // why the game's hats could not be read; empty when they were
 };
 

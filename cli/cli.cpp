@@ -9,6 +9,9 @@
 #include "cli/command.h"
 #include "cli/game_folder.h"
 #include "fileio/letter_case_file_system.h"
+#include "jobs/run_lock.h"
+#include "lookup/game_start.h"
+#include "platform/running_programs.h"
 
 namespace brimwell {
 namespace {
@@ -170,6 +173,18 @@ struct Options {
   std::vector<std::string> arguments;
 };
 
+// cmd.exe passes "C:\Games\W4M\" on as C:\Games\W4M" (to it, \" is a
+// quote). No Windows file name holds a quote, so there the quote can only be
+// the backslash the player typed; elsewhere a name may end in one.
+bool isCmdTrailingQuote(const std::string& value) {
+#ifdef _WIN32
+  return value.size() > 1 && value.back() == '"';
+#else
+  (void)value;
+  return false;
+#endif
+}
+
 // Options may come anywhere; "--" ends them. A usage error is reported on
 // err and gives no options.
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
@@ -207,6 +222,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
           err << "brimwell-cli: " << name << " needs a folder\n";
           return std::nullopt;
         }
+        if (isCmdTrailingQuote(value)) value.back() = '\\';
         (option->name == "--app-dir" ? o.appDir : o.gameDir) = std::move(value);
       } else {
         (option->name == "--quiet" ? o.quiet : option->name == "--help" ? o.help : o.version) = true;
@@ -323,6 +339,15 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   } else if (options->gameDir) {
     context.where.gameDir = *options->gameDir;
   }
+  // A run killed halfway is finished before anything is read. Should that
+  // fail, a command that changes files says so itself when it takes the lock;
+  // the others still show what there is.
+  if (Status finished = finishInterruptedRunNow(used.fs, context.where); !finished)
+    context.note("Warning: " + finished.message());
+  const std::string_view name = options->command->name;
+  if ((name == "install" || name == "add" || name == "remove" || name == "restore") &&
+      programIsRunning(kGameProgramName))
+    context.note(std::string("Note: ") + kGameRunningText);
   return options->command->run(context);
 }
 

@@ -11,31 +11,17 @@ CopyReport copyReport(const CommandContext& c) {
 int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome) {
   if (!outcome) return c.fail(outcome.message());
   for (const std::string& warning : outcome->placementWarnings) c.note("Warning: " + warning);
-  auto copyFailed = [&](const InstalledHat& hat) {
-    for (const SlotCopyFailure& f : outcome->failedCopies)
-      if (f.slot == hat.slot.number) return true;
-    return false;
-  };
   for (const InstalledHat& hat : outcome->hats)
-    if (!copyFailed(hat))  // installed only once its model is in its slot
-      c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " + std::to_string(hat.slot.number) +
-               ", mesh " + std::string(hat.slot.meshId));
-  if (!outcome->failedCopies.empty()) {
-    std::string message =
-        "the game's table now lists these hats, but their models could not be copied into their "
-        "slots, so the game would show them wrongly. Fix the problem and run the install again, "
-        "or run \"restore\":";
-    for (const SlotCopyFailure& f : outcome->failedCopies)
-      message += "\n  " + copyLine(f.entry, f.slot) + " (slot " + std::to_string(f.slot) + "): " + f.message;
-    return c.fail(message);
-  }
+    c.result("Installed \"" + hat.hatName + "\" (" + hat.entry + ") in slot " + std::to_string(hat.slot.number) +
+             ", mesh " + std::string(hat.slot.meshId));
+  // The game's files are right; what only describes them is a warning.
+  for (const std::string& note : outcome->notes) c.note("Warning: " + note);
   if (!outcome->failedGiveBacks.empty()) {
     std::string message = "these slots carry no hat any more, but the game's own model could not be put back:";
     for (const SlotCopyFailure& f : outcome->failedGiveBacks)
       message += "\n  " + f.entry + " (slot " + std::to_string(f.slot) + "): " + f.message;
     return c.fail(message + "\nFix the problem and run the install again, or run \"restore\".");
   }
-  if (!outcome->recordProblem.empty()) return c.fail(outcome->recordProblem);
   return 0;
 }
 

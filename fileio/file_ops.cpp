@@ -45,11 +45,8 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
 // Writes everything to a temporary file beside `target`, flushes it, moves
 // it over `target` and flushes the folder. On any failure the temporary
 // file is removed and the target is left as it was.
-enum class Existing { Replace, Keep };
-
 template <class WriteBody>
-Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body,
-                               Existing existing = Existing::Replace) {
+Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body) {
   const std::string temp = temporaryPathFor(target);
   auto file = fs.open(temp, OpenMode::Truncate);
   if (!file) return failureOfTarget(fs, file.status(), temp, target);
@@ -58,15 +55,6 @@ Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteB
   if (written) written = (*file)->flush();
   Status closed = (*file)->close();
   if (written) written = closed;
-  if (written && existing == Existing::Keep) {
-    auto kind = fs.query(target);
-    if (!kind)
-      written = kind.status();
-    else if (*kind != PathKind::Missing) {
-      fs.remove(temp);
-      return Status::success();
-    }
-  }
   if (written) written = fs.replace(temp, target);
   if (written) {
     fs.flushFolder(std::string(folderOf(target)));
@@ -239,7 +227,7 @@ Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vec
 namespace {
 
 Status copyThroughTemporary(FileSystem& fs, const std::string& source, const std::string& target,
-                            const CopyProgress& progress, Existing existing) {
+                            const CopyProgress& progress) {
   auto in = fs.open(source, OpenMode::Read);
   if (!in) return in.status();
   auto total = (*in)->size();
@@ -248,37 +236,82 @@ Status copyThroughTemporary(FileSystem& fs, const std::string& source, const std
     return total.status();
   }
 
-  Status copied = replaceThroughTemporary(
-      fs, target,
-      [&](OpenFile& out) {
-        if (progress) progress(copyPercent(0, *total));
-        char* chunk = chunkBuffer();
-        std::uint64_t done = 0;
-        for (;;) {
-          auto got = (*in)->read(chunk, kChunkSize);
-          if (!got) return got.status();
-          if (*got == 0) break;
-          Status s = out.write(chunk, *got);
-          if (!s) return s;
-          done += *got;
-          if (progress) progress(copyPercent(done, *total));
-        }
-        return Status::success();
-      },
-      existing);
+  Status copied = replaceThroughTemporary(fs, target, [&](OpenFile& out) {
+    if (progress) progress(copyPercent(0, *total));
+    char* chunk = chunkBuffer();
+    std::uint64_t done = 0;
+    for (;;) {
+      auto got = (*in)->read(chunk, kChunkSize);
+      if (!got) return got.status();
+      if (*got == 0) break;
+      Status s = out.write(chunk, *got);
+      if (!s) return s;
+      done += *got;
+      if (progress) progress(copyPercent(done, *total));
+    }
+    return Status::success();
+  });
   Status closed = (*in)->close();
   return copied ? closed : copied;
 }
 
 }  // namespace
 
-Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
-                      const CopyProgress& progress) {
-  return copyThroughTemporary(fs, source, target, progress, Existing::Replace);
+namespace {
+
+// Writes through `body` into the new file `path`, flushed; removed on failure.
+template <class WriteBody>
+Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
+  auto file = fs.open(path, OpenMode::Truncate);
+  if (!file) return file.status();
+  Status written = body(**file);
+  if (written) written = (*file)->flush();
+  Status closed = (*file)->close();
+  if (written) written = closed;
+  if (!written) fs.remove(path);  // best effort: the first error is the one to report
+  return written;
 }
 
-Status copyFileIfMissing(FileSystem& fs, const std::string& source, const std::string& target) {
-  return copyThroughTemporary(fs, source, target, {}, Existing::Keep);
+}  // namespace
+
+Status writeFlushedFile(FileSystem& fs, const std::string& path, const std::vector<std::string_view>& pieces) {
+  return writeFlushed(fs, path, [&](OpenFile& out) {
+    for (std::string_view piece : pieces)
+      if (Status s = out.write(piece.data(), piece.size()); !s) return s;
+    return Status::success();
+  });
+}
+
+Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::string& path,
+                         const CopyProgress& progress) {
+  auto in = fs.open(source, OpenMode::Read);
+  if (!in) return in.status();
+  auto total = (*in)->size();
+  if (!total) {
+    (*in)->close();
+    return total.status();
+  }
+  Status copied = writeFlushed(fs, path, [&](OpenFile& out) {
+    if (progress) progress(copyPercent(0, *total));
+    char* chunk = chunkBuffer();
+    std::uint64_t done = 0;
+    for (;;) {
+      auto got = (*in)->read(chunk, kChunkSize);
+      if (!got) return got.status();
+      if (*got == 0) break;
+      if (Status s = out.write(chunk, *got); !s) return s;
+      done += *got;
+      if (progress) progress(copyPercent(done, *total));
+    }
+    return Status::success();
+  });
+  Status closed = (*in)->close();
+  return copied ? closed : copied;
+}
+
+Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
+                      const CopyProgress& progress) {
+  return copyThroughTemporary(fs, source, target, progress);
 }
 
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data) {

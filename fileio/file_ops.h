@@ -62,9 +62,14 @@ using CopyProgress = std::function<void(int percent)>;
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
                       const CopyProgress& progress = {});
 
-// Copies `source` to `target` unless `target` exists by the time the copy is
-// complete (another run kept it first): an existing target is never replaced.
-Status copyFileIfMissing(FileSystem& fs, const std::string& source, const std::string& target);
+// Writes `pieces` as the whole content of the new file `path` and flushes
+// it; a failure removes it again. For files that stand ready to replace
+// another one later (fileio/staged_replacement.h).
+Status writeFlushedFile(FileSystem& fs, const std::string& path, const std::vector<std::string_view>& pieces);
+
+// The same with the bytes of `source`, reporting progress as it goes.
+Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::string& path,
+                         const CopyProgress& progress = {});
 
 // Whether the two files hold the same bytes (a missing one differs).
 Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b);

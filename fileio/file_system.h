@@ -73,6 +73,35 @@ class FileSystem {
   // The path made absolute against the current folder, without looking at
   // the disk: links and missing folders stay as they are.
   virtual Result<std::string> absolutePath(const std::string& path) = 0;
+
+  // Whether `path` could be replaced now: fails, saying why, when another
+  // program holds it open in a way that keeps it from being replaced (on
+  // Windows, opened without sharing delete access). A missing file passes.
+  // Systems without such holds always pass.
+  virtual Status checkReplaceable(const std::string& path) {
+    (void)path;
+    return Status::success();
+  }
+
+  // Gives the file `existing` the second name `newName` (a hard link).
+  // Fails where the disk has no such links; callers then copy.
+  virtual Status link(const std::string& existing, const std::string& newName) {
+    (void)existing;
+    return Status::failure("Can't link " + newName + ": not supported here");
+  }
+
+  // The path as the disk spells it, where the file system finds names in
+  // another letter case too; the path itself where it does not. A file
+  // moved aside and back keeps its name that way.
+  virtual Result<std::string> spelledOnDisk(const std::string& path) { return path; }
+
+  struct FreeSpace {
+    std::string volume;       // the same text for two folders on one volume
+    std::uint64_t bytes = 0;  // what this user may still write there
+  };
+  // The room left on the volume that holds `folder`. Where it can't be told,
+  // the folder stands for its own volume with unlimited room.
+  virtual Result<FreeSpace> freeSpace(const std::string& folder) { return FreeSpace{folder, UINT64_MAX}; }
 };
 
 // The real file system of the platform the program runs on.

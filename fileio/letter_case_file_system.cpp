@@ -124,4 +124,24 @@ Result<std::string> LetterCaseFileSystem::identity(const std::string& path) {
 // Made absolute as spelled: the disk is not looked at.
 Result<std::string> LetterCaseFileSystem::absolutePath(const std::string& path) { return inner_.absolutePath(path); }
 
+Status LetterCaseFileSystem::checkReplaceable(const std::string& path) {
+  auto real = resolve(path);
+  if (!real) return real.status();
+  return inner_.checkReplaceable(*real);
+}
+
+Status LetterCaseFileSystem::link(const std::string& existing, const std::string& newName) {
+  auto realExisting = resolve(existing);
+  if (!realExisting) return realExisting.status();
+  auto realNew = resolve(newName);
+  if (!realNew) return realNew.status();
+  return inner_.link(*realExisting, *realNew);
+}
+
+Result<FileSystem::FreeSpace> LetterCaseFileSystem::freeSpace(const std::string& folder) {
+  auto real = resolve(folder);
+  if (!real) return real.status();
+  return inner_.freeSpace(*real);
+}
+
 }  // namespace brimwell

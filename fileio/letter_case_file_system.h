@@ -35,6 +35,10 @@ class LetterCaseFileSystem final : public FileSystem {
   Result<std::string> readLink(const std::string& path) override;
   Result<std::string> identity(const std::string& path) override;
   Result<std::string> absolutePath(const std::string& path) override;
+  Status checkReplaceable(const std::string& path) override;
+  Status link(const std::string& existing, const std::string& newName) override;
+  Result<std::string> spelledOnDisk(const std::string& path) override { return resolve(path); }
+  Result<FreeSpace> freeSpace(const std::string& folder) override;
 
  private:
   bool keptAsSpelled(const std::string& path) const;

@@ -46,10 +46,7 @@ bool looksUtf16Or32(std::string_view content) {
 // The encoding the table declares decides how non-ASCII text is written.
 // Tables in UTF-16 or UTF-32 are refused: the splice works on 8-bit text.
 Result<Charset> detectCharset(std::string_view content, std::size_t bom, const std::string& name) {
-  if (looksUtf16Or32(content))
-    return Status::failure(name +
-                           " is stored in UTF-16 or UTF-32; Brimwell can only add hats to a table "
-                           "stored in UTF-8 or another 8-bit encoding.");
+  if (looksUtf16Or32(content)) return Status::failure(name + kWideTableText);
   if (content.substr(0, 4).find('\0') != std::string_view::npos)
     return Status::failure(name +
                            " is not a text file: it starts with binary data, where the game's table is "

@@ -21,6 +21,12 @@ class xml_document;
 
 namespace brimwell {
 
+// Ends the refusal of a table stored in UTF-16 or UTF-32: whole, but in an
+// encoding the splice can't work on.
+inline constexpr const char* kWideTableText =
+    " is stored in UTF-16 or UTF-32; Brimwell can only add hats to a table stored in UTF-8 or another 8-bit "
+    "encoding.";
+
 inline constexpr const char* kObjectListQuery = "//xomArchive/xomObjects";
 inline constexpr const char* kDataBankQuery = "//xomArchive/xomObjects/XDataBank";
 

@@ -87,22 +87,22 @@ Status checkTableIsOriginal(const AttachmentTable& table, const std::string& pat
       "original table back, then try again.");
 }
 
-Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table, std::string_view pristine) {
+Result<std::string> stageBackup(FileSystem& fs, StagedReplacement& staged, const Locations& where,
+                                const PristineTable& table, std::string_view pristine) {
   if (table.backupPending) {
+    // Written by anything that does not take the run lock, it may hold
+    // another table: never written over.
     auto backup = fs.query(where.backupTable());
     if (!backup) return backup.status();
     if (*backup != PathKind::Missing)
       return Status::failure(
           "Another Brimwell run backed up the game's table meanwhile, from a table "
           "that may already hold its hats. Try again.");
-    Status written = writeFileSafely(fs, where.backupTable(), {pristine});
-    if (!written) return written;
+    staged.write(where.backupTable(), std::string(pristine));
   }
-  if (!table.markerPending) return Status::success();
+  if (!table.markerPending) return std::string();
   // Absolute, so that the marker means the same folder wherever the next run starts.
-  auto gameDir = fs.absolutePath(where.gameDir);
-  if (!gameDir) return gameDir.status();
-  return writeFileSafely(fs, where.backupMarker(), {*gameDir});
+  return fs.absolutePath(where.gameDir);
 }
 
 }  // namespace brimwell

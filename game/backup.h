@@ -7,6 +7,7 @@
 
 #include "game/attachment_table.h"
 #include "fileio/file_system.h"
+#include "fileio/staged_replacement.h"
 #include "game/locations.h"
 
 namespace brimwell {
@@ -40,10 +41,11 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
 // game. Fails naming the hats and how to get the original back.
 Status checkTableIsOriginal(const AttachmentTable& table, const std::string& path);
 
-// When the backup is pending, writes `pristine` (the live table as read) to
-// the backup, unless a backup has appeared meanwhile; then writes the
-// marker naming the game folder if it is pending. The marker never names a
-// folder without a complete backup.
-Status checkBackup(FileSystem& fs, const Locations& where, const PristineTable& table, std::string_view pristine);
+// When the backup is pending, adds `pristine` (the live table as read) to
+// `staged` as the backup. Returns the marker's content (naming the game
+// folder) when the marker is pending, "" when it is not: the caller adds it
+// last, so that the marker never names a folder without a complete backup.
+Result<std::string> stageBackup(FileSystem& fs, StagedReplacement& staged, const Locations& where,
+                                const PristineTable& table, std::string_view pristine);
 
 }  // namespace brimwell

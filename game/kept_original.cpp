@@ -80,8 +80,12 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
   auto kind = fs.query(kept);
   if (!kind) return kind.status();
   if (*kind == PathKind::Missing) return KeptOriginalState{};
-  Status keptCheck = checkModelFile(fs, kept);
-  if (keptCheck) return KeptOriginalState{KeptOriginal::Trusted, ""};
+  // A file that can't be read now (another program holds it) is no damaged
+  // one: that failure is the player's to fix, and says so.
+  auto keptProblem = modelFileProblem(fs, kept);
+  if (!keptProblem) return keptProblem.status();
+  if (keptProblem->empty()) return KeptOriginalState{KeptOriginal::Trusted, ""};
+  const std::string& keptCheck = *keptProblem;
 
   const std::string target = where.slotModel(slot);
   std::string use = users().use(slot);
@@ -91,17 +95,18 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
     if (*targetKind == PathKind::Missing) {
       use = "is missing";
     } else {
-      Status targetCheck = checkModelFile(fs, target);
-      auto hat = targetCheck ? catalogueModelIn(fs, where, target) : Result<std::string>(std::string());
-      if (targetCheck && hat && hat->empty()) return KeptOriginalState{KeptOriginal::Renewable, ""};
-      use = !targetCheck ? "is no good either (" + targetCheck.message() + ")"
-            : hat        ? "holds the model of " + *hat + " from the catalogue"
-                         : "may hold a hat's model: the catalogue can't be compared (" + hat.message() + ")";
+      auto targetProblem = modelFileProblem(fs, target);
+      if (!targetProblem) return targetProblem.status();
+      auto hat = targetProblem->empty() ? catalogueModelIn(fs, where, target) : Result<std::string>(std::string());
+      if (targetProblem->empty() && hat && hat->empty()) return KeptOriginalState{KeptOriginal::Renewable, ""};
+      use = !targetProblem->empty() ? "is no good either (" + *targetProblem + ")"
+            : hat                   ? "holds the model of " + *hat + " from the catalogue"
+                                    : "may hold a hat's model: the catalogue can't be compared (" + hat.message() + ")";
     }
   }
   return KeptOriginalState{
       KeptOriginal::Lost, "The game's model of hat slot " + std::to_string(slot.number) + " was kept in " + kept +
-                              ", but " + keptCheck.message() + "; and " + target + " " + use +
+                              ", but " + keptCheck + "; and " + target + " " + use +
                               ". Neither file holds the game's own model: repair the game's installation (or reinstall "
                               "the game) to get its original files back."};
 }

@@ -9,6 +9,8 @@ namespace brimwell {
 std::string Locations::liveTable() const { return joinPath(gameDir, "\\data\\Tweak\\WormAttachments.xml"); }
 std::string Locations::backupTable() const { return joinPath(gameDir, "\\data\\Tweak\\WormAttachmentsBACKUP.xml"); }
 std::string Locations::installedSet() const { return joinPath(gameDir, "\\data\\Tweak\\BrimwellInstalledHats.txt"); }
+std::string Locations::gameJournal() const { return joinPath(gameDir, "\\data\\Tweak\\BrimwellJournal.txt"); }
+std::string Locations::appJournal() const { return joinPath(appDir, "\\BrimwellJournal.txt"); }
 std::string Locations::backupMarker() const { return joinPath(appDir, "\\backup.cfg"); }
 std::string Locations::settingsFile() const { return joinPath(appDir, "\\settings.ini"); }
 std::string Locations::installLog() const { return joinPath(appDir, "\\log.txt"); }

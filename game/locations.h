@@ -13,6 +13,12 @@ namespace brimwell {
 // Said wherever the game's folder is needed and not known.
 inline constexpr const char* kGameNotFoundText = "Worms 4 Mayhem was not found: choose its folder in the Game menu.";
 
+// What a player is told when the game runs during a run (which goes on: the
+// game only misses the change until it starts again).
+inline constexpr const char* kGameRunningText =
+    "Worms 4 Mayhem is running. It reads its hats when it starts, so start it again once Brimwell has "
+    "finished to see the change.";
+
 struct Locations {
   std::string appDir;   // the folder of the program, without a trailing separator
   std::string gameDir;  // the game's InstallDir exactly as the registry holds it
@@ -25,6 +31,11 @@ struct Locations {
   // Which catalogue entries the game's table carries, in slot order. It lies
   // beside the table it describes, so each game folder has its own.
   std::string installedSet() const;
+  // What a job is replacing, written before its first replacement and
+  // removed after its last: beside the table for a job on the game, beside
+  // the program for one on the catalogue alone.
+  std::string gameJournal() const;
+  std::string appJournal() const;
   std::string catalogueDir() const;
   // Source of a selection entry: spaces trimmed at the two ends only.
   std::string catalogueModel(std::string_view entry) const;

@@ -1,12 +1,21 @@
 // The model check, by the model reader.
 #include "game/model_check.h"
 
+#include "fileio/file_ops.h"
+#include "fileio/paths.h"
 #include "model/xom_model.h"
 
 namespace brimwell {
 
 Status checkModelFile(FileSystem& fs, const std::string& path) {
   return readXomModelFile(fs, path, XomRead::Check).status();
+}
+
+Result<std::string> modelFileProblem(FileSystem& fs, const std::string& path) {
+  auto bytes = readWholeFile(fs, path);
+  if (!bytes) return bytes.status();
+  auto model = readXomModel(*bytes, fileNameOf(path));
+  return model ? std::string() : model.message();
 }
 
 }  // namespace brimwell

@@ -18,4 +18,10 @@ namespace brimwell {
 // holding a class Brimwell does not know passes, checked up to that class.
 Status checkModelFile(FileSystem& fs, const std::string& path);
 
+// The same with the two kinds of failure apart: what is wrong with the
+// model, as checkModelFile says it ("" for a good model), or a failure when
+// the file can't be read (held by another program, say), which says nothing
+// about the model.
+Result<std::string> modelFileProblem(FileSystem& fs, const std::string& path);
+
 }  // namespace brimwell

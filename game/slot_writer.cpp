@@ -1,66 +1,55 @@
+// Which files go into the hat slots and beside them, in the order they are
+// replaced: kept originals before the slots they keep.
 #include "game/slot_writer.h"
 
 #include <algorithm>
 
-#include "fileio/file_ops.h"
 #include "fileio/paths.h"
 
 namespace brimwell {
 
-Status copyIntoSlot(FileSystem& fs, const Locations& where, const std::string& entry, const HatSlot& slot,
-                    const std::function<void(int)>& progress, bool renewKept) {
-  const std::string target = where.slotModel(slot);
-  const std::string kept = where.slotModelBackup(slot);
-  if (Status s = checkNotReadOnly(fs, target); !s) return s;
-  if (renewKept) {
-    // The kept copy is damaged, and the slot file is still the game's own.
-    if (Status s = copyFileSafely(fs, target, kept); !s) return s;
-  } else {
-    auto keptKind = fs.query(kept);
-    if (!keptKind) return keptKind.status();
-    auto targetKind = *keptKind == PathKind::Missing ? fs.query(target) : Result<PathKind>(PathKind::Missing);
-    if (!targetKind) return targetKind.status();
-    if (*targetKind == PathKind::File) {
-      // Checked again once the copy is complete: another run that kept the
-      // game's model meanwhile may already have put its hat in the slot.
-      if (Status s = copyFileIfMissing(fs, target, kept); !s) return s;
+Status stageSlotCopies(FileSystem& fs, StagedReplacement& staged, const Locations& where,
+                       const std::vector<std::string>& entries, InstallObserver& observer,
+                       const std::vector<int>& renewKept) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto slot = slotForPosition(static_cast<int>(i));
+    if (!slot) return Status::failure("There is no hat slot for " + entries[i] + ".");
+    const std::string target = where.slotModel(*slot);
+    const std::string kept = where.slotModelBackup(*slot);
+    const bool renew = std::find(renewKept.begin(), renewKept.end(), slot->number) != renewKept.end();
+    if (renew) {
+      staged.copy(target, kept);  // the kept copy is damaged, the slot file still the game's own
+    } else {
+      auto keptKind = fs.query(kept);
+      if (!keptKind) return keptKind.status();
+      if (*keptKind == PathKind::Missing) {
+        auto targetKind = fs.query(target);
+        if (!targetKind) return targetKind.status();
+        if (*targetKind == PathKind::File) staged.copy(target, kept);
+      }
     }
   }
-  return copyFileSafely(fs, where.catalogueModel(entry), target, progress);
-}
-
-std::vector<SlotCopyFailure> giveBackFreedSlots(FileSystem& fs, const Locations& where,
-                                                const std::vector<FreedSlot>& freed) {
-  std::vector<SlotCopyFailure> failures;
-  for (const FreedSlot& f : freed) {
-    const std::string kept = where.slotModelBackup(f.slot);
-    Status given = f.lost.empty() ? checkNotReadOnly(fs, where.slotModel(f.slot)) : Status::failure(f.lost);
-    if (given) given = copyFileSafely(fs, kept, where.slotModel(f.slot));
-    if (!given) failures.push_back({std::string(fileNameOf(kept)), f.slot.number, given.message()});
-  }
-  return failures;
-}
-
-std::vector<SlotCopyFailure> copyXom(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries,
-                                     InstallObserver& observer, const std::vector<int>& renewKept) {
   observer.copiesStarting(entries);
   observer.showStatus(kCopyStarting);
-  std::vector<SlotCopyFailure> failures;
-  const std::size_t n = entries.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    auto slot = slotForPosition(static_cast<int>(i));
-    if (!slot) {
-      failures.push_back({entries[i], static_cast<int>(i) + 1, "there is no hat slot for it"});
-      observer.showStatus(kCopyFailed);
-      continue;
-    }
-    const bool renew = std::find(renewKept.begin(), renewKept.end(), slot->number) != renewKept.end();
-    Status copied = copyIntoSlot(
-        fs, where, entries[i], *slot, [&](int percent) { observer.showProgress(percent); }, renew);
-    if (!copied) failures.push_back({entries[i], slot->number, copied.message()});
-    observer.showStatus(copied ? kCopyFinished : kCopyFailed);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    staged.copy(
+        where.catalogueModel(entries[i]), where.slotModel(*slotForPosition(static_cast<int>(i))),
+        [&observer](int percent) { observer.showProgress(percent); },
+        [&observer] { observer.showStatus(kCopyFinished); });
+  return Status::success();
+}
+
+std::vector<SlotCopyFailure> stageGiveBacks(StagedReplacement& staged, const Locations& where,
+                                            const std::vector<FreedSlot>& freed) {
+  std::vector<SlotCopyFailure> lost;
+  for (const FreedSlot& f : freed) {
+    const std::string kept = where.slotModelBackup(f.slot);
+    if (f.lost.empty())
+      staged.copy(kept, where.slotModel(f.slot));
+    else
+      lost.push_back({std::string(fileNameOf(kept)), f.slot.number, f.lost});
   }
-  return failures;
+  return lost;
 }
 
 }  // namespace brimwell

@@ -65,6 +65,8 @@ Result<InstallOutcome> addToGame(FileSystem& fs, const Locations& where, const s
     const std::string spelled = catalogueSpelling(now->catalogue, file, same);
     auto installed = std::find_if(now->set.hats.begin(), now->set.hats.end(),
                                   [&](const GameHat& hat) { return !hat.file.empty() && same(hat.file, spelled); });
+    // A set whose slots disagree with its table is rebuilt whole by this run.
+    if (installed != now->set.hats.end() && now->set.disagrees()) continue;
     if (installed != now->set.hats.end())
       return Status::failure("\"" + file + "\" is already installed, in slot " +
                              std::to_string(installed->slot.number) + "; nothing was changed.");

@@ -1,8 +1,8 @@
 // Import of model files, folders and hat packs into custom_hats: what each
 // source gives, the model and placement checks, the name rule, same-name
-// rules and --replace, and each file written safely, preview and placement
-// before the model. What the catalogue holds is compared again under the
-// run lock, so that two imports at once never replace each other's hats.
+// rules and --replace, and each hat's files written together or not at all.
+// What the catalogue holds is compared again under the run lock, so that
+// two imports at once never replace each other's hats.
 #include "jobs/import.h"
 
 #include <algorithm>
@@ -16,7 +16,9 @@
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "game/model_check.h"
+#include "fileio/staged_replacement.h"
 #include "game/placement.h"
+#include "jobs/run_journal.h"
 #include "jobs/run_lock.h"
 #include "model/xom_model.h"
 
@@ -292,8 +294,10 @@ struct Planner {
   }
 };
 
-// The preview and the placement file first, so that a model never stands in
-// the catalogue without them; each file is written whole or not at all.
+// A hat's model, preview and placement file go into the catalogue together
+// or not at all, so that the next install never places an old model with a
+// new placement. The preview and the placement file are replaced first, so
+// that a model never stands in the catalogue without them.
 Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, const ImportCandidate& c) {
   const std::string hat = Extract(c.fileName);
   const struct {
@@ -306,14 +310,18 @@ Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, con
       {hasPlacement(c), c.placementState, placementSource(c), where.cataloguePlacement(hat)},
       {true, c.state, modelSource(c), where.catalogueModel(c.fileName)},
   };
+  StagedReplacement staged(fs);
   for (const auto& f : files) {
     if (!f.present || f.state == ImportState::SameBytes) continue;
-    if (Status s = checkNotReadOnly(fs, f.target); !s) return s;
-    Status written =
-        f.source.bytes ? writeFileSafely(fs, f.target, {*f.source.bytes}) : copyFileSafely(fs, f.source.path, f.target);
-    if (!written) return written;
-    comparer.wrote(f.target, f.source);
+    if (f.source.bytes)
+      staged.writeBorrowed(f.target, {*f.source.bytes});  // the pack holds them
+    else
+      staged.copy(f.source.path, f.target);
   }
+  if (staged.empty()) return Status::success();
+  if (Status s = commitJob(staged, where.appJournal()); !s) return s;
+  for (const auto& f : files)
+    if (f.present && f.state != ImportState::SameBytes) comparer.wrote(f.target, f.source);
   return Status::success();
 }
 

@@ -16,7 +16,9 @@
 #include "game/backup.h"
 #include "game/kept_original.h"
 #include "game/model_check.h"
+#include "jobs/run_journal.h"
 #include "jobs/run_lock.h"
+#include "fileio/staged_replacement.h"
 #include "catalogue/entry_name.h"
 #include "catalogue/hat_name.h"
 #include "catalogue/nfc.h"
@@ -196,7 +198,11 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where, const std::vect
     prepared.pristine = std::move(*pristine);
     auto table = AttachmentTable::load(std::move(prepared.pristine.content), prepared.pristine.path);
     if (!table) {
-      problems.push_back(table.message() + " " + brokenTableRemedy(prepared.pristine));
+      // A table in another encoding is whole: it needs saving in UTF-8, no repair.
+      const bool wide = table.message().find(kWideTableText) != std::string::npos;
+      problems.push_back(table.message() + " " +
+                         (wide ? std::string("Save it in UTF-8 (a text editor can) and try again.")
+                               : brokenTableRemedy(prepared.pristine)));
     } else {
       Status original =
           prepared.pristine.backupPending ? checkTableIsOriginal(*table, prepared.pristine.path) : Status::success();
@@ -252,53 +258,45 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   if (!prepared) return prepared.status();
 
   AttachmentTable& table = *prepared->table;
-  Status backedUp = checkBackup(fs, where, prepared->pristine, table.original());
-  if (!backedUp)
-    return Status::failure("The game's table could not be backed up, so nothing else was changed. " +
-                           backedUp.message());
-
+  const std::string pristine = table.original();
   for (const InstalledHat& hat : prepared->hats) {
     HatEntries entries = hatEntries(hat.hatName, hat.slot, hat.placement);
     for (const XmlElement& e : entries.dataBank) table.appendToDataBank(e);
     for (const XmlElement& e : entries.objectList) table.appendToObjectList(e);
   }
 
-  Status saved = writeFileSafely(fs, where.liveTable(), table.savedPieces());
-  if (!saved)
-    return Status::failure(
-        "The game's table could not be saved; it is unchanged and no hat was "
-        "installed. " +
-        saved.message());
+  // Every file the run changes, in the order they are replaced: the backup
+  // and the kept originals before anything they keep is overwritten, the
+  // slots before the table that names their hats, the marker last.
+  StagedReplacement staged(fs);
+  auto marker = stageBackup(fs, staged, where, prepared->pristine, pristine);
+  if (!marker) return Status::failure("No file was changed: " + marker.message());
+  if (Status s = stageSlotCopies(fs, staged, where, named, observer, prepared->renewKept); !s)
+    return Status::failure("No file was changed: " + s.message());
+  InstallOutcome outcome;
+  outcome.failedGiveBacks = stageGiveBacks(staged, where, prepared->freed);
+  staged.writeBorrowed(where.liveTable(), table.savedPieces());  // the table outlives the commit
+  if (!marker->empty()) staged.write(where.backupMarker(), std::move(*marker));
 
-  // The log records what the saved table holds, so it is written only now.
-  // The table lists the hats whatever the log says: their models are copied
-  // in any case, and a failed record is reported at the end.
-  Status logged = Status::success();
-  for (const InstalledHat& hat : prepared->hats) {
-    logged = appendLogRecord(fs, where.installLog(), hat.hatName, clock);
-    if (!logged) break;
+  if (Status committed = commitJob(staged, where.gameJournal()); !committed) {
+    observer.showStatus(kCopyFailed);
+    return committed;
   }
 
-  InstallOutcome outcome;
+  // The game's files are done. The log and the record only describe them:
+  // one that can't be written is told, and the run has still succeeded.
+  for (const InstalledHat& hat : prepared->hats)
+    if (Status logged = appendLogRecord(fs, where.installLog(), hat.hatName, clock); !logged) {
+      outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
+      break;
+    }
   if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
-    outcome.recordProblem =
-        "Brimwell could not note which hats the game now has, so it will not show "
-        "them at its next start. " +
-        recorded.message();
-  outcome.failedCopies = copyXom(fs, where, named, observer, prepared->renewKept);
-  outcome.failedGiveBacks = giveBackFreedSlots(fs, where, prepared->freed);
+    outcome.notes.push_back(
+        "The hats are installed, but Brimwell could not note which catalogue files "
+        "they came from, so it may not show them at its next start. " +
+        recorded.message());
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
-  if (!logged) {
-    std::string message =
-        "The hats are in the game's table, but the install log could not be "
-        "written. " +
-        logged.message();
-    for (const SlotCopyFailure& f : outcome.failedCopies)
-      message += "\nThe model of " + f.entry + " (slot " + std::to_string(f.slot) +
-                 ") could not be copied into its slot: " + f.message;
-    return Status::failure(message);
-  }
   return outcome;
 }
 

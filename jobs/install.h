@@ -1,9 +1,8 @@
 #pragma once
 // The install run: back up the game's table once, rebuild the table from
-// that backup with seven entries per selected hat, save the table over the
-// game's file, log each hat, record the installed set, copy the hats' models
-// into their slots, and give every slot no hat uses any more its game model
-// back.
+// that backup with seven entries per selected hat, put the hats' models into
+// their slots and give every slot no hat uses any more its game model back,
+// all or nothing; then log each hat and record the installed set.
 
 #include <string>
 #include <vector>
@@ -28,20 +27,20 @@ struct InstalledHat {
 
 struct InstallOutcome {
   std::vector<InstalledHat> hats;
-  // Hats whose entries are in the table but whose model was not copied.
-  std::vector<SlotCopyFailure> failedCopies;
   // Slots the run before used and this one does not, whose kept original
-  // could not be put back (entry: the kept original's file name).
+  // is damaged, so it could not be put back (entry: its file name).
   std::vector<SlotCopyFailure> failedGiveBacks;
-  // Why the installed set could not be recorded; empty when it was.
-  std::string recordProblem;
+  // The game's files are as they should be, but the log or the record of
+  // installed hats could not be written: one sentence each, to warn.
+  std::vector<std::string> notes;
   // Settings of the hats' placement files that were ignored, one per line.
   std::vector<std::string> placementWarnings;
 };
 
-// Fails without writing anything when a check made in advance finds a
-// problem (the message names every problem), and stops at the first failing
-// write otherwise, leaving every file whole.
+// All or nothing: every file the run changes is written beside its target
+// first, every target checked, and only then replaced; on any failure the
+// game's files are as before and the message says why (a check made in
+// advance names every problem it finds).
 Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where, const std::vector<std::string>& selection,
                               InstallObserver& observer, const TimestampSource& clock = currentLogTimestamp);
 

@@ -1,5 +1,6 @@
 // Restore Original: checks first (a readable backup, every file writable),
-// then the table, the slot models and the record of installed hats.
+// then the table and the slot models all or nothing, then the record of
+// installed hats.
 #include "jobs/restore.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "fileio/paths.h"
 #include "game/attachment_table.h"
 #include "game/kept_original.h"
+#include "jobs/run_journal.h"
 
 namespace brimwell {
 namespace {
@@ -94,18 +96,15 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
     return Status::failure(message);
   }
 
-  Status restoredTable = writeFileSafely(fs, where.liveTable(), {table->original()});
-  if (!restoredTable) return restoredTable;
+  // The table and every slot model together, or nothing.
+  StagedReplacement staged(fs);
+  for (const HatSlot& slot : putBack) staged.copy(where.slotModelBackup(slot), where.slotModel(slot));
+  staged.write(where.liveTable(), std::string(table->original()));
+  if (Status committed = commitJob(staged, where.gameJournal()); !committed) return committed;
 
   RestoreOutcome outcome;
+  outcome.slotModelsRestored = static_cast<int>(putBack.size());
   std::string notRestored;
-  for (const HatSlot& slot : putBack) {
-    Status restored = copyFileSafely(fs, where.slotModelBackup(slot), where.slotModel(slot));
-    if (restored)
-      ++outcome.slotModelsRestored;
-    else
-      notRestored += "\n" + restored.message();
-  }
   for (const std::string& why : lost) notRestored += "\n" + why;
   // The table carries no hat of Brimwell's any more. Best effort: a record
   // whose hats the table does not carry is never shown anyway.

@@ -11,8 +11,8 @@ struct RestoreOutcome {
   int slotModelsRestored = 0;
 };
 
-// Copies the backup over the live table, then every kept slot model over its
-// slot. Goes on after a failed slot and reports every failure in one message.
+// Copies every kept slot model over its slot and the backup over the live
+// table, all or nothing. A kept model that is damaged is left out and named.
 // Refuses, changing nothing, when the backup is missing or is not an
 // attachment table the game (and an install run) could use.
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);

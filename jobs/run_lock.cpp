@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fileio/paths.h"
+#include "jobs/run_journal.h"
 
 namespace brimwell {
 namespace {
@@ -24,13 +25,26 @@ std::vector<std::string> foldersToClean(const Locations& locked) {
 
 }  // namespace
 
-RunLock::RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders)
-    : fs_(&fs), held_(std::move(held)), folders_(std::move(folders)), job_(std::make_unique<JobOnThisThread>()) {
-  for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
+RunLock::RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders,
+                 std::vector<std::string> journals)
+    : fs_(&fs),
+      held_(std::move(held)),
+      folders_(std::move(folders)),
+      journals_(std::move(journals)),
+      job_(std::make_unique<JobOnThisThread>()) {
+  removeLeftovers();
 }
 
 RunLock::~RunLock() {
-  if (!job_) return;
+  if (job_) removeLeftovers();
+}
+
+void RunLock::removeLeftovers() {
+  // A journal that stays needs the files it names to finish its run later.
+  for (const std::string& journal : journals_) {
+    auto kind = fs_->query(journal);
+    if (!kind || *kind != PathKind::Missing) return;
+  }
   for (const std::string& folder : folders_) removeLeftoverTemporaries(*fs_, folder);
 }
 
@@ -59,7 +73,28 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
     if (!*lock) return Status::failure(busyText);
     held.push_back(std::move(*lock));
   }
-  return RunLock(fs, std::move(held), foldersToClean(locked));
+  // A run killed halfway is finished before this one reads anything.
+  if (Status finished = finishInterruptedRun(fs, locked); !finished) return finished;
+  std::vector<std::string> journals;
+  if (!locked.gameDir.empty()) journals.push_back(locked.gameJournal());
+  if (!locked.appDir.empty()) journals.push_back(locked.appJournal());
+  return RunLock(fs, std::move(held), foldersToClean(locked), std::move(journals));
+}
+
+Status finishInterruptedRunNow(FileSystem& fs, const Locations& where) {
+  bool journal = false;
+  for (const std::string* folder : {&where.gameDir, &where.appDir}) {
+    if (folder->empty()) continue;
+    auto kind = fs.query(folder == &where.gameDir ? where.gameJournal() : where.appJournal());
+    if (!kind) return kind.status();
+    journal = journal || *kind != PathKind::Missing;
+  }
+  if (!journal) return Status::success();  // the usual case: no lock needed to know
+  auto lock = lockRun(fs, where);
+  if (lock) return Status::success();
+  // A job that runs now is no killed one; it finishes its own work.
+  if (lock.message() == kRunBusyText || lock.message() == kAppFolderBusyText) return Status::success();
+  return lock.status();
 }
 
 }  // namespace brimwell

@@ -31,7 +31,8 @@ inline constexpr const char* kAppFolderBusyText =
 // locks: of killed ones first, of its own (a removal that failed) last.
 class RunLock {
  public:
-  RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders);
+  RunLock(FileSystem& fs, std::vector<std::unique_ptr<HeldFileLock>> held, std::vector<std::string> folders,
+          std::vector<std::string> journals);
   RunLock(RunLock&&) = default;
   RunLock& operator=(RunLock&&) = delete;
   ~RunLock();
@@ -39,7 +40,10 @@ class RunLock {
  private:
   FileSystem* fs_;
   std::vector<std::unique_ptr<HeldFileLock>> held_;
+  void removeLeftovers();
+
   std::vector<std::string> folders_;      // where this job may leave temporaries
+  std::vector<std::string> journals_;     // while one stays, its files are no leftovers
   std::unique_ptr<JobOnThisThread> job_;  // none once moved from
 };
 
@@ -49,7 +53,13 @@ class RunLock {
 // folder, kAppFolderBusyText when it holds only the program's.
 // A folder that does not exist is not locked (nothing can be written
 // there; the job's own checks say so); one folder reached by two names is
-// locked once.
+// locked once. A run that was killed halfway (its journal is there) is
+// finished first; when that fails, so does this.
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where);
+
+// For the commands that change nothing (the `installed` query) and the
+// window at start-up: finishes a run killed halfway, if there is one and no
+// job is running now, so that what they read agrees with itself.
+Status finishInterruptedRunNow(FileSystem& fs, const Locations& where);
 
 }  // namespace brimwell

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -213,6 +214,20 @@ class PosixFileSystem final : public FileSystem {
     folder.resize(std::strlen(folder.c_str()));
     if (path.empty() || path == ".") return folder;
     return (folder == "/" ? "" : folder) + "/" + path;
+  }
+
+  Status link(const std::string& existing, const std::string& newName) override {
+    if (::link(existing.c_str(), newName.c_str()) != 0) return fail("link", newName, errno);
+    return Status::success();
+  }
+
+  // No program can hold a file against a rename here: nothing to check.
+
+  Result<FreeSpace> freeSpace(const std::string& folder) override {
+    struct statvfs vfs;
+    struct stat st;
+    if (::statvfs(folder.c_str(), &vfs) != 0 || ::stat(folder.c_str(), &st) != 0) return fail("look at", folder, errno);
+    return FreeSpace{std::to_string(st.st_dev), static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize};
   }
 };
 

@@ -7,6 +7,8 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <cwchar>
+#include <initializer_list>
 #include <vector>
 
 #include "fileio/file_system.h"
@@ -20,6 +22,82 @@ namespace {
 
 Status fail(const char* action, const std::string& path, DWORD error) {
   return Status::failure(describeFailure(action, path, describeWindowsError(error)));
+}
+
+// How long a file another program holds is waited for before the operation
+// counts as failed: virus scanners and indexers open new files for a moment.
+constexpr ULONGLONG kHoldWaitMs = 5000;
+constexpr DWORD kHoldPauseMs = 50;
+
+// Whether `error`, met on the file `path`, means that another program holds
+// it. Windows says so for a file opened without sharing; for a file that is
+// being deleted, mapped or the like it only says "access denied". That
+// counts as a hold only for a file that is there and not read-only, in a
+// folder that takes new files: otherwise the rights are missing.
+bool heldByAnotherProgram(const std::wstring& path, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return false;
+  const std::size_t cut = path.find_last_of(L"\\/");
+  const std::wstring probe = (cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1)) +
+                             L"brimwell-rights-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+// Runs `attempt` (a Windows error code, ERROR_SUCCESS for success) again
+// after short pauses while one of `paths` is held, for up to kHoldWaitMs.
+// Returns the last error and whether a hold caused it.
+struct Attempted {
+  DWORD error = ERROR_SUCCESS;
+  bool held = false;
+};
+
+template <class Attempt>
+Attempted waitingOutHolds(std::initializer_list<const std::wstring*> paths, Attempt attempt) {
+  const ULONGLONG deadline = GetTickCount64() + kHoldWaitMs;
+  for (;;) {
+    const DWORD error = attempt();
+    if (error == ERROR_SUCCESS) return {};
+    bool held = false;
+    for (const std::wstring* path : paths) held = held || heldByAnotherProgram(*path, error);
+    if (!held || GetTickCount64() >= deadline) return {error, held};
+    Sleep(kHoldPauseMs);
+  }
+}
+
+// Whether this process may use paths of MAX_PATH characters and more: its
+// manifest asks for them, and Windows 10 and later grant them where long
+// paths are switched on. Wine always takes them.
+bool longPathsWork() {
+  static const bool work = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll) return false;
+    if (GetProcAddress(ntdll, "wine_get_version")) return true;
+    using Query = BOOLEAN(WINAPI*)();
+    auto enabled = reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")));
+    return enabled && enabled();
+  }();
+  return work;
+}
+
+// A path too long for this Windows, refused before Windows says only "not found".
+Status checkLength(const std::string& path, const std::wstring& wide) {
+  if (wide.size() < MAX_PATH || longPathsWork()) return Status::success();
+  return Status::failure(path + " is " + std::to_string(wide.size()) +
+                         " characters long, and this Windows takes paths of at most " + std::to_string(MAX_PATH - 1) +
+                         ". Windows 10 and later take longer ones once long paths are switched on "
+                         "(LongPathsEnabled); or move the folder to a shorter path.");
+}
+
+Status failHeld(const char* action, const std::string& path, const Attempted& attempted) {
+  if (attempted.held) return Status::failure(inUseText(path));
+  return fail(action, path, attempted.error);
 }
 
 class WindowsFile final : public OpenFile {
@@ -117,7 +195,9 @@ class WindowsFileSystem final : public FileSystem {
   explicit WindowsFileSystem(const VirtualStore& store) : store_(store) {}
 
   Result<PathKind> query(const std::string& path) override {
-    DWORD attributes = GetFileAttributesW(widen(inUse(path)).c_str());
+    const std::wstring wide = widen(inUse(path));
+    if (Status s = checkLength(path, wide); !s) return s;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::Missing;
@@ -156,16 +236,27 @@ class WindowsFileSystem final : public FileSystem {
         disposition = OPEN_ALWAYS;
         break;
     }
-    HANDLE h =
-        CreateFileW(widen(inUse(path)).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(action, path, GetLastError());
+    const std::wstring wide = widen(inUse(path));
+    if (Status s = checkLength(path, wide); !s) return s;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const Attempted opened = waitingOutHolds({&wide}, [&] {
+      h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    });
+    if (h == INVALID_HANDLE_VALUE) return failHeld(action, path, opened);
     return std::unique_ptr<OpenFile>(new WindowsFile(h, path));
   }
 
   Status replace(const std::string& from, const std::string& to) override {
-    if (!MoveFileExW(widen(inUse(from)).c_str(), widen(inUse(to)).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return fail("replace", to, GetLastError());
+    const std::wstring wideFrom = widen(inUse(from)), wideTo = widen(inUse(to));
+    if (Status s = checkLength(to, wideTo); !s) return s;
+    if (Status s = checkLength(from, wideFrom); !s) return s;
+    const Attempted moved = waitingOutHolds({&wideTo, &wideFrom}, [&] {
+      return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                 ? ERROR_SUCCESS
+                 : GetLastError();
+    });
+    if (moved.error != ERROR_SUCCESS) return failHeld("replace", to, moved);
     return Status::success();
   }
 
@@ -173,8 +264,46 @@ class WindowsFileSystem final : public FileSystem {
   void flushFolder(const std::string&) override {}
 
   Status remove(const std::string& path) override {
-    if (!DeleteFileW(widen(inUse(path)).c_str())) return fail("delete", path, GetLastError());
+    const std::wstring wide = widen(inUse(path));
+    const Attempted removed =
+        waitingOutHolds({&wide}, [&] { return DeleteFileW(wide.c_str()) ? ERROR_SUCCESS : GetLastError(); });
+    if (removed.error != ERROR_SUCCESS) return failHeld("delete", path, removed);
     return Status::success();
+  }
+
+  Status link(const std::string& existing, const std::string& newName) override {
+    const std::wstring wideExisting = widen(inUse(existing)), wideNew = widen(inUse(newName));
+    if (!CreateHardLinkW(wideNew.c_str(), wideExisting.c_str(), nullptr)) return fail("link", newName, GetLastError());
+    return Status::success();
+  }
+
+  // Opened for deletion with every kind of sharing: that fails exactly when
+  // another program has the file open without letting it be deleted, which
+  // is what a replacement needs.
+  Status checkReplaceable(const std::string& path) override {
+    const std::wstring wide = widen(inUse(path));
+    const Attempted probed = waitingOutHolds({&wide}, [&] {
+      HANDLE h = CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return GetLastError();
+      CloseHandle(h);
+      return static_cast<DWORD>(ERROR_SUCCESS);
+    });
+    if (probed.error == ERROR_SUCCESS || probed.error == ERROR_FILE_NOT_FOUND || probed.error == ERROR_PATH_NOT_FOUND)
+      return Status::success();
+    return failHeld("replace", path, probed);
+  }
+
+  Result<FreeSpace> freeSpace(const std::string& folder) override {
+    const std::wstring wide = widen(inUse(folder));
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr))
+      return fail("look at", folder, GetLastError());
+    std::wstring volume(MAX_PATH + 1, L'\0');
+    if (!GetVolumePathNameW(wide.c_str(), volume.data(), static_cast<DWORD>(volume.size())))
+      return fail("look at", folder, GetLastError());
+    volume.resize(std::wcslen(volume.c_str()));
+    return FreeSpace{narrow(volume), static_cast<std::uint64_t>(available.QuadPart)};
   }
 
   // The folder as the game sees it: its real entries and this user's

@@ -9,6 +9,10 @@ std::string describeFailure(const std::string& action, const std::string& path, 
   return "Can't " + action + " " + path + ": " + reason;
 }
 
+std::string inUseText(const std::string& path) {
+  return path + " is in use by another program. If Worms 4 Mayhem is running, close it, then try again.";
+}
+
 std::string describeErrno(int error) {
   switch (error) {
     case EACCES:

@@ -32,8 +32,10 @@ bool isInside(std::string_view path, std::string_view folder) {
 
 }  // namespace
 
-std::string virtualStoreCopyPath(const VirtualStore& store, const std::string& path) {
-  if (store.root.empty() || !hasDrive(path)) return {};
+std::string virtualStoreCopyPath(const VirtualStore& store, const std::string& given) {
+  if (store.root.empty()) return {};
+  const std::string path = store.finalPath ? store.finalPath(given) : given;
+  if (!hasDrive(path)) return {};
   for (const std::string& folder : store.virtualisedFolders)
     if (hasDrive(folder) && isInside(path, folder)) return store.root + '\\' + path.substr(3);
   return {};

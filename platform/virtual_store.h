@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimwell {
@@ -21,13 +22,23 @@ struct VirtualStore {
   // The folders Windows virtualises: Program Files (both on a 64-bit
   // Windows), the Windows folder and ProgramData, as drive paths.
   std::vector<std::string> virtualisedFolders;
-  // This user's %LOCALAPPDATA%\VirtualStore.
+  // This user's %LOCALAPPDATA%\VirtualStore; empty where the rule is off.
   std::string root;
+  // The long, final form of a path, as Windows compares it: 8.3 short names
+  // made long, a drive letter that stands for a folder (subst, a mapped
+  // drive) replaced by what it stands for. None: paths are taken as given.
+  std::function<std::string(const std::string&)> finalPath;
 };
 
-// Where this user's VirtualStore copy of `path` lies (root + the path
-// without its drive), whether or not it exists; empty when `path` is not
-// inside a virtualised folder (another folder, a UNC or relative path).
+// Wine never virtualises its programs, so the game there never reads a
+// VirtualStore copy and the rule is off. Tests of the rule under Wine turn it
+// on with this environment variable set to 1; nothing else reads it.
+inline constexpr const char* kVirtualStoreUnderWineForTests = "BRIMWELL_TEST_VIRTUAL_STORE_UNDER_WINE";
+
+// Where this user's VirtualStore copy of `path` lies (root + its long, final
+// path without its drive), whether or not it exists; empty when `path` is not
+// inside a virtualised folder (another folder, a UNC or relative path),
+// however it is spelt (a short name, a drive that stands for a folder).
 std::string virtualStoreCopyPath(const VirtualStore& store, const std::string& path);
 
 // The file to read and write for `path` when Brimwell applies the rule: its

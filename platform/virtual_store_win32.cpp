@@ -27,11 +27,53 @@ std::string knownFolder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
+bool runsUnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+bool switchedOnForTests() {
+  wchar_t value[4];
+  const DWORD n = GetEnvironmentVariableW(widen(kVirtualStoreUnderWineForTests).c_str(), value, 4);
+  return n == 1 && value[0] == L'1';
+}
+
+// The deepest part of `path` that exists, as the system names it finally
+// ("\\?\C:\..." or "\\?\UNC\server\share\..."), with the rest as given.
+std::string longFinalPath(const std::string& path) {
+  std::wstring existing = widen(path), rest;
+  for (;;) {
+    HANDLE h = CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      std::wstring final(1024, L'\0');
+      DWORD n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), VOLUME_NAME_DOS);
+      if (n >= final.size()) {
+        final.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), VOLUME_NAME_DOS);
+      }
+      CloseHandle(h);
+      if (n == 0 || n >= final.size()) return path;
+      final.resize(n);
+      if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        final = L"\\\\" + final.substr(8);
+      else if (final.rfind(L"\\\\?\\", 0) == 0)
+        final.erase(0, 4);
+      return narrow(final + rest);
+    }
+    const std::size_t cut = existing.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || cut < 3) return path;
+    rest = existing.substr(cut) + rest;
+    existing.resize(cut);
+  }
+}
+
 VirtualStore askWindows() {
   VirtualStore store;
   store.appliedByWindows = tokenIsVirtualised();
   const std::string localAppData = knownFolder(FOLDERID_LocalAppData);
-  if (!localAppData.empty()) store.root = localAppData + "\\VirtualStore";
+  if (!localAppData.empty() && (!runsUnderWine() || switchedOnForTests())) store.root = localAppData + "\\VirtualStore";
+  store.finalPath = &longFinalPath;
   for (REFKNOWNFOLDERID id :
        {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_Windows, FOLDERID_ProgramData}) {
     std::string folder = knownFolder(id);

@@ -11,6 +11,8 @@
 #include "fileio/file_ops.h"
 #include "game/backup.h"
 #include "jobs/restore.h"
+#include "lookup/game_start.h"
+#include "platform/running_programs.h"
 #include "lookup/game_folder_lookup.h"
 #include "lookup/game_folder_setting.h"
 #include "platform/file_names.h"
@@ -212,6 +214,9 @@ int Brimwell::leftOfCatalogue() {
 }
 
 void Brimwell::selectInstalledSet() {
+  // A run killed halfway is finished before the game's hats are read.
+  if (Status finished = finishInterruptedRunNow(platformFileSystem(), Locations{appDir_, gameDir_}); !finished)
+    message(widen(finished.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
   InstalledSelection installed =
       loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_, &sameFileName);
   for (const std::string& entry : installed.entries) selection_.add(entry);
@@ -698,6 +703,7 @@ void Brimwell::onAddHats() {
 }
 
 void Brimwell::startRun() {
+  noteWhenGameRuns();
   enableControls(false);  // until the run's finished message
   // Hats added meanwhile wait for the next run.
   if (!worker_.start(window_, Locations{appDir_, gameDir_}, selection_.entries())) {
@@ -710,10 +716,12 @@ void Brimwell::startRun() {
 void Brimwell::onRunFinished(LPARAM finished) {
   Result<InstallOutcome> outcome = worker_.finish(finished);
   const std::wstring failure = runFailureText(outcome);
-  // A run refused before its copies leaves the status line, the copies' line, as it was.
-  if (failure.empty() || worker_.showedStatus())
-    setLabel(BRIMWELL_LABEL1, widen(failure.empty() ? kCopyFinished : kCopyFailed));
-  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, failure.empty() ? 100 : 0, 0);
+  // A run refused before its copies leaves the status line, the copies' line,
+  // as it was; one refused after them says so. "Finished" only when the
+  // game's files are all in place.
+  const bool done = static_cast<bool>(outcome);
+  if (done || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, widen(done ? kCopyFinished : kCopyFailed));
+  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, done ? 100 : 0, 0);
   enableControls(true);
   if (!failure.empty())
     message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
@@ -723,8 +731,13 @@ void Brimwell::onRunFinished(LPARAM finished) {
     message(kRunFinishedText, kTitle, MB_OK | MB_ICONINFORMATION);
 }
 
+void Brimwell::noteWhenGameRuns() {
+  if (programIsRunning(kGameProgramName)) message(widen(kGameRunningText), kTitle, MB_OK | MB_ICONINFORMATION);
+}
+
 void Brimwell::onRestore() {
   if (worker_.running()) return;
+  noteWhenGameRuns();
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
   if (!restored) return message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
   selection_.clear();  // the list shows what the game has: none of Brimwell's hats

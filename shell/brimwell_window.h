@@ -45,6 +45,8 @@ class Brimwell {
   HWND control(int id) const { return GetDlgItem(window_, id); }
   void setLabel(int id, const std::wstring& text);
   void enableControls(bool enabled);
+  // Before a run: the game sees what the run changes only when it starts again.
+  void noteWhenGameRuns();
   void message(const std::wstring& text, const std::wstring& title, UINT flags);
 
   void onCommand(int id, int code);

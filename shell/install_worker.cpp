@@ -90,14 +90,6 @@ std::wstring InstallWorker::takeStatus(LPARAM status) {
 std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
   if (!outcome) return widen(outcome.message());
   std::wstring text;
-  if (!outcome->failedCopies.empty()) {
-    text = L"The hats are in the game's table, but these models could not be copied into their slots:\n";
-    for (const SlotCopyFailure& f : outcome->failedCopies)
-      text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
-    text +=
-        L"\n\nThe game would show these hats wrongly. Fix the problem and press \"Add hats\" again, "
-        L"or choose Backup > Restore Original.";
-  }
   if (!outcome->failedGiveBacks.empty()) {
     if (!text.empty()) text += L"\n\n";
     text += L"These slots carry no hat any more, but the game's own model could not be put back:\n";
@@ -105,9 +97,9 @@ std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
       text += L"\n- " + widen(f.entry) + L" (slot " + std::to_wstring(f.slot) + L"): " + widen(f.message);
     text += L"\n\nFix the problem and press \"Add hats\" again, or choose Backup > Restore Original.";
   }
-  if (!outcome->recordProblem.empty()) {
+  for (const std::string& note : outcome->notes) {
     if (!text.empty()) text += L"\n\n";
-    text += widen(outcome->recordProblem);
+    text += widen(note);
   }
   return text;
 }

@@ -54,17 +54,25 @@ TEST(Restore, BeforeAnyInstallRunThereIsNothingToRestore) {
   EXPECT_NE(restored.message().find("unknown"), std::string::npos) << restored.message();
 }
 
-TEST(Restore, ASlotThatCannotBeRestoredIsReportedAfterTheOthers) {
+// All or nothing: a slot refused once (another program opened it just
+// then) leaves the table and every slot as they were, and is named.
+TEST(Restore, ASlotThatCannotBeRestoredLeavesEveryFileAsItWas) {
   DemoInstall game;
   ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
+  const test::Snapshot before = test::snapshot(game.scratch.path());
   test::FaultyFileSystem fs(platformFileSystem());
   const std::string firstSlot = game.where.slotModel(hatSlots()[0]);
-  fs.failWhen([&](test::Op op, const std::string& p) { return op == test::Op::Replace && p == firstSlot; });
+  bool refused = false;
+  fs.failWhen([&](test::Op op, const std::string& p) {
+    if (refused || op != test::Op::Replace || p != firstSlot) return false;
+    return refused = true;
+  });
   auto restored = restoreOriginal(fs, game.where);
   ASSERT_FALSE(restored);
-  EXPECT_NE(restored.message().find("B06_Det_Detail05.xom"), std::string::npos) << restored.message();
-  EXPECT_EQ(test::readFile(game.where.liveTable()), test::readFile(game.where.backupTable()));
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
+  EXPECT_NE(restored.message().find("B06_Det_Detail05.xom could not be replaced, so nothing was changed"),
+            std::string::npos)
+      << restored.message();
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 }
 
 // A second copy of Brimwell (another program folder, so no marker) finds

@@ -203,6 +203,58 @@ if [ -n "$runner" ]; then
   registry delete "$team17" /f
 fi
 
+# Files another program holds (the game, a scanner): a run changes every
+# file or none, says "in use" with the remedy, and waits out a short hold.
+if [ -n "$runner" ] && [ -n "${BRIMWELL_FILE_HOLDER:-}" ]; then
+  held="$work/held"
+  $runner "$make_demo" "$(native "$held/game")" "$(native "$held/app")" >/dev/null || echo "FAILED: demo game to hold"
+  hrun() { $runner "$cli" --app-dir "$(native "$held/app")" --game-dir "$(native "$held/game")" "$@"; }
+  state() { (cd "$held" && find . -type f ! -name Brimwell.lock -exec md5sum {} + | sort -k2); }
+  # hold FILE SHARE MS: another program opens FILE; back once it holds it.
+  hold() {
+    coproc HOLDER { $runner "$BRIMWELL_FILE_HOLDER" "$(native "$1")" "$2" "$3"; }
+    local line; read -r line <&"${HOLDER[0]}"
+  }
+  let_go() { echo >&"${HOLDER[1]}"; wait "${HOLDER_PID:-}" 2>/dev/null; }
+  in_use='is in use by another program. If Worms 4 Mayhem is running, close it, then try again.'
+  # held_run WHAT FILE SHARE COMMAND...: the command fails naming FILE as in use, and changes nothing.
+  held_run() {
+    local what="$1" file="$2" share="$3"; shift 3
+    state >"$work/state-before"
+    hold "$file" "$share" 0
+    hrun "$@" >"$work/out" 2>"$work/err"; local status=$?
+    let_go
+    check "$what: refused with status 1" test "$status" -eq 1
+    check "$what: says the file is in use, with the remedy" grep -qF "$(basename "$file") $in_use" "$work/err"
+    check "$what: never \"reinstall\"" bash -c "! grep -qi reinstall '$work/err'"
+    state >"$work/state-after"
+    check "$what: every file as before" cmp -s "$work/state-before" "$work/state-after"
+  }
+  tweak="$held/game/data/Tweak"; custom="$held/game/data/Themes/Custom"
+  held_run "install, a slot held without sharing" "$custom/Bank07/B07_Det_Detail01.xom" none \
+    install Santa.xom Halo.xom Fez.xom
+  hrun install Santa.xom Halo.xom >/dev/null 2>&1 || echo "FAILED: install before the holds"
+  held_run "add, the table held with read and write shared" "$tweak/WormAttachments.xml" readwrite add Fez.xom
+  held_run "remove, a kept original held" "$custom/Bank07/B07_Det_Detail01BACKUP.xom" none remove Halo.xom
+  held_run "restore, a kept original held" "$custom/Bank06/B06_Det_Detail05BACKUP.xom" none restore
+  cp "$held/app/custom_hats/Jester.xom" "$work/Halo.xom"
+  held_run "import --replace, the catalogue's model held" "$held/app/custom_hats/Halo.xom" read \
+    import --replace "$(native "$work/Halo.xom")"
+  # The log only describes the run: held, the run still succeeds and warns.
+  hold "$held/app/log.txt" none 0
+  hrun add Fez.xom >"$work/out" 2>"$work/err"; status=$?
+  let_go
+  check "add with the log held succeeds" test "$status" -eq 0
+  check "... prints its result lines" grep -q 'Installed "Fez" (Fez.xom) in slot 3' "$work/out"
+  check "... and warns that the log is in use" grep -qF "log.txt $in_use" "$work/err"
+  # A scanner's short hold is waited out.
+  hold "$tweak/WormAttachments.xml" none 1500
+  hrun remove Fez.xom >/dev/null 2>"$work/err"; status=$?
+  wait "${HOLDER_PID:-}" 2>/dev/null  # bash drops the name once the holder has ended
+  check "a table held for 1.5 s is waited out: $(cat "$work/err")" test "$status" -eq 0
+  check "... and Fez left the game" bash -c "! grep -q 'WXFE.A.Hat.Fez-0' '$tweak/WormAttachments.xml'"
+fi
+
 # Brimwell unpacked into the game's own folder: one folder, one lock.
 $runner "$make_demo" "$(native "$work/together")" "$(native "$work/together")" >/dev/null ||
   { echo "FAILED: demo game with the program in it"; exit 1; }

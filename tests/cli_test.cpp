@@ -210,44 +210,51 @@ TEST(Cli, MessagesNameTheRealCauseAndItsRemedy) {
       << run.err;
 }
 
-TEST(Cli, AFailedSlotCopyExitsWithOneAndNamesTheHatAndItsSlot) {
+TEST(Cli, ARefusedSlotReplacementExitsWithOneNamesTheFileAndChangesNothing) {
   test::DemoInstall game;
+  const test::Snapshot before = test::snapshot(game.scratch.path());
   test::FaultyFileSystem fs(platformFileSystem());
   const std::string pumpkinSlot = game.where.slotModel(hatSlots()[1]);
-  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Replace && path == pumpkinSlot; });
+  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Probe && path == pumpkinSlot; });
   CliRun run = cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom",
                     "Pumpkin.xom", "Halo.xom"},
                    "", false, fs);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("could not be copied"), std::string::npos) << run.err;
-  const std::string slotFile = std::string(hatSlots()[1].modelFile).substr(1);  // without its leading "\\"
-  EXPECT_NE(run.err.find("\n  Pumpkin.xom -> " + slotFile + " (slot 2): injected failure: " + fs.failedOperation()),
+  EXPECT_NE(run.err.find("No file was changed:\n- injected failure: " + fs.failedOperation()), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out.find("Installed"), std::string::npos) << run.out;
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
+}
+
+TEST(Cli, ALogThatCannotBeWrittenIsAWarningAfterTheResultLines) {
+  test::DemoInstall game;
+  test::FaultyFileSystem fs(platformFileSystem());
+  fs.failWhen([&](test::Op op, const std::string& path) { return op == test::Op::Open && path.ends_with("log.txt"); });
+  CliRun run =
+      cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom"}, "", false, fs);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Installed \"Santa\" (Santa.xom) in slot 1"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("Warning: The hats are installed, but the install log could not be written."),
             std::string::npos)
       << run.err;
-  // Each copy's own line says how it ended.
-  EXPECT_NE(run.err.find("Pumpkin.xom -> " + slotFile + ": failed\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Halo.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail05.xom: done\n"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.err.find("(slot 1)"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("(slot 3)"), std::string::npos) << run.err;
-  EXPECT_EQ(test::readFile(pumpkinSlot), demo::slotModel(hatSlots()[1]));
 }
 
 // A folder that disappears during the copies (the checks before found it):
 // the message names it, not a temporary file, and only hats whose model
 // reached its slot are listed as installed.
-TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
+// A slot's folder that vanishes once the run has checked it: the run puts
+// back what it replaced and names the missing folder.
+TEST(Cli, AFolderThatVanishesMidRunIsNamedAndNothingChanges) {
   test::DemoInstall game;
   const std::string bank07 = game.where.gameDir + kPathSeparator + nativeRelative("data\\Themes\\Custom\\Bank07");
-  const std::string kept = game.where.slotModelBackup(hatSlots()[1]);
+  const std::string table = game.where.liveTable();
+  const std::string slot1 = game.where.slotModel(hatSlots()[0]);
+  const std::string originalTable = test::readFile(table);
   test::FaultyFileSystem fs(platformFileSystem());
-  bool saved = false, gone = false;
-  // Once the table is saved, the copy into slot 2 first asks whether the
-  // game's model is kept; no file of the folder is open then (Windows
-  // removes no folder with one).
+  bool gone = false;
+  // Once slot 1 holds its hat (the next replacement is slot 2's, in Bank07).
   fs.failWhen([&](test::Op op, const std::string& path) {
-    if (op == test::Op::Replace && path == game.where.liveTable()) saved = true;
-    if (saved && !gone && op == test::Op::Query && path == kept) {
+    if (!gone && op == test::Op::Replace && path == slot1) {
       std::filesystem::remove_all(test::pathOf(bank07));
       gone = true;
     }
@@ -258,13 +265,12 @@ TEST(Cli, ACopyThatFailsMidRunNamesTheMissingFolder) {
                    "", false, fs);
   ASSERT_TRUE(gone);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            "Installed \"Santa\" (Santa.xom) in slot 1, mesh D06_05\n"
-            "Installed \"Fez\" (Fez.xom) in slot 4, mesh D08_01\n");
-  EXPECT_NE(run.err.find("Pumpkin.xom -> "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("(slot 2): "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("nothing was changed"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("the folder " + bank07 + " does not exist"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(".brimwell-tmp"), std::string::npos) << run.err;
+  EXPECT_EQ(test::readFile(table), originalTable);
+  EXPECT_EQ(test::readFile(slot1), demo::slotModel(hatSlots()[0]));
 }
 
 // Each model of the reader's table, one line each; --verbose lists the parts

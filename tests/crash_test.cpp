@@ -54,11 +54,22 @@ Expected expectedFor(const Locations& where, const std::vector<std::string>& hat
   return e;
 }
 
-// After a crash: everything consistent; then a clean run puts it right.
+// After a crash: every file whole; once the next command, whatever it is,
+// has run, the game as a whole as before or as after; then a clean run puts
+// it right.
 void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& e, const std::vector<std::string>& hats,
                      const std::string& where) {
+  test::expectConsistent(before, test::snapshot(game.scratch.path()), e.original, e.goal, e.slots, where);
+  {
+    std::ostringstream out, err;
+    CliEnvironment env{platformFileSystem(), "", {}, out, err};
+    const std::vector<std::string> next = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
+                                           "installed"};
+    EXPECT_EQ(runCli(next, env), 0) << where << ": " << err.str();
+  }
   const Snapshot after = test::snapshot(game.scratch.path());
   test::expectConsistent(before, after, e.original, e.goal, e.slots, where);
+  test::expectBeforeOrAfter(before, after, e.goal, e.slots, where);
   const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
   EXPECT_TRUE(test::logHoldsWholeRecords(log)) << where << ": part of a log record";
   if (after.at(test::kLiveKey) != e.goal) {

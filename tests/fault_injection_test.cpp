@@ -1,8 +1,8 @@
 // Makes every single file operation of a complete install run (of 3 hats
 // and of 17), and of a restore, fail in turn, on a first run (the backup
 // still to be taken) and on a later one, and checks after each failure that
-// nothing is half-written or lost and that a clean run then puts everything
-// right.
+// a run that failed changed nothing, one that succeeded changed everything,
+// and that a clean run then puts everything right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,9 +101,9 @@ TEST_P(FaultSweep, Install) {
                   record == installedSetText(selection))
           << where << ": half a record of installed hats";
     }
-    const bool reported = !outcome || !outcome->failedCopies.empty() || !outcome->failedGiveBacks.empty() ||
-                          !outcome->recordProblem.empty();
-    if (!reported) {  // a failure the run could step over must leave the whole result
+    if (!outcome) {  // all or nothing: a run that failed changed no file
+      EXPECT_TRUE(test::sameFiles(before, after)) << where << ": " << outcome.message();
+    } else {  // and one that succeeded changed every file of the game
       EXPECT_EQ(after.at(kLiveKey), goal) << where;
       for (std::size_t i = 0; i < goalSlots.size(); ++i)
         EXPECT_EQ(after.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
@@ -156,7 +156,9 @@ TEST_P(RestoreFaultSweep, Restore) {
     const Snapshot after = test::snapshot(game.scratch.path());
     expectConsistent(before, after, original, original, originals, where);
     EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "", before.at("app/log.txt")) << where;
-    if (restored) {  // a restore that reports success has put back every file of the game
+    if (!restored) {  // all or nothing
+      EXPECT_TRUE(test::sameFiles(before, after)) << where << ": " << restored.message();
+    } else {  // a restore that reports success has put back every file of the game
       EXPECT_EQ(after.at(kLiveKey), original) << where;
       for (const HatSlot& slot : hatSlots()) EXPECT_EQ(after.at(key(slot.modelFile)), demo::slotModel(slot)) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;

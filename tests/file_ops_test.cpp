@@ -230,26 +230,6 @@ TEST(SafeCopy, AMissingSourceLeavesTheTargetAlone) {
   EXPECT_EQ(test::readFile(dir / "slot.xom"), "game model");
 }
 
-// A slot's kept original is taken once: a file there before the copy, or
-// put there while the copy is made (another run kept it first), stays.
-TEST(SafeCopy, IfMissingNeverReplacesATargetThatIsThere) {
-  for (const bool whileCopying : {false, true}) {
-    SCOPED_TRACE(whileCopying ? "appears while copying" : "there before");
-    ScratchDir dir;
-    const std::string kept = dir / "slotBACKUP.xom";
-    test::writeFile(dir / "slot.xom", "a hat");
-    if (!whileCopying) test::writeFile(kept, "the game's model");
-    FaultyFileSystem fs(platformFileSystem());
-    fs.failWhen([&](test::Op op, const std::string&) {
-      if (whileCopying && op == test::Op::Write && !test::exists(kept)) test::writeFile(kept, "the game's model");
-      return false;
-    });
-    ASSERT_TRUE(copyFileIfMissing(fs, dir / "slot.xom", kept).ok());
-    EXPECT_EQ(test::readFile(kept), "the game's model");
-    EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{"slot.xom", "slotBACKUP.xom"}));
-  }
-}
-
 TEST(FileSystem, AMissingPathIsMissingNotAnError) {
   ScratchDir dir;
   auto kind = platformFileSystem().query(dir / "nothing");

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# A full disk: the game lies on a small RAM disk that fills up during the
-# run, at several levels of free space, so that the disk fills while the
-# table is backed up, while it is saved and while the slot models are
-# copied. Each run must fail with a clear message, leave the game's table,
-# its backup and the game's own models whole, and leave no temporary file
-# behind; with room again the run succeeds.
+# A full disk: the game lies on a small RAM disk with too little room for
+# the run, at several levels of free space. Each run must fail with a clear
+# message and leave the game exactly as it was (its table, its backup and
+# every slot), with no temporary file behind; with room again the run
+# succeeds.
 # Usage: full_disk.sh CLI MAKE_DEMO
 # Exit 77 (skipped) where no RAM disk can be mounted (needs root), except
 # with BRIMWELL_CI=1, where that is a failure.
@@ -45,9 +44,7 @@ fresh
 room=$(free_kb)
 install || { echo "FAILED: a run with room: $(cat "$work/err")"; exit 1; }
 need=$((room - $(free_kb)))
-cp "$table" "$work/new.xml"
 
-slot_phase=0
 for free in 8 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
   fresh
   # Fill the disk until only $free kilobytes are free.
@@ -55,9 +52,8 @@ for free in 8 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
   install; status=$?
   at="with $free KB free"
   check "$at: the run fails" test "$status" -eq 1
-  check "$at: and says the disk is full" grep -q "the disk is full" "$work/err"
-  check "$at: the table is the old one or the new one" \
-    bash -c "cmp -s '$table' '$original' || cmp -s '$table' '$work/new.xml'"
+  check "$at: and says the disk is too full" grep -qE "is too full|the disk is full" "$work/err"
+  check "$at: the game is as it was" diff -r -x Brimwell.lock "$disk/game" "$work/before"
   if [ -f "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" ]; then
     check "$at: the backup is whole" cmp -s "$disk/game/data/Tweak/WormAttachmentsBACKUP.xml" "$original"
   fi
@@ -70,14 +66,12 @@ for free in 8 24 $((need / 4)) $((need / 2)) $((need * 3 / 4)); do
     rel="${slot#"$disk/game/"}"
     cmp -s "$slot" "$work/before/$rel" || check "$at: a changed slot has its model kept: $rel" test -f "${slot%.xom}BACKUP.xom"
   done < <(find "$disk/game/data/Themes" -name '*.xom' ! -name '*BACKUP.xom')
-  grep -q "could not be copied into their slots" "$work/err" && slot_phase=$((slot_phase + 1))
 
   rm -f "$disk/filler"
   install; status=$?
   check "$at: with room again the run succeeds: $(cat "$work/err")" test "$status" -eq 0
   check "$at: and leaves no temporary file" test -z "$(find "$disk" -name '*.brimwell-tmp')"
 done
-check "at one level the disk filled during the slot copies" test "$slot_phase" -ge 1
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

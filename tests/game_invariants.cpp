@@ -58,6 +58,20 @@ bool logHoldsWholeRecords(const std::string& log) {
   return true;
 }
 
+void expectBeforeOrAfter(const Snapshot& before, const Snapshot& after, const std::string& goal,
+                         const std::vector<std::string>& goalSlots, const std::string& where) {
+  const bool asBefore = after.at(kLiveKey) == before.at(kLiveKey);
+  EXPECT_TRUE(asBefore || after.at(kLiveKey) == goal) << where << ": half a table";
+  std::string between;
+  for (std::size_t i = 0; i < hatSlots().size(); ++i) {
+    const std::string s = gameKey(hatSlots()[i].modelFile);
+    const std::string& expected = asBefore || i >= goalSlots.size() ? before.at(s) : goalSlots[i];
+    if (after.at(s) != expected) between += " " + s;
+  }
+  EXPECT_TRUE(between.empty()) << where << ": the table is " << (asBefore ? "as before" : "the new one")
+                               << " but these slots are not:" << between;
+}
+
 void expectConsistent(const Snapshot& before, const Snapshot& after, const std::string& original,
                       const std::string& goal, const std::vector<std::string>& goalSlots, const std::string& where) {
   const std::string& live = after.at(kLiveKey);

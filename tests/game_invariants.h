@@ -30,6 +30,12 @@ bool hasTemporaryFiles(const Snapshot& files);
 // Every line is a whole install-log record ending in CR LF.
 bool logHoldsWholeRecords(const std::string& log);
 
+// The game as a whole is as before or as the run makes it, never between:
+// the table and every slot agree (the slots of `goalSlots`, slot 1 first,
+// and every other slot as before).
+void expectBeforeOrAfter(const Snapshot& before, const Snapshot& after, const std::string& goal,
+                         const std::vector<std::string>& goalSlots, const std::string& where);
+
 void expectConsistent(const Snapshot& before, const Snapshot& after, const std::string& original,
                       const std::string& goal, const std::vector<std::string>& goalSlots, const std::string& where);
 

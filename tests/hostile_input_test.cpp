@@ -37,6 +37,11 @@ TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
     EXPECT_NE(outcome.message().find(broken.expected), std::string::npos) << broken.what << ": " << outcome.message();
     EXPECT_NE(outcome.message().find("WormAttachments.xml"), std::string::npos) << broken.what;
     EXPECT_EQ(outcome.message().find("backup.cfg"), std::string::npos) << broken.what << ": there is none yet";
+    if (std::string(broken.expected).find("UTF-16") != std::string::npos) {  // whole, only in another encoding
+      EXPECT_EQ(outcome.message().find("repair"), std::string::npos) << broken.what << ": " << outcome.message();
+      EXPECT_NE(outcome.message().find("Save it in UTF-8"), std::string::npos)
+          << broken.what << ": " << outcome.message();
+    }
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << broken.what;
   }
 }

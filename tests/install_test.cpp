@@ -55,7 +55,7 @@ TEST(InstallRun, SeventeenHatsOnAFreshGame) {
   RecordingObserver observer;
   auto outcome = install(platformFileSystem(), game.where, selection, observer);
   ASSERT_TRUE(outcome) << outcome.message();
-  EXPECT_TRUE(outcome->failedCopies.empty());
+  EXPECT_TRUE(outcome->notes.empty());
   ASSERT_EQ(outcome->hats.size(), 17u);
   EXPECT_EQ(outcome->hats[2].hatName, "Pilot");
   EXPECT_EQ(outcome->hats[16].slot.meshId, "D10_05");
@@ -282,81 +282,85 @@ TEST(InstallRun, AMarkerThatCannotBeLookedAtIsNotTakenForAbsent) {
   EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 }
 
-// What is written when a step fails, step by step. The log records come
-// only once the table is saved.
-TEST(InstallRun, AFailingStepStopsTheRunAndLeavesEveryFileWhole) {
+// A replacement refused at any file, a holder found by the check, or a full
+// disk: the game's files and the program's are all as before, no temporary
+// file stays, and the message names the file and says nothing was changed.
+TEST(InstallRun, ARefusedReplacementOrAFullDiskLeavesEveryFileAsBefore) {
   const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom", "Halo.xom"};
   struct Case {
     const char* step;
     std::function<bool(Op, const std::string&)> rule;
-    bool backupWritten;
-    bool markerWritten;
-    bool tableSaved;
-    std::size_t logRecords;
-    const char* message;  // what the player reads first
+    const char* message;  // what the message holds
   };
-  const char* const kNotBackedUp = "The game's table could not be backed up, so nothing else was changed. ";
-  int logOpens = 0;
+  // Refused once: putting the file back afterwards works, as it would for
+  // a file another program opened just then.
+  auto replacing = [](const char* end) {
+    return [end, refused = false](Op op, const std::string& p) mutable {
+      if (refused || op != Op::Replace || !p.ends_with(end)) return false;
+      return refused = true;
+    };
+  };
   const Case cases[] = {
-      {"backup", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("BACKUP.xml"); }, false,
-       false, false, 0, kNotBackedUp},
-      {"marker", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("backup.cfg"); }, true,
-       false, false, 0, kNotBackedUp},
-      {"save", [](Op op, const std::string& p) { return op == Op::Replace && p.ends_with("WormAttachments.xml"); },
-       true, true, false, 0, "The game's table could not be saved; it is unchanged and no hat was installed. "},
-      {"second log record",
-       [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("log.txt") && ++logOpens == 2; }, true,
-       true, true, 1, "The hats are in the game's table, but the install log could not be written. "},
+      {"backup", replacing("WormAttachmentsBACKUP.xml"),
+       "WormAttachmentsBACKUP.xml could not be replaced, so nothing was changed"},
+      {"a kept original", replacing("B06_Det_Detail05BACKUP.xom"),
+       "BACKUP.xom could not be replaced, so nothing was changed"},
+      {"a slot", replacing("B07_Det_Detail05.xom"),
+       "B07_Det_Detail05.xom could not be replaced, so nothing was changed"},
+      {"the table", replacing("WormAttachments.xml"),
+       "WormAttachments.xml could not be replaced, so nothing was changed"},
+      {"the marker", replacing("backup.cfg"), "backup.cfg could not be replaced, so nothing was changed"},
+      {"a slot held by another program",
+       [](Op op, const std::string& p) { return op == Op::Probe && p.ends_with("B07_Det_Detail05.xom"); },
+       "it is in use by another program"},
+      {"a model read halfway", [](Op op, const std::string& p) { return op == Op::Read && p.ends_with("Halo.xom"); },
+       "No file was changed"},
   };
   for (const Case& c : cases) {
     DemoInstall game;
-    const std::string original = test::readFile(game.where.liveTable());
     const test::Snapshot before = test::snapshot(game.scratch.path());
     FaultyFileSystem fs(platformFileSystem());
     fs.failWhen(c.rule);
     RecordingObserver observer;
     auto outcome = install(fs, game.where, selection, observer);
     ASSERT_FALSE(outcome) << c.step;
-    EXPECT_EQ(outcome.message().rfind(c.message, 0), 0u) << outcome.message();
-    EXPECT_NE(outcome.message().find("injected failure"), std::string::npos) << outcome.message();
-
-    test::Snapshot after = test::snapshot(game.scratch.path());
-    EXPECT_EQ(after.count("game/data/Tweak/WormAttachmentsBACKUP.xml"), c.backupWritten ? 1u : 0u) << c.step;
-    EXPECT_EQ(after.count("app/backup.cfg"), c.markerWritten ? 1u : 0u) << c.step;
-    EXPECT_EQ(after.count("app/log.txt") ? after.at("app/log.txt") : "",
-              logOf(std::vector<std::string>(selection.begin(), selection.begin() + static_cast<long>(c.logRecords))))
-        << c.step;
-    if (c.tableSaved) {  // a run whose table is saved copies every model, whatever the log
-      EXPECT_NE(outcome.message().find("install log could not be written"), std::string::npos) << outcome.message();
-      EXPECT_EQ(after.at(test::kLiveKey), tableWith(original, selection)) << c.step;
-      for (std::size_t i = 0; i < selection.size(); ++i)
-        EXPECT_EQ(after.at(test::gameKey(hatSlots()[i].modelFile)), demo::hatModel(selection[i])) << c.step;
-    } else {
-      for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << c.step << " " << name;
-      EXPECT_TRUE(observer.statuses.empty()) << c.step;
+    EXPECT_NE(outcome.message().find(c.message), std::string::npos) << c.step << ": " << outcome.message();
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << c.step;
+    if (!observer.statuses.empty()) {
+      EXPECT_EQ(observer.statuses.back(), kCopyFailed) << c.step;
     }
-    EXPECT_FALSE(hasTemporaryFiles(after)) << c.step;
   }
+
+  DemoInstall full;
+  const test::Snapshot before = test::snapshot(full.scratch.path());
+  FaultyFileSystem fs(platformFileSystem());
+  fs.reportFreeSpace(600 * 1024);
+  RecordingObserver observer;
+  auto outcome = install(fs, full.where, selection, observer);
+  ASSERT_FALSE(outcome);
+  EXPECT_NE(outcome.message().find("is too full"), std::string::npos) << outcome.message();
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(full.scratch.path())));
 }
 
-TEST(InstallRun, AFailedSlotCopyIsReportedAndTheOthersGoOn) {
-  DemoInstall game;
-  const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom", "Halo.xom"};
-  int opens = 0;
-  FaultyFileSystem fs(platformFileSystem());
-  // The second open of Pumpkin's model is the copy (the first is the check).
-  fs.failWhen(
-      [&](Op op, const std::string& p) { return op == Op::Open && p.ends_with("Pumpkin.xom") && ++opens == 2; });
-  RecordingObserver observer;
-  auto outcome = install(fs, game.where, selection, observer);
-  ASSERT_TRUE(outcome) << outcome.message();
-  ASSERT_EQ(outcome->failedCopies.size(), 1u);
-  EXPECT_EQ(outcome->failedCopies[0].entry, "Pumpkin.xom");
-  EXPECT_EQ(outcome->failedCopies[0].slot, 2);
-  EXPECT_EQ(observer.statuses, (std::vector<std::string>{"Starting to copy: ", "State: Finished",
-                                                         "State: (Error/Abort)", "State: Finished"}));
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
-  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::hatModel("Halo.xom"));
+// The game's files are right, but the log or the record can't be written:
+// the run succeeds and says so.
+TEST(InstallRun, ALogOrRecordThatCannotBeWrittenIsAWarning) {
+  const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom"};
+  for (const char* file : {"log.txt", "BrimwellInstalledHats.txt"}) {
+    DemoInstall game;
+    const std::string original = test::readFile(game.where.liveTable());
+    FaultyFileSystem fs(platformFileSystem());
+    fs.failWhen(
+        [file](Op op, const std::string& p) { return (op == Op::Open || op == Op::Replace) && p.ends_with(file); });
+    RecordingObserver observer;
+    auto outcome = install(fs, game.where, selection, observer);
+    ASSERT_TRUE(outcome) << file << ": " << outcome.message();
+    ASSERT_EQ(outcome->notes.size(), 1u) << file;
+    EXPECT_NE(outcome->notes[0].find("The hats are installed, but"), std::string::npos) << outcome->notes[0];
+    EXPECT_EQ(test::readFile(game.where.liveTable()), tableWith(original, selection)) << file;
+    EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pumpkin.xom")) << file;
+    EXPECT_FALSE(hasTemporaryFiles(test::snapshot(game.scratch.path()))) << file;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fileio/paths.h"
 #include "game/backup.h"
+#include "jobs/add_remove.h"
 #include "jobs/restore.h"
 #include "platform/file_names.h"
 #include "catalogue/catalogue.h"
@@ -260,6 +261,41 @@ TEST(InstalledSet, ASmallerRunGivesTheFreedSlotsTheGamesModelsBack) {
     EXPECT_EQ(slotFile(game.where, number), expected) << "slot " << number;
   }
   EXPECT_EQ(startUp(game.where).entries, three);
+}
+
+// A slot that does not hold its hat's model (an older version stopped
+// halfway, a file changed by hand) is seen and mended: the start-up notice
+// names it, and adding that hat again rebuilds the set instead of refusing.
+TEST(InstalledSet, AHatWhoseSlotHoldsAnotherModelIsNamedAndAddRebuildsTheSet) {
+  DemoInstall game;
+  const std::vector<std::string> three = {"Santa.xom", "Halo.xom", "Fez.xom"};
+  ASSERT_TRUE(test::installQuietly(game.where, three));
+  auto agrees = installedSet(game.where);
+  ASSERT_TRUE(agrees) << agrees.message();
+  EXPECT_FALSE(agrees->disagrees());
+
+  test::writeFile(game.where.slotModel(hatSlots()[1]), demo::slotModel(hatSlots()[1]));
+  auto set = installedSet(game.where);
+  ASSERT_TRUE(set) << set.message();
+  ASSERT_EQ(set->hats.size(), 3u);
+  EXPECT_TRUE(set->hats[0].modelInSlot);
+  EXPECT_FALSE(set->hats[1].modelInSlot);
+  const std::string notice = installedSelectionNotice(startUp(game.where));
+  EXPECT_NE(notice.find("their slots do not hold their models"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("\"Halo\" in slot 2"), std::string::npos) << notice;
+
+  InstallObserver quiet;
+  auto added = addToGame(platformFileSystem(), game.where, {"Halo.xom"}, &sameFileName, quiet, test::fixedTime);
+  ASSERT_TRUE(added) << added.message();
+  EXPECT_EQ(slotFile(game.where, 2), demo::hatModel("Halo.xom"));
+  EXPECT_EQ(test::readFile(game.where.installedSet()), installedSetText(three));
+  auto mended = installedSet(game.where);
+  ASSERT_TRUE(mended) << mended.message();
+  EXPECT_FALSE(mended->disagrees());
+  // A set that agrees still refuses a hat it has.
+  auto again = addToGame(platformFileSystem(), game.where, {"Halo.xom"}, &sameFileName, quiet, test::fixedTime);
+  ASSERT_FALSE(again);
+  EXPECT_NE(again.message().find("is already installed, in slot 2"), std::string::npos) << again.message();
 }
 
 }  // namespace

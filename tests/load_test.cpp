@@ -25,7 +25,7 @@ TEST(Load, AThousandInstallRunsInARow) {
     hats.resize(1 + run % 5);
     auto outcome = AddHat(platformFileSystem(), game.where, hats, quiet, test::fixedTime);
     ASSERT_TRUE(outcome) << "run " << run << ": " << outcome.message();
-    ASSERT_TRUE(outcome->failedCopies.empty()) << "run " << run;
+    ASSERT_TRUE(outcome->notes.empty()) << "run " << run;
     records += hats.size();
     if (run % 100 == 99) {
       const std::string log = test::readFile(game.where.installLog());

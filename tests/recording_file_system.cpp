@@ -134,4 +134,24 @@ Result<std::string> RecordingFileSystem::identity(const std::string& path) {
 
 Result<std::string> RecordingFileSystem::absolutePath(const std::string& path) { return real_.absolutePath(path); }
 
+Status RecordingFileSystem::checkReplaceable(const std::string& path) {
+  saw(Op::Probe, path);
+  return real_.checkReplaceable(path);
+}
+
+Status RecordingFileSystem::link(const std::string& existing, const std::string& newName) {
+  saw(Op::Link, newName);
+  return real_.link(existing, newName);
+}
+
+Result<std::string> RecordingFileSystem::spelledOnDisk(const std::string& path) {
+  saw(Op::Query, path);
+  return real_.spelledOnDisk(path);
+}
+
+Result<FileSystem::FreeSpace> RecordingFileSystem::freeSpace(const std::string& folder) {
+  saw(Op::Space, folder);
+  return real_.freeSpace(folder);
+}
+
 }  // namespace brimwell::test

@@ -42,6 +42,10 @@ class RecordingFileSystem final : public FileSystem {
   Result<std::string> readLink(const std::string& path) override;
   Result<std::string> identity(const std::string& path) override;
   Result<std::string> absolutePath(const std::string& path) override;
+  Status checkReplaceable(const std::string& path) override;
+  Status link(const std::string& existing, const std::string& newName) override;
+  Result<std::string> spelledOnDisk(const std::string& path) override;
+  Result<FreeSpace> freeSpace(const std::string& folder) override;
 
  private:
   // What was done to a file opened for writing, since it was opened.

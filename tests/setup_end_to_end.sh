@@ -222,6 +222,8 @@ check "... and uninstalling it silently succeeds" test "$status" -eq 0
 # program goes into ProgramData (a protected folder whose path has no space
 # for /D=), the game into Program Files, with the copies Windows would have
 # made; the run through the shipped command line makes the rest of them.
+# Wine never virtualises, so the rule is off there unless a test turns it on.
+export BRIMWELL_TEST_VIRTUAL_STORE_UNDER_WINE=1
 winvar() { $runner cmd /c "echo %$1%" | tr -d '\r'; }
 store_win="$(winvar LOCALAPPDATA)\VirtualStore"
 protected_target_win="$(winvar ProgramData)\BrimwellSetupTest$$"

@@ -123,8 +123,23 @@ Result<InstallOutcome> installQuietly(const Locations& where, const std::vector<
 }
 
 const char* opName(Op op) {
-  static const char* kNames[] = {"query",    "open",    "read",   "write", "flush",     "close",    "size",
-                                 "truncate", "replace", "remove", "list",  "read link", "identity", "flush folder"};
+  static const char* kNames[] = {"query",
+                                 "open",
+                                 "read",
+                                 "write",
+                                 "flush",
+                                 "close",
+                                 "size",
+                                 "truncate",
+                                 "replace",
+                                 "remove",
+                                 "list",
+                                 "read link",
+                                 "identity",
+                                 "flush folder",
+                                 "check for holders of",
+                                 "ask for the free space of",
+                                 "link"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -229,6 +244,24 @@ Result<std::string> FaultyFileSystem::readLink(const std::string& path) {
 Result<std::string> FaultyFileSystem::identity(const std::string& path) {
   if (shouldFail(Op::Identity, path)) return injectedFailure();
   return real_.identity(path);
+}
+
+Status FaultyFileSystem::checkReplaceable(const std::string& path) {
+  if (shouldFail(Op::Probe, path))
+    return Status::failure(injectedFailure().message() + ": it is in use by another program");
+  return real_.checkReplaceable(path);
+}
+
+Status FaultyFileSystem::link(const std::string& existing, const std::string& newName) {
+  if (shouldFail(Op::Link, newName)) return injectedFailure();
+  return real_.link(existing, newName);
+}
+
+Result<FileSystem::FreeSpace> FaultyFileSystem::freeSpace(const std::string& folder) {
+  if (shouldFail(Op::Space, folder)) return injectedFailure();
+  auto real = real_.freeSpace(folder);
+  if (real && freeSpace_) real->bytes = *freeSpace_;
+  return real;
 }
 
 // Only arithmetic on the path, nothing that could fail on a disk.

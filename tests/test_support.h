@@ -86,7 +86,10 @@ enum class Op {
   List,
   ReadLink,
   Identity,
-  FlushFolder
+  FlushFolder,
+  Probe,
+  Space,
+  Link
 };
 const char* opName(Op op);
 
@@ -116,6 +119,8 @@ class FaultyFileSystem final : public FileSystem {
   long operations() const { return count_; }
   // What the failing operation was, for messages.
   const std::string& failedOperation() const { return failed_; }
+  // Every disk reports this much room (the real disk's own figure otherwise).
+  void reportFreeSpace(std::uint64_t bytes) { freeSpace_ = bytes; }
 
   // Counts one operation; true when it is the one to fail.
   bool shouldFail(Op op, const std::string& path);
@@ -130,9 +135,14 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::string> readLink(const std::string& path) override;
   Result<std::string> identity(const std::string& path) override;
   Result<std::string> absolutePath(const std::string& path) override;
+  Status checkReplaceable(const std::string& path) override;
+  Result<FreeSpace> freeSpace(const std::string& folder) override;
+  Result<std::string> spelledOnDisk(const std::string& path) override { return real_.spelledOnDisk(path); }
+  Status link(const std::string& existing, const std::string& newName) override;
 
  private:
   FileSystem& real_;
+  std::optional<std::uint64_t> freeSpace_;
   long failAt_ = 0;
   bool crash_ = false;
   std::function<bool(Op, const std::string&)> rule_;

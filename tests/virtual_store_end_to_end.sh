@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows brimwell-cli on a game under Program Files (x86) of the Wine
-# prefix. Wine never virtualises a program, so Brimwell applies the
-# VirtualStore rule itself, as it does on Windows when started as
-# administrator: with hand-made VirtualStore copies of the table, its backup,
+# prefix, with the VirtualStore rule switched on for the test (Wine never
+# virtualises a program, so Brimwell leaves it off there), as Brimwell
+# applies it on Windows when started as administrator: with hand-made VirtualStore copies of the table, its backup,
 # some slot models and the log, install, add, remove and restore change those
 # copies and leave the real files as they were; a game without copies has
 # its real files changed.
@@ -11,6 +11,9 @@ set -u
 cli="$1"; make_demo="$2"; runner="$3"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${BRIMWELL_WINEPREFIX:-$here/build/wineprefix}"
+# Wine never virtualises, so Brimwell leaves the rule off there unless a test
+# turns it on; this one stands for Windows.
+export BRIMWELL_TEST_VIRTUAL_STORE_UNDER_WINE=1
 work=$(mktemp -d)
 failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
@@ -102,6 +105,16 @@ check "... making no copy of them" test ! -e "$store_plain/$table" -a ! -e "$sto
 by_plain restore >/dev/null 2>"$work/err"; status=$?
 check "restore without copies succeeds" test "$status" -eq 0
 check "... and puts the real table back" cmp -s "$plain/$table" "$work/plain-original.xml"
+
+# Without the test's switch, under Wine, the rule is off: the game there reads
+# the real files, so those are the ones changed, whatever copies lie about.
+mkdir -p "$store_plain/$tweak"
+printf 'a stale copy' >"$store_plain/$table"
+env -u BRIMWELL_TEST_VIRTUAL_STORE_UNDER_WINE $runner "$cli" --app-dir "$app_win" --game-dir "$plain_win" \
+  install Halo.xom >/dev/null 2>"$work/err"; status=$?
+check "under Wine without the switch install succeeds: $(cat "$work/err")" test "$status" -eq 0
+check "... and changes the real table" grep -q 'id="WXFE.A.Hat.Halo-0"' "$plain/$table"
+check "... never the copy" test "$(cat "$store_plain/$table")" = "a stale copy"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

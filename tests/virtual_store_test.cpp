@@ -3,6 +3,7 @@
 // the rule itself, else the path as given.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "platform/virtual_store.h"
@@ -16,7 +17,8 @@ const std::string kRoot = "C:\\Users\\Pat\\AppData\\Local\\VirtualStore";
 VirtualStore notVirtualised() {
   return {false,
           {"C:\\Program Files (x86)", "C:\\Program Files (x86)", "C:\\Windows", "C:\\ProgramData", "C:\\Program Files"},
-          kRoot};
+          kRoot,
+          {}};
 }
 
 struct Case {
@@ -24,6 +26,9 @@ struct Case {
   std::string path;
   std::set<std::string> existing;  // files and folders, as Windows would find them
   std::string expected;
+  // Beginnings of paths that are other names of a folder (a short name, a
+  // drive that stands for a folder), and the long, final folder they name.
+  std::map<std::string, std::string> aliases = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -42,7 +47,13 @@ class FileInUse : public testing::TestWithParam<Case> {};
 TEST_P(FileInUse, IsTheOneTheGameReads) {
   const Case& c = GetParam();
   auto exists = [&](const std::string& p) { return c.existing.count(p) > 0; };
-  EXPECT_EQ(fileInUse(notVirtualised(), c.path, exists), c.expected) << c.what;
+  VirtualStore store = notVirtualised();
+  store.finalPath = [&](const std::string& p) {
+    for (const auto& [alias, final] : c.aliases)
+      if (p.rfind(alias, 0) == 0) return final + p.substr(alias.size());
+    return p;
+  };
+  EXPECT_EQ(fileInUse(store, c.path, exists), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"... written inside a job, for a table without a copy",
              kTable + ".4711-3-job.brimwell-tmp",
              {kTable, kTweakCopy},
-             kTable + ".4711-3-job.brimwell-tmp"}),
+             kTable + ".4711-3-job.brimwell-tmp"},
+        Case{"the game's folder by its 8.3 short name",
+             "C:\\PROGRA~2\\CODEMA~1\\WORMS4~1\\data\\Tweak\\WormAttachments.xml",
+             {kTable, kTableCopy, kTweakCopy},
+             kTableCopy,
+             {{"C:\\PROGRA~2\\CODEMA~1\\WORMS4~1", kGame}}},
+        Case{"... a new file there goes beside this user's copies",
+             "C:\\PROGRA~2\\CODEMA~1\\WORMS4~1\\data\\Tweak\\WormAttachmentsBACKUP.xml",
+             {kTable, kTableCopy, kTweakCopy},
+             kBackupCopy,
+             {{"C:\\PROGRA~2\\CODEMA~1\\WORMS4~1", kGame}}},
+        Case{"the game's folder through a drive letter that stands for it",
+             "W:\\data\\Tweak\\WormAttachments.xml",
+             {kTable, kTableCopy, kTweakCopy},
+             kTableCopy,
+             {{"W:", kGame}}},
+        Case{"... without a copy: the path as given",
+             "W:\\data\\Tweak\\WormAttachments.xml",
+             {kTable, "W:\\data\\Tweak\\WormAttachments.xml", kTweakCopy},
+             "W:\\data\\Tweak\\WormAttachments.xml",
+             {{"W:", kGame}}},
+        Case{"a drive mapped to a network share is never virtualised",
+             "N:\\Program Files (x86)\\W4\\log.txt",
+             {kRoot + "\\Program Files (x86)\\W4\\log.txt"},
+             "N:\\Program Files (x86)\\W4\\log.txt",
+             {{"N:", "\\\\server\\games"}}}),
     [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 TEST(FileInUse, IsThePathAsGivenWhenWindowsVirtualisesTheProcess) {

@@ -121,42 +121,38 @@ void liveWindowDuringRun() {
   exitWithYes(program, "exit after the runs with a menu");
 }
 
-// A slot model that another program holds open cannot be replaced: the run
-// goes on with the other slots and then says which hat and slot failed.
+// A slot model that another program holds open (the game, say) cannot be
+// replaced: once the hold has been waited for, the run changes no file at
+// all and says the slot is in use, with the remedy.
 void failedSlotCopy() {
   registerGame(true);
   Program program;
   program.start();
-  if (!program.window()) return check(false, "window for the failed slot copy");
+  if (!program.window()) return check(false, "window for the held slot");
   const GameCopy before = copyOfGame();
   selectFirst(program, 17);
   const std::vector<std::wstring> entries = selection(program);
   const fs::path slot17 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";
   RunHold hold(program);
-  if (!hold.confirmHeld(entries, "run with a locked slot")) return;
-  // Locked once the run has begun, so only the copy itself can find it.
+  if (!hold.confirmHeld(entries, "run with a held slot")) return;
+  // Held once the run has begun, so only the run itself can find it.
   HANDLE lock =
       CreateFileW((fs::path(gameDir) / slot17).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   check(lock != INVALID_HANDLE_VALUE, "the driver holds slot 17's model open");
   hold.release();
-  const std::wstring text = program.answerContaining(L"Brimwell 1.0 Beta", L"could not be copied into their slots",
-                                                     IDOK, "a failed slot copy");
+  const std::wstring text = program.answerContaining(
+      L"Brimwell 1.0 Beta",
+      L"B10_Det_Detail05.xom is in use by another program. If Worms 4 Mayhem is running, close it, then try again.",
+      IDOK, "a held slot");
   CloseHandle(lock);
-  const std::wstring named = L"- " + entries[16] + L" (slot 17): ";
-  check(text.find(named) != std::wstring::npos && text.find(L"B10_Det_Detail05.xom: ") != std::wstring::npos,
-        "... naming the hat, its slot and its file, not \"" + narrow(text) + "\"");
-  check(count(narrow(text), " (slot ") == 1, "... and only the slot that failed");
+  check(text.find(L"No file was changed") != std::wstring::npos, "... and says no file was changed");
   check(program.waitForRunEnd() && program.shownNow() == nullptr, "one box, then the window is idle");
   check(program.status() == L"State: (Error/Abort)", "the status line shows the error");
-  GameCopy after = copyOfGame();
-  check(after[slot17] == before.at(slot17), "slot 17 keeps the game's model");
-  const fs::path slot16 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail04.xom";
-  check(after[slot16] == readFile(fs::path(appDir) / "custom_hats" / entries[15]), "slot 16 holds its hat");
-  program.restoreOriginal("restore after the failed slot copy");
-  exitWithYes(program, "exit after the failed slot copy");
+  check(copyOfGame() == before, "every file of the game is as before");
+  exitWithYes(program, "exit after the held slot");
 }
 
 RegisterScenario live("40 live window during a run", &liveWindowDuringRun);
-RegisterScenario lockedSlot("41 failed slot copy", &failedSlotCopy);
+RegisterScenario lockedSlot("41 held slot", &failedSlotCopy);
 
 }  // namespace

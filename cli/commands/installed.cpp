@@ -19,6 +19,7 @@ int printInstalledSet(const CommandContext& c) {
       c.out() << "\tnot recorded";
     else if (!hat.inCatalogue)
       c.out() << "\tfile missing";
+    if (!hat.modelInSlot) c.out() << "\tmodel not in its slot";
     c.out() << (listing->ownPlacement[i] ? "\town placement\n" : "\n");
   }
   if (!set->recordNotes.empty()) {
@@ -38,7 +39,8 @@ extern const Command installedCommand{
     "installed",
     "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file "
     "missing\"\n"
-    "or \"not recorded\" where that is so, and \"own placement\" when\nthe hat has a placement file that moves it",
+    "or \"not recorded\" where that is so, \"model not in its slot\"\nwhen the slot holds another model "
+    "(add or remove puts it\nright), and \"own placement\" when the hat has a placement\nfile that moves it",
     {},
     &printInstalledSet};
 
