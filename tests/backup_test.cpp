@@ -54,22 +54,25 @@ TEST(Restore, BeforeAnyInstallRunThereIsNothingToRestore) {
   EXPECT_NE(restored.message().find("unknown"), std::string::npos) << restored.message();
 }
 
-// All or nothing: a slot refused once (another program opened it just
-// then) leaves the table and every slot as they were, and is named.
-TEST(Restore, ASlotThatCannotBeRestoredLeavesEveryFileAsItWas) {
+// All or nothing: the table refused once (another program opened it just
+// then) after the slots went back puts those slots back too: the table and
+// every slot are as they were, and the table is named.
+TEST(Restore, ATableThatCannotBeRestoredLeavesEveryFileAsItWas) {
   DemoInstall game;
   ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom", "Pumpkin.xom"}));
   const test::Snapshot before = test::snapshot(game.scratch.path());
   test::FaultyFileSystem fs(platformFileSystem());
-  const std::string firstSlot = game.where.slotModel(hatSlots()[0]);
+  int slotsReplaced = 0;
   bool refused = false;
   fs.failWhen([&](test::Op op, const std::string& p) {
-    if (refused || op != test::Op::Replace || p != firstSlot) return false;
-    return refused = true;
+    if (refused || op != test::Op::Replace) return false;
+    if (p == game.where.slotModel(hatSlots()[0]) || p == game.where.slotModel(hatSlots()[1])) ++slotsReplaced;
+    return refused = p == game.where.liveTable();
   });
   auto restored = restoreOriginal(fs, game.where);
   ASSERT_FALSE(restored);
-  EXPECT_NE(restored.message().find("B06_Det_Detail05.xom could not be replaced, so nothing was changed"),
+  EXPECT_EQ(slotsReplaced, 2);  // Santa's and Pumpkin's slots went back first
+  EXPECT_NE(restored.message().find("WormAttachments.xml could not be replaced, so nothing was changed"),
             std::string::npos)
       << restored.message();
   EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
