@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "fileio/large_memory.h"
 #include "fileio/paths.h"
 #include "fileio/processes.h"
 
@@ -185,7 +186,10 @@ Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   if (!file) return file.status();
   std::string content;
   auto size = (*file)->size();
-  if (size && *size < (std::uint64_t{1} << 31)) content.reserve(static_cast<std::size_t>(*size));
+  if (size && *size < (std::uint64_t{1} << 31)) {
+    content.reserve(static_cast<std::size_t>(*size));
+    preferLargePages(content.data(), content.capacity());
+  }
   char* chunk = chunkBuffer();
   for (;;) {
     auto got = (*file)->read(chunk, kChunkSize);

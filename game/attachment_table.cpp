@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "fileio/ascii_text.h"
+#include "fileio/large_memory.h"
 #include "pugixml.hpp"
 
 namespace brimwell {
@@ -314,9 +315,22 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
   table.charset_ = *charset;
 
   table.document_ = std::make_unique<pugi::xml_document>();
-  pugi::xml_parse_result parsed = table.document_->load_buffer(
-      s.data() + bom, s.size() - bom, pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata,
-      pugi::encoding_utf8);
+  const unsigned options = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata;
+  // The parser takes apart a copy of the bytes (the saved table is spliced
+  // from the untouched ones). The copy is made here as pugixml would make it
+  // (ended by a zero byte the parser counts in), so that its block, as large
+  // as the table, can ask for large pages before it is filled.
+  const std::size_t size = s.size() - bom;
+  char* copy = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+  if (copy) {
+    preferLargePages(copy, size + 1);
+    std::memcpy(copy, s.data() + bom, size);
+    copy[size] = '\0';
+  }
+  // (Without memory for the copy, pugixml's own attempt says so in its words.)
+  pugi::xml_parse_result parsed =
+      copy ? table.document_->load_buffer_inplace_own(copy, size + 1, options, pugi::encoding_utf8)
+           : table.document_->load_buffer(s.data() + bom, size, options, pugi::encoding_utf8);
   if (!parsed)
     return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() + " at byte " +
                            std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
