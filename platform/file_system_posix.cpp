@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,8 +42,11 @@ class PosixFile final : public OpenFile {
   }
 
   Status write(const char* data, std::size_t size) override {
+    // Piece by piece when it is to be flushed: a large write handed over
+    // only at its end would leave the disk idle while it is copied.
+    const std::size_t most = earlyWriteback_ ? static_cast<std::size_t>(kWritebackPiece) : size;
     while (size > 0) {
-      ssize_t put = ::write(fd_, data, size);
+      ssize_t put = ::write(fd_, data, std::min(size, most));
       if (put < 0) {
         if (errno == EINTR) continue;
         return fail("write", path_, errno);
@@ -50,8 +54,8 @@ class PosixFile final : public OpenFile {
       data += put;
       size -= static_cast<std::size_t>(put);
       written_ += static_cast<std::uint64_t>(put);
+      startWriteback();
     }
-    startWriteback();
     return Status::success();
   }
 
