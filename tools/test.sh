@@ -5,7 +5,9 @@
 #   2. the native suite (GoogleTest, the command line end to end, a full disk),
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (without the tests that kill processes mid-run: a killed process never
-#      reaches the leak check, and the fault sweeps cover that code),
+#      reaches the leak check, and the fault sweeps cover that code; and
+#      without the 17-hat install sweeps, which repeat the 3-hat sweeps' code
+#      at five times the steps: they run in step 2),
 #   4. a short, bounded run of each fuzz target (clang, libFuzzer), side by side,
 #   5. the Windows build under Wine: the suite in a Wine prefix of its own
 #      (its install fault sweeps in a second process beside the rest), beside
@@ -66,7 +68,7 @@ sanitized_suite() {
         >/dev/null || return 1
   cmake --build build/sanitize -j "$jobs" || return 1
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --no-tests=error --output-on-failure -j 2 \
-    -E '^(full_disk|CrashConsistency\..*)$'
+    -E '^(full_disk|CrashConsistency\..*)$|FaultSweep\.Install/.*RunOf17Hats'
 }
 
 # Each target for BRIMWELL_FUZZ_SECONDS (30), all at once: one per core.
