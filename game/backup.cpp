@@ -98,7 +98,7 @@ Result<std::string> stageBackup(FileSystem& fs, StagedReplacement& staged, const
       return Status::failure(
           "Another Brimwell run backed up the game's table meanwhile, from a table "
           "that may already hold its hats. Try again.");
-    staged.write(where.backupTable(), std::string(pristine));
+    staged.writeBorrowed(where.backupTable(), {pristine});
   }
   if (!table.markerPending) return std::string();
   // Absolute, so that the marker means the same folder wherever the next run starts.

@@ -42,9 +42,10 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where);
 Status checkTableIsOriginal(const AttachmentTable& table, const std::string& path);
 
 // When the backup is pending, adds `pristine` (the live table as read) to
-// `staged` as the backup. Returns the marker's content (naming the game
-// folder) when the marker is pending, "" when it is not: the caller adds it
-// last, so that the marker never names a folder without a complete backup.
+// `staged` as the backup, without a copy: the bytes must stay until staging
+// is done. Returns the marker's content (naming the game folder) when the
+// marker is pending, "" when it is not: the caller adds it last, so that the
+// marker never names a folder without a complete backup.
 Result<std::string> stageBackup(FileSystem& fs, StagedReplacement& staged, const Locations& where,
                                 const PristineTable& table, std::string_view pristine);
 

@@ -258,7 +258,9 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   if (!prepared) return prepared.status();
 
   AttachmentTable& table = *prepared->table;
-  const std::string pristine = table.original();
+  // The bytes as loaded: adding hats leaves them as they are, and the table
+  // outlives the commit, so the backup is staged from them without a copy.
+  const std::string_view pristine = table.original();
   for (const InstalledHat& hat : prepared->hats) {
     HatEntries entries = hatEntries(hat.hatName, hat.slot, hat.placement);
     for (const XmlElement& e : entries.dataBank) table.appendToDataBank(e);
