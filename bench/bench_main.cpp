@@ -20,9 +20,12 @@
 #include "game/attachment_table.h"
 #include "game/hat_entries.h"
 #include "game/install_log.h"
+#include "jobs/run_journal.h"
 #include "bench/bench_support.h"
 #include "fileio/file_ops.h"
 #include "fileio/file_system.h"
+#include "fileio/paths.h"
+#include "fileio/staged_replacement.h"
 #include "game/hat_slot.h"
 #include "model/xom_model.h"
 #include "tests/model_writer.h"
@@ -77,6 +80,15 @@ void registerHats(AttachmentTable& table) {
   }
 }
 
+// The table saved as the install job saves it: staged as a flushed
+// temporary, the target checked, the old table kept aside under a second
+// name, the journal written, the table replaced, the journal removed.
+void saveAsTheJobDoes(FileSystem& fs, const AttachmentTable& loaded, const std::string& live) {
+  StagedReplacement staged(fs);
+  staged.writeBorrowed(live, loaded.savedPieces());
+  need(commitJob(staged, join(std::string(folderOf(live)), "BrimwellJournal.txt")));
+}
+
 // The install run without the slot copies: read the pristine table, load
 // it, check the new ids, add the 17 hats (logging each), save the table.
 void installRun(FileSystem& fs, const std::string& table, const std::string& live, const std::string& log) {
@@ -92,7 +104,7 @@ void installRun(FileSystem& fs, const std::string& table, const std::string& liv
     for (const XmlElement& e : entries.objectList) loaded.appendToObjectList(e);
     need(appendLogRecord(fs, log, names[i]));
   }
-  need(writeFileSafely(fs, live, loaded.savedPieces()));
+  saveAsTheJobDoes(fs, loaded, live);
 }
 
 // The floor: the table read whole and written whole, nothing else.
@@ -157,7 +169,7 @@ int tableRuns(const std::string& table, const std::string& work, int runs) {
       registerHats(loaded);
       reg.push_back(bench::nowMs() - t);
       t = bench::nowMs();
-      need(writeFileSafely(fs, live, loaded.savedPieces()));
+      saveAsTheJobDoes(fs, loaded, live);
       save.push_back(bench::nowMs() - t);
     }
 
