@@ -102,9 +102,9 @@ void installRun(FileSystem& fs, const std::string& table, const std::string& liv
     HatEntries entries = hatEntries(names[i], *slotForPosition(static_cast<int>(i)));
     for (const XmlElement& e : entries.dataBank) loaded.appendToDataBank(e);
     for (const XmlElement& e : entries.objectList) loaded.appendToObjectList(e);
-    need(appendLogRecord(fs, log, names[i]));
   }
   saveAsTheJobDoes(fs, loaded, live);
+  need(appendLogRecords(fs, log, names));
 }
 
 // The floor: the table read whole and written whole, nothing else.

@@ -21,4 +21,11 @@ Status appendLogRecord(FileSystem& fs, const std::string& logPath, std::string_v
   return appendToFile(fs, logPath, record);
 }
 
+Status appendLogRecords(FileSystem& fs, const std::string& logPath, const std::vector<std::string>& hatNames,
+                        const TimestampSource& clock) {
+  std::string records;
+  for (const std::string& hat : hatNames) records += toLogEncoding(formatLogRecord(hat, clock()));
+  return appendToFile(fs, logPath, records);
+}
+
 }  // namespace brimwell

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileio/file_system.h"
 #include "platform/log_text.h"
@@ -19,5 +20,10 @@ std::string formatLogRecord(std::string_view hatName, const LogTimestamp& when);
 // Opens the log for appending (creating it), writes one record, closes it.
 Status appendLogRecord(FileSystem& fs, const std::string& logPath, std::string_view hatName,
                        const TimestampSource& clock = currentLogTimestamp);
+
+// The same for several hats in one append: one record each, in order, and
+// one flush for all of them.
+Status appendLogRecords(FileSystem& fs, const std::string& logPath, const std::vector<std::string>& hatNames,
+                        const TimestampSource& clock = currentLogTimestamp);
 
 }  // namespace brimwell

@@ -287,11 +287,10 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
 
   // The game's files are done. The log and the record only describe them:
   // one that can't be written is told, and the run has still succeeded.
-  for (const InstalledHat& hat : prepared->hats)
-    if (Status logged = appendLogRecord(fs, where.installLog(), hat.hatName, clock); !logged) {
-      outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
-      break;
-    }
+  std::vector<std::string> hatNames;
+  for (const InstalledHat& hat : prepared->hats) hatNames.push_back(hat.hatName);
+  if (Status logged = appendLogRecords(fs, where.installLog(), hatNames, clock); !logged)
+    outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
   if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
     outcome.notes.push_back(
         "The hats are installed, but Brimwell could not note which catalogue files "
