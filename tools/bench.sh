@@ -231,7 +231,7 @@ awk -F'\t' -v note="$msxml_note" '
            ms(get("windows", "ours.startup_ms", "-")), ms(get("windows", "empty.startup_ms", "-")),
            ratio(get("windows", "ours.startup_ms", "-"), get("windows", "empty.startup_ms", "-"))
     if (note != "") printf "%s\n", note
-    printf "\ninstall = read the backup, load, check ids, add 17 hats (logging each), save safely (temporary file, flush, replace).\n"
+    printf "\ninstall = read the backup, load, check ids, add 17 hats, save as the install job does (flushed temporary, old table kept aside, journal, replace), log the 17 hats.\n"
     printf "floor = the table read whole and written whole; floor+fl = the same, flushed to the disk.\n"
   }' "$results"
 echo

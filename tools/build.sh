@@ -12,7 +12,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # In CI (BRIMWELL_CI=1) a warning in our code fails the build.
 werror=-DBRIMWELL_WERROR=$([ "${BRIMWELL_CI:-0}" = 1 ] && echo ON || echo OFF)
 if [ "$which" = native ] || [ "$which" = all ]; then
-  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
+  # Line tables only (-g1): enough for stack traces and failure reports, at
+  # about half the compile time of full debug information.
+  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build build/native -j "$jobs" "${targets[@]}"
 fi
 if [ "$which" = windows ] || [ "$which" = all ]; then

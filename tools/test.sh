@@ -9,10 +9,11 @@
 #      without the 17-hat install sweeps, which repeat the 3-hat sweeps' code
 #      at five times the steps: they run in step 2),
 #   4. a short, bounded run of each fuzz target (clang, libFuzzer), side by side,
-#   5. the Windows build under Wine: the suite in a Wine prefix of its own
-#      (its install fault sweeps in a second process beside the rest), beside
-#      the command line, the window and the setup program end to end, which
-#      share the project's prefix one at a time,
+#   5. the Windows build under Wine: the suite in Wine prefixes of its own
+#      (its fault sweeps in two more processes beside the rest), beside
+#      the command line end to end (in a prefix of its own) and the window
+#      and the setup program end to end, which share the project's prefix
+#      one at a time,
 #   6. that no Wine program used ~/.wine: every one runs in the project's prefixes.
 # Steps run with `set -e` off (each checks its own commands).
 # Every ctest call fails when it finds no tests, and none is run twice: a
@@ -75,6 +76,7 @@ sanitized_suite() {
 fuzz_targets=(attachment_table names placement hat_pack model_check)
 fuzzing() {
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DBRIMWELL_FUZZ=ON -DBRIMWELL_TESTS=OFF -DBRIMWELL_WERROR=ON >/dev/null || return 1
   cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/#/fuzz_}" || return 1
   local status=0 i found=() pids=()
@@ -97,14 +99,18 @@ fuzzing() {
 }
 
 windows_suite() {
-  # Both prefixes made before the tests, side by side.
-  local unit=build/windows/wineprefix-unit
-  BRIMWELL_WINEPREFIX="$PWD/build/wineprefix" tools/wine-run.sh wineboot --init >/dev/null 2>&1 &
-  BRIMWELL_WINEPREFIX="$PWD/$unit" tools/wine-run.sh wineboot --init >/dev/null 2>&1 &
+  # Every prefix made before the tests, side by side: the project's, one for
+  # each process of the suite and one for the command line's test
+  # (tests/CMakeLists.txt).
+  local prefixes=(build/wineprefix build/windows/wineprefix-unit build/windows/wineprefix-install-sweeps
+                  build/windows/wineprefix-other-sweeps build/windows/wineprefix-cli)
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    BRIMWELL_WINEPREFIX="$PWD/$prefix" tools/wine-run.sh wineboot --init >/dev/null 2>&1 &
+  done
   wait
-  WINEPREFIX="$PWD/build/wineprefix" timeout 120 wineserver -w 2>/dev/null || true
-  WINEPREFIX="$PWD/$unit" timeout 120 wineserver -w 2>/dev/null || true
-  ctest --test-dir build/windows --no-tests=error --output-on-failure -j 3
+  for prefix in "${prefixes[@]}"; do WINEPREFIX="$PWD/$prefix" timeout 120 wineserver -w 2>/dev/null || true; done
+  ctest --test-dir build/windows --no-tests=error --output-on-failure -j 5
 }
 
 step "includes run down the layers" bash tools/check-layers.sh
