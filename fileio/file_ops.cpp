@@ -43,26 +43,73 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
   return Status::failure(message);
 }
 
+// Writes through `body` into the new file `path`, flushed; removed on failure.
+template <class WriteBody>
+Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
+  auto file = fs.open(path, OpenMode::Truncate);
+  if (!file) return file.status();
+  Status written = body(**file);
+  if (written) written = (*file)->flush();
+  Status closed = (*file)->close();
+  if (written) written = closed;
+  if (!written) fs.remove(path);  // best effort: the first error is the one to report
+  return written;
+}
+
 // Writes everything to a temporary file beside `target`, flushes it, moves
 // it over `target` and flushes the folder. On any failure the temporary
 // file is removed and the target is left as it was.
 template <class WriteBody>
 Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body) {
   const std::string temp = temporaryPathFor(target);
-  auto file = fs.open(temp, OpenMode::Truncate);
-  if (!file) return failureOfTarget(fs, file.status(), temp, target);
-
-  Status written = body(**file);
-  if (written) written = (*file)->flush();
-  Status closed = (*file)->close();
-  if (written) written = closed;
-  if (written) written = fs.replace(temp, target);
+  Status written = writeFlushed(fs, temp, body);
+  if (!written) return failureOfTarget(fs, written, temp, target);
+  written = fs.replace(temp, target);
   if (written) {
     fs.flushFolder(std::string(folderOf(target)));
     return written;
   }
   fs.remove(temp);  // best effort: the first error is the one to report
   return failureOfTarget(fs, written, temp, target);
+}
+
+// The body that writes `pieces` one after the other.
+auto piecesWriter(const std::vector<std::string_view>& pieces) {
+  return [&pieces](OpenFile& out) {
+    for (std::string_view piece : pieces)
+      if (Status s = out.write(piece.data(), piece.size()); !s) return s;
+    return Status::success();
+  };
+}
+
+// Copies `source` through `write` (writeFlushed or replaceThroughTemporary,
+// given the body that writes the copy), a chunk at a time, following it
+// with `progress`.
+template <class Write>
+Status copyThrough(FileSystem& fs, const std::string& source, const CopyProgress& progress, Write&& write) {
+  auto in = fs.open(source, OpenMode::Read);
+  if (!in) return in.status();
+  auto total = (*in)->size();
+  if (!total) {
+    (*in)->close();
+    return total.status();
+  }
+  Status copied = write([&](OpenFile& out) {
+    if (progress) progress(copyPercent(0, *total));
+    char* chunk = chunkBuffer();
+    std::uint64_t done = 0;
+    for (;;) {
+      auto got = (*in)->read(chunk, kChunkSize);
+      if (!got) return got.status();
+      if (*got == 0) break;
+      if (Status s = out.write(chunk, *got); !s) return s;
+      done += *got;
+      if (progress) progress(copyPercent(done, *total));
+    }
+    return Status::success();
+  });
+  Status closed = (*in)->close();
+  return copied ? closed : copied;
 }
 
 constexpr std::string_view kJobMark = "-job";
@@ -219,103 +266,21 @@ Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std:
 }
 
 Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces) {
-  return replaceThroughTemporary(fs, target, [&](OpenFile& out) {
-    for (std::string_view piece : pieces) {
-      Status s = out.write(piece.data(), piece.size());
-      if (!s) return s;
-    }
-    return Status::success();
-  });
+  return replaceThroughTemporary(fs, target, piecesWriter(pieces));
 }
-
-namespace {
-
-Status copyThroughTemporary(FileSystem& fs, const std::string& source, const std::string& target,
-                            const CopyProgress& progress) {
-  auto in = fs.open(source, OpenMode::Read);
-  if (!in) return in.status();
-  auto total = (*in)->size();
-  if (!total) {
-    (*in)->close();
-    return total.status();
-  }
-
-  Status copied = replaceThroughTemporary(fs, target, [&](OpenFile& out) {
-    if (progress) progress(copyPercent(0, *total));
-    char* chunk = chunkBuffer();
-    std::uint64_t done = 0;
-    for (;;) {
-      auto got = (*in)->read(chunk, kChunkSize);
-      if (!got) return got.status();
-      if (*got == 0) break;
-      Status s = out.write(chunk, *got);
-      if (!s) return s;
-      done += *got;
-      if (progress) progress(copyPercent(done, *total));
-    }
-    return Status::success();
-  });
-  Status closed = (*in)->close();
-  return copied ? closed : copied;
-}
-
-}  // namespace
-
-namespace {
-
-// Writes through `body` into the new file `path`, flushed; removed on failure.
-template <class WriteBody>
-Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
-  auto file = fs.open(path, OpenMode::Truncate);
-  if (!file) return file.status();
-  Status written = body(**file);
-  if (written) written = (*file)->flush();
-  Status closed = (*file)->close();
-  if (written) written = closed;
-  if (!written) fs.remove(path);  // best effort: the first error is the one to report
-  return written;
-}
-
-}  // namespace
 
 Status writeFlushedFile(FileSystem& fs, const std::string& path, const std::vector<std::string_view>& pieces) {
-  return writeFlushed(fs, path, [&](OpenFile& out) {
-    for (std::string_view piece : pieces)
-      if (Status s = out.write(piece.data(), piece.size()); !s) return s;
-    return Status::success();
-  });
+  return writeFlushed(fs, path, piecesWriter(pieces));
 }
 
 Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::string& path,
                          const CopyProgress& progress) {
-  auto in = fs.open(source, OpenMode::Read);
-  if (!in) return in.status();
-  auto total = (*in)->size();
-  if (!total) {
-    (*in)->close();
-    return total.status();
-  }
-  Status copied = writeFlushed(fs, path, [&](OpenFile& out) {
-    if (progress) progress(copyPercent(0, *total));
-    char* chunk = chunkBuffer();
-    std::uint64_t done = 0;
-    for (;;) {
-      auto got = (*in)->read(chunk, kChunkSize);
-      if (!got) return got.status();
-      if (*got == 0) break;
-      if (Status s = out.write(chunk, *got); !s) return s;
-      done += *got;
-      if (progress) progress(copyPercent(done, *total));
-    }
-    return Status::success();
-  });
-  Status closed = (*in)->close();
-  return copied ? closed : copied;
+  return copyThrough(fs, source, progress, [&](auto&& body) { return writeFlushed(fs, path, body); });
 }
 
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,
                       const CopyProgress& progress) {
-  return copyThroughTemporary(fs, source, target, progress);
+  return copyThrough(fs, source, progress, [&](auto&& body) { return replaceThroughTemporary(fs, target, body); });
 }
 
 Status appendToFile(FileSystem& fs, const std::string& path, std::string_view data) {
