@@ -18,7 +18,6 @@
 namespace brimwell {
 namespace {
 
-constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr unsigned long kEncryptedFlag = 1u << 0;
 constexpr std::uint64_t kBombFloor = 1u << 20;
 
@@ -35,10 +34,6 @@ constexpr char16_t kCodePage437[128] = {
     0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
-bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() && equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
-}
 
 std::string fromCodePage437(std::string_view raw) {
   std::string out;
@@ -99,7 +94,7 @@ std::optional<std::string> unicodePathField(std::string_view extra, std::string_
 // when they are valid UTF-8 (as today's archivers write them without the
 // flag), else code page 437; then in normalization form C.
 std::optional<std::string> entryName(std::string_view raw, unsigned long flag, std::string_view extra) {
-  if (flag & kUtf8NameFlag) {
+  if (flag & kZipUtf8NameFlag) {
     if (!isValidUtf8(raw)) return std::nullopt;
     return toNfc(raw);
   }
@@ -138,7 +133,7 @@ bool isMacCompanion(const std::string& name) {
 // Whether `file` is "<hat name><ending>", in any letter case as a player
 // on any system would pair them ("TURBAN.JPG" is Turban's preview).
 bool isHatFile(const std::string& file, const std::string& hatName, std::string_view ending) {
-  if (!endsWithIgnoringCase(file, ending)) return false;
+  if (!endsWithIgnoringAsciiCase(file, ending)) return false;
   const std::string stem = file.substr(0, file.size() - ending.size());
   return equalsIgnoringAsciiCase(stem, hatName) || sameCatalogueName(stem, hatName);
 }
@@ -222,7 +217,7 @@ class PackReader {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
       const std::string file = filePart(e.name);
-      if (!endsWithIgnoringCase(file, ".xom")) continue;
+      if (!endsWithIgnoringAsciiCase(file, ".xom")) continue;
       if (std::string why = catalogueNameProblem(file); !why.empty()) return refuse("holds \"" + e.name + "\": " + why);
       for (const Entry* other : models)
         if (sameCatalogueName(filePart(other->name), file))
@@ -336,10 +331,10 @@ class PackReader {
 
 }  // namespace
 
-bool isHatPackName(std::string_view path) { return endsWithIgnoringCase(path, ".zip"); }
+bool isHatPackName(std::string_view path) { return endsWithIgnoringAsciiCase(path, ".zip"); }
 
 bool isOtherArchiveName(std::string_view path) {
-  return endsWithIgnoringCase(path, ".7z") || endsWithIgnoringCase(path, ".rar");
+  return endsWithIgnoringAsciiCase(path, ".7z") || endsWithIgnoringAsciiCase(path, ".rar");
 }
 
 Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& path) {

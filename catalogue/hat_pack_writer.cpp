@@ -16,7 +16,6 @@
 namespace brimwell {
 namespace {
 
-constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr int kMemoryLevel = 8;  // zlib's default
 // Made on Unix, zip 2.0: unzip, 7-Zip, bsdtar and Python then take the UTF-8
 // flag at its word (an MS-DOS entry's name is read as code page 437 by
@@ -45,7 +44,7 @@ class PackWriter {
     info.external_fa = kRegularFileReadable;
     bool ok = zip_ && zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                               Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
-                                              nullptr, 0, kMadeOnUnix, kUtf8NameFlag, 0) == ZIP_OK;
+                                              nullptr, 0, kMadeOnUnix, kZipUtf8NameFlag, 0) == ZIP_OK;
     for (std::size_t at = 0; ok && at < bytes.size(); at += 1u << 20) {
       const auto chunk = static_cast<unsigned>(std::min<std::size_t>(1u << 20, bytes.size() - at));
       ok = zipWriteInFileInZip(zip_, bytes.data() + at, chunk) == ZIP_OK;

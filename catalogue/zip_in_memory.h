@@ -10,6 +10,9 @@
 
 namespace brimwell {
 
+// The general-purpose flag that marks a member's name as UTF-8.
+inline constexpr unsigned long kZipUtf8NameFlag = 1u << 11;
+
 struct ZipMemory {
   std::string* bytes;  // the archive
   std::uint64_t position = 0;

@@ -16,6 +16,10 @@ inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+inline bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && equalsIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}
+
 // Appends one code point in UTF-8.
 inline void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -228,6 +228,11 @@ int copyPercent(std::uint64_t done, std::uint64_t total) {
   return static_cast<int>(percent);
 }
 
+bool isFile(FileSystem& fs, const std::string& path) {
+  auto kind = fs.query(path);
+  return kind && *kind == PathKind::File;
+}
+
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   auto file = fs.open(path, OpenMode::Read);
   if (!file) return file.status();

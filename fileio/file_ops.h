@@ -50,6 +50,9 @@ void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder);
 // read-only, or refuses a new file (a probe is created and deleted again).
 Status checkCanWriteIn(FileSystem& fs, const std::string& folder);
 
+// Whether `path` names a file (not a folder, not nothing).
+bool isFile(FileSystem& fs, const std::string& path);
+
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path);
 
 // Writes the pieces one after another as the new content of `target`.

@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "fileio/ascii_text.h"
+#include "fileio/paths.h"
 
 namespace brimwell {
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 bool startsWithFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
-  return path.size() == folder.size() || isSeparator(path[folder.size()]) || isSeparator(folder.back());
+  return path.size() == folder.size() || isPathSeparator(path[folder.size()]) || isPathSeparator(folder.back());
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ Result<std::string> LetterCaseFileSystem::resolve(const std::string& path) {
   std::size_t pos = 0;
   while (pos < path.size()) {
     std::size_t end = pos;
-    while (end < path.size() && !isSeparator(path[end])) ++end;
+    while (end < path.size() && !isPathSeparator(path[end])) ++end;
     const std::string part = path.substr(pos, end - pos);
     if (!part.empty() && part != "." && part != "..") {
       auto kind = inner_.query(resolved + part);

@@ -14,6 +14,9 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// "\\" or "/": Windows takes either, and so does every path this program reads.
+inline bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 // The fixed relative path with the platform's separator.
 std::string nativeRelative(std::string_view backslashed);
 

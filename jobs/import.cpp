@@ -28,10 +28,6 @@ namespace {
 // Folders below a folder that is imported, as deep as a pack's are read.
 constexpr int kFolderDepthLimit = 16;
 
-bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() && equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
-}
-
 std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
 
 // What macOS leaves beside files on other disks: never hats.
@@ -172,7 +168,7 @@ struct Planner {
       listing = folders.emplace(folder, listed ? std::move(*listed) : std::vector<DirEntry>{}).first;
     }
     for (const DirEntry& e : listing->second)
-      if (e.isFile && endsWithIgnoringCase(e.name, ending) &&
+      if (e.isFile && endsWithIgnoringAsciiCase(e.name, ending) &&
           sameCatalogueName(std::string_view(e.name).substr(0, e.name.size() - ending.size()), hat))
         return folder + e.name;
     return "";
@@ -254,7 +250,7 @@ struct Planner {
     for (const DirEntry& e : entries) {
       if (e.name == "." || e.name == ".." || isMacCompanion(e.name)) continue;
       if (e.isFile) {
-        if (endsWithIgnoringCase(e.name, ".xom")) models.push_back(base + e.name);
+        if (endsWithIgnoringAsciiCase(e.name, ".xom")) models.push_back(base + e.name);
         continue;
       }
       if (depth >= kFolderDepthLimit) continue;
@@ -283,7 +279,7 @@ struct Planner {
       addFolder(path);
     else if (*kind != PathKind::File)
       plan.problems.push_back(path + " does not exist.");
-    else if (endsWithIgnoringCase(path, ".xom"))
+    else if (endsWithIgnoringAsciiCase(path, ".xom"))
       addModel(path);
     else if (isHatPackName(path))
       addPack(path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "game/locations.h"
 
@@ -15,11 +16,6 @@ constexpr std::size_t kLongestPath = 32767;
 
 bool usable(const std::string& folder) {
   return !folder.empty() && folder.size() <= kLongestPath && folder.find('\0') == std::string::npos;
-}
-
-bool isFile(FileSystem& fs, const std::string& path) {
-  auto kind = fs.query(path);
-  return kind && *kind == PathKind::File;
 }
 
 // The folder itself or the nearest of its parents that holds the game.

@@ -6,6 +6,7 @@
 
 #include "lookup/wine_system_reg.h"
 #include "fileio/ascii_text.h"
+#include "fileio/file_ops.h"
 
 namespace brimwell {
 namespace {
@@ -62,11 +63,6 @@ Result<std::string> followLinks(FileSystem& fs, std::string path) {
 bool isDirectory(FileSystem& fs, const std::string& path) {
   auto kind = fs.query(path);
   return kind && *kind == PathKind::Directory;
-}
-
-bool isFile(FileSystem& fs, const std::string& path) {
-  auto kind = fs.query(path);
-  return kind && *kind == PathKind::File;
 }
 
 std::string inFolder(const std::string& dir, const std::string& name) {

@@ -9,25 +9,23 @@
 namespace brimwell {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // "C:\..." or "C:/...": the only paths Windows virtualises (never UNC or
 // relative ones, and never "\\?\" paths, which skip the redirection too).
 bool hasDrive(std::string_view path) {
   return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-         path[1] == ':' && isSeparator(path[2]);
+         path[1] == ':' && isPathSeparator(path[2]);
 }
 
 // Whether `path` is `folder` or lies below it, letters compared without
 // case and either slash accepted, as Windows does.
 bool isInside(std::string_view path, std::string_view folder) {
-  while (!folder.empty() && isSeparator(folder.back())) folder.remove_suffix(1);
+  while (!folder.empty() && isPathSeparator(folder.back())) folder.remove_suffix(1);
   if (folder.empty() || path.size() <= folder.size()) return false;
   for (std::size_t i = 0; i < folder.size(); ++i) {
-    const bool bothSeparators = isSeparator(path[i]) && isSeparator(folder[i]);
+    const bool bothSeparators = isPathSeparator(path[i]) && isPathSeparator(folder[i]);
     if (!bothSeparators && asciiLower(path[i]) != asciiLower(folder[i])) return false;
   }
-  return isSeparator(path[folder.size()]);
+  return isPathSeparator(path[folder.size()]);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lookup/game_folder_setting.h"
 #include "jobs/run_lock.h"
 #include "catalogue/installed_set.h"
+#include "tests/cli_runner.h"
 #include "tests/game_invariants.h"
 #include "tests/model_cases.h"
 #include "tests/test_support.h"
@@ -20,20 +21,10 @@
 namespace brimwell {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
+using test::cli;
+using test::CliRun;
 
-CliRun cli(const std::vector<std::string>& args, const std::string& defaultAppDir = "", bool errIsTerminal = false,
-           FileSystem& fs = platformFileSystem(), const GameSearch& search = {}) {
-  std::ostringstream out, err;
-  CliEnvironment env{fs, defaultAppDir, search, out, err, errIsTerminal};
-  int status = runCli(args, env);
-  return {status, out.str(), err.str()};
-}
-
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 TEST(Cli, ListsTheCatalogueWithHatNames) {
   test::DemoInstall game;

@@ -28,7 +28,7 @@ namespace {
 
 using test::ZipEntry;
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 std::string model(std::string_view name) { return demo::hatModel(name); }
 

@@ -12,7 +12,7 @@
 namespace brimwell {
 namespace {
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 enum class Job { Install, Restore, GiveBack };
 const char* jobName(Job job) { return job == Job::Install ? "install" : job == Job::Restore ? "restore" : "give-back"; }

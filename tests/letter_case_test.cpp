@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "fileio/ascii_text.h"
 #include "fileio/letter_case_file_system.h"
+#include "tests/cli_runner.h"
 #include "tests/test_support.h"
 #include "tools/demo_game.h"
 
@@ -19,12 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
+using test::CliRun;
 
-CliRun cli(const test::DemoInstall& game, std::vector<std::string> args) {
+CliRun cliOn(const test::DemoInstall& game, std::vector<std::string> args) {
   std::ostringstream out, err;
   CliEnvironment env{platformFileSystem(), "", {}, out, err};
   env.gameFilesInAnyCase = true;
@@ -76,7 +74,7 @@ TEST(LetterCase, TheGameIsInstalledIntoAndRestoredInTheFoldersAndFilesAsSpelledO
     const std::string originalTable = test::readFile(table);
     const test::Snapshot before = test::snapshot(game.where.gameDir);
 
-    CliRun run = cli(game, {"install", "Santa.xom"});
+    CliRun run = cliOn(game, {"install", "Santa.xom"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(test::readFile(table), originalTable);
     std::string slotFile;
@@ -88,9 +86,9 @@ TEST(LetterCase, TheGameIsInstalledIntoAndRestoredInTheFoldersAndFilesAsSpelledO
     // New files lie beside the old ones: no folder of the program's own spelling appears.
     EXPECT_TRUE(test::exists(test::utf8Of(test::pathOf(table).parent_path() / "WormAttachmentsBACKUP.xml")));
     EXPECT_EQ(foldersOf(test::snapshot(game.where.gameDir)), foldersOf(before));
-    EXPECT_EQ(cli(game, {"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n");
+    EXPECT_EQ(cliOn(game, {"installed"}).out, "1\tSanta\tSanta.xom\tD06_05\n");
 
-    run = cli(game, {"restore"});
+    run = cliOn(game, {"restore"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(test::readFile(table), originalTable);
     EXPECT_EQ(test::readFile(slotFile), demo::slotModel(hatSlots()[0]));
@@ -102,7 +100,7 @@ TEST(LetterCase, TwoSpellingsOfOneNameAreRefusedAsAmbiguous) {
   rename(game, {{"data/Tweak", "data/tweak"}});
   fs::copy(test::pathOf(game.where.gameDir + "/data/tweak"), test::pathOf(game.where.gameDir + "/data/TWEAK"));
   const test::Snapshot before = test::snapshot(game.where.gameDir);
-  CliRun run = cli(game, {"install", "Santa.xom"});
+  CliRun run = cliOn(game, {"install", "Santa.xom"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\"TWEAK\""), std::string::npos) << run.err;

@@ -9,13 +9,14 @@
 #include "game/placement.h"
 #include "cli/cli.h"
 #include "catalogue/hat_placement.h"
+#include "tests/cli_runner.h"
 #include "tests/game_invariants.h"
 #include "tests/test_support.h"
 
 namespace brimwell {
 namespace {
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+using test::has;
 
 // The text of the object with this id in a saved table, up to its end tag.
 std::string objectText(const std::string& table, const std::string& id, std::string_view endTag) {
@@ -151,17 +152,8 @@ TEST(Placement, TextReadsBackAsTheSamePlacement) {
   EXPECT_TRUE(parsed->warnings.empty());
 }
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun cli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  CliEnvironment env{platformFileSystem(), "", {}, out, err, false};
-  int status = runCli(args, env);
-  return {status, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 TEST(Placement, CommandLineWritesWhatItPrints) {
   test::DemoInstall game;

@@ -37,7 +37,7 @@ const std::string kGame = "C:\\Program Files (x86)\\Codemasters\\Worms 4 Mayhem"
 const std::string kGameCopy = kRoot + "\\Program Files (x86)\\Codemasters\\Worms 4 Mayhem";
 const std::string kTable = kGame + "\\data\\Tweak\\WormAttachments.xml";
 const std::string kTableCopy = kGameCopy + "\\data\\Tweak\\WormAttachments.xml";
-const std::string kBackup = kGame + "\\data\\Tweak\\WormAttachmentsBACKUP.xml";
+const std::string kBackupPath = kGame + "\\data\\Tweak\\WormAttachmentsBACKUP.xml";
 const std::string kBackupCopy = kGameCopy + "\\data\\Tweak\\WormAttachmentsBACKUP.xml";
 const std::string kTweakCopy = kGameCopy + "\\data\\Tweak";
 const std::string kTemp = ".4711-3.brimwell-tmp";
@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"... without a copy: the real file", kTable, {kTable, kTweakCopy}, kTable},
         Case{"... a copy without the real file", kTable, {kTableCopy, kTweakCopy}, kTableCopy},
         Case{"a new file beside this user's copies goes among them",
-             kBackup,
+             kBackupPath,
              {kTable, kTableCopy, kTweakCopy},
              kBackupCopy},
-        Case{
-            "a new file where this user has no VirtualStore folder goes into the real one", kBackup, {kTable}, kBackup},
+        Case{"a new file where this user has no VirtualStore folder goes into the real one",
+             kBackupPath,
+             {kTable},
+             kBackupPath},
         Case{"64-bit Program Files",
              "C:\\Program Files\\Brimwell 1.0 Beta\\backup.cfg",
              {kRoot + "\\Program Files\\Brimwell 1.0 Beta\\backup.cfg"},
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
              kTableCopy + kTemp},
         Case{
             "... for a table without one, beside the real table", kTable + kTemp, {kTable, kTweakCopy}, kTable + kTemp},
-        Case{"... for a new file, where that file goes", kBackup + kTemp, {kTable, kTweakCopy}, kBackupCopy + kTemp},
+        Case{
+            "... for a new file, where that file goes", kBackupPath + kTemp, {kTable, kTweakCopy}, kBackupCopy + kTemp},
         Case{"... written inside a job, for a table without a copy",
              kTable + ".4711-3-job.brimwell-tmp",
              {kTable, kTweakCopy},

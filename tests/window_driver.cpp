@@ -229,7 +229,7 @@ void missingCatalogue() {
 
 RegisterScenario startUp("10 start-up", &startUpState);
 RegisterScenario registry("20 registry line", &registryLine);
-RegisterScenario install("30 selection, install, restore", &selectionInstallAndRestore);
+RegisterScenario installScenario("30 selection, install, restore", &selectionInstallAndRestore);
 RegisterScenario catalogueMissing("90 missing catalogue", &missingCatalogue);
 
 // Only starts the program and checks that its window lists `expected` hats

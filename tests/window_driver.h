@@ -308,6 +308,12 @@ class Program {
     SendMessageW(control(id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
     return buffer;
   }
+  // The hats of the selection list, top to bottom.
+  std::vector<std::wstring> selection() {
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < listCount(BRIMWELL_LIST1); ++i) entries.push_back(listItem(BRIMWELL_LIST1, i));
+    return entries;
+  }
 
   // Dark pixels of the top left strip of the client area, under the top line.
   int darkPixelsTopLeft() {

@@ -18,14 +18,8 @@ std::size_t hatsInTable() {
   return count(readFile(fs::path(gameDir) / kTable), "<WXFE_WormAttachments id=\"WXFE.A.Hat.");
 }
 
-std::vector<std::wstring> selection(Program& program) {
-  std::vector<std::wstring> entries;
-  for (int i = 0; i < program.listCount(BRIMWELL_LIST1); ++i) entries.push_back(program.listItem(BRIMWELL_LIST1, i));
-  return entries;
-}
-
 void install(Program& program, const std::string& what, const std::vector<std::wstring>& leaving = {}) {
-  program.confirmAndWaitForRunEnd(selection(program), what + ": confirmation lists the selection", leaving);
+  program.confirmAndWaitForRunEnd(program.selection(), what + ": confirmation lists the selection", leaving);
   check(program.status() == L"State: Finished", what + ": the run finishes");
 }
 
@@ -34,7 +28,7 @@ void selectEntry(Program& program, int index) {
 }
 
 bool listIs(Program& program, const std::vector<std::wstring>& expected) {
-  return waitFor([&] { return selection(program) == expected; }, 5000);
+  return waitFor([&] { return program.selection() == expected; }, 5000);
 }
 
 void writeFile(const fs::path& path, const std::string& content) {
@@ -53,7 +47,7 @@ std::vector<std::wstring> installFirstThreeHats(const std::string& what) {
   }
   for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), what + ": three hats selected");
-  std::vector<std::wstring> three = selection(program);
+  std::vector<std::wstring> three = program.selection();
   install(program, what);
   exitWithYes(program, "exit after " + what);
   return three;
@@ -71,7 +65,7 @@ void installedSetAcrossRestarts() {
     check(program.listCount(BRIMWELL_LIST1) == 0, "nothing is selected before the first run");
     for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
     check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }), "three hats selected");
-    five = selection(program);
+    five = program.selection();
     install(program, "three hats");
     exitWithYes(program, "exit after three hats");
   }
@@ -83,7 +77,7 @@ void installedSetAcrossRestarts() {
   program.doubleClickCatalogue(3);
   program.doubleClickCatalogue(4);
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 5; }), "two more hats selected");
-  five = selection(program);
+  five = program.selection();
   install(program, "five hats");
   check(hatsInTable() == gameHats + 5, "the table holds five hats, not " + std::to_string(hatsInTable() - gameHats));
 

@@ -55,16 +55,10 @@ Capture clientShot(HWND main) {
   return capture(main, client);
 }
 
-std::vector<std::wstring> selection(Program& program) {
-  std::vector<std::wstring> entries;
-  for (int i = 0; i < program.listCount(BRIMWELL_LIST1); ++i) entries.push_back(program.listItem(BRIMWELL_LIST1, i));
-  return entries;
-}
-
 bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FINISH)) != 0; }
 
 void installSelection(Program& program, const std::string& what) {
-  program.confirmAndWaitForRunEnd(selection(program), what);
+  program.confirmAndWaitForRunEnd(program.selection(), what);
   check(program.status() == L"State: Finished", what + ": the run finishes");
 }
 
@@ -146,7 +140,7 @@ void leavingHatsAndTheEmptyList() {
   if (!program.window()) return check(false, "the window for the empty list");
   for (int i = 0; i < 3; ++i) program.doubleClickCatalogue(i);
   waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; });
-  const std::vector<std::wstring> three = selection(program);
+  const std::vector<std::wstring> three = program.selection();
   installSelection(program, "three hats");
 
   // The confirmation names the hat taken out of the list.

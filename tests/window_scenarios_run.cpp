@@ -13,12 +13,6 @@ void selectFirst(Program& program, int count) {
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == count; }), std::to_string(count) + " hats selected");
 }
 
-std::vector<std::wstring> selection(Program& program) {
-  std::vector<std::wstring> entries;
-  for (int i = 0; i < program.listCount(BRIMWELL_LIST1); ++i) entries.push_back(program.listItem(BRIMWELL_LIST1, i));
-  return entries;
-}
-
 int bar(Program& program) {
   return static_cast<int>(SendMessageW(program.control(BRIMWELL_PROGRESSBAR1), PBM_GETPOS, 0, 0));
 }
@@ -54,10 +48,10 @@ void pressEverythingDuringTheRun(Program& program, const std::vector<std::wstrin
   check(program.running() && program.shownNow() == nullptr,
         "Add hats, Restore Original, Close, Exit, Add hat files..., Choose the game's folder..., a double-click "
         "and Delete on the selection neither end the run nor show a box or a dialog");
-  check(selection(program) == running, "... and leave the selection as the run took it");
+  check(program.selection() == running, "... and leave the selection as the run took it");
   pickFromSelectionMenu(program, 0, 1, "Remove from the right-click menu during the run");
   pickFromSelectionMenu(program, 0, 2, "Remove all from the right-click menu during the run");
-  check(selection(program) == running, "the right-click menu changes nothing during the run");
+  check(program.selection() == running, "the right-click menu changes nothing during the run");
 
   drop(program, {fs::path(appDir) / "custom_hats" / fourth});
   program.answer(L"Brimwell 1.0 Beta",
@@ -66,7 +60,7 @@ void pressEverythingDuringTheRun(Program& program, const std::vector<std::wstrin
   program.doubleClickCatalogue(3);
   std::vector<std::wstring> next = running;
   next.push_back(fourth);
-  check(waitFor([&] { return selection(program) == next; }, 5000),
+  check(waitFor([&] { return program.selection() == next; }, 5000),
         "a double-click on the catalogue during the run selects the hat for the next run");
   check(program.running(), "... and the run is still held");
 }
@@ -79,7 +73,7 @@ void liveWindowDuringRun() {
   const GameCopy before = copyOfGame();
   const std::size_t recordsBefore = logRecords();
   selectFirst(program, 3);
-  const std::vector<std::wstring> three = selection(program);
+  const std::vector<std::wstring> three = program.selection();
 
   // A run left alone gives the result to compare with.
   program.confirmAndWaitForRunEnd(three, "plain run");
@@ -131,7 +125,7 @@ void failedSlotCopy() {
   if (!program.window()) return check(false, "window for the held slot");
   const GameCopy before = copyOfGame();
   selectFirst(program, 17);
-  const std::vector<std::wstring> entries = selection(program);
+  const std::vector<std::wstring> entries = program.selection();
   const fs::path slot17 = fs::path("data") / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";
   RunHold hold(program);
   if (!hold.confirmHeld(entries, "run with a held slot")) return;

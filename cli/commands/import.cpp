@@ -7,7 +7,7 @@
 namespace brimwell {
 namespace {
 
-constexpr Option kOptions[] = {
+constexpr Option kImportOptions[] = {
     {"--replace", "", "replace catalogue files that differ"},
 };
 
@@ -40,7 +40,7 @@ extern const Command importCommand{
     "folder gives its .xom\nfiles at any depth; a .zip hat pack gives every .xom in it with\nits preview and "
     "placement file) into the catalogue; a model,\npreview or placement file of the same name and other bytes "
     "is\nkept unless --replace is given",
-    kOptions,
+    kImportOptions,
     &importIntoCatalogue};
 
 }  // namespace brimwell

@@ -12,7 +12,7 @@
 namespace brimwell {
 namespace {
 
-constexpr Option kOptions[] = {
+constexpr Option kModelOptions[] = {
     {"--verbose", "", "list each good model's parts: number, class, offset\nand length"},
 };
 
@@ -72,7 +72,7 @@ extern const Command modelCommand{"model",
                                   "print whether each model file (a folder: its .xom files) is\none the game can load, "
                                   "with its meshes, triangles, vertices\n"
                                   "and pictures, or what is wrong with it and where",
-                                  kOptions,
+                                  kModelOptions,
                                   &checkModels};
 
 }  // namespace brimwell

@@ -8,7 +8,7 @@
 namespace brimwell {
 namespace {
 
-constexpr Option kOptions[] = {
+constexpr Option kPackOptions[] = {
     {"--replace", "", "write over an existing OUT.zip"},
 };
 
@@ -37,7 +37,7 @@ extern const Command packCommand{
     "pack OUT.zip FILE...",
     "write a hat pack: these catalogue files with their previews\nand placement files, at the top level of "
     "OUT.zip; names import would\nrefuse are refused, and an existing OUT.zip is kept unless\n--replace is given",
-    kOptions,
+    kPackOptions,
     &writePack};
 
 }  // namespace brimwell

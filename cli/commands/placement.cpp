@@ -12,7 +12,7 @@ namespace brimwell {
 namespace {
 
 // The placement file's keys, each as an option (setPlacementKey reads them).
-constexpr Option kOptions[] = {
+constexpr Option kPlacementOptions[] = {
     {"--position", "X,Y,Z", "the hat's offset in the game"},
     {"--orientation", "X,Y,Z", "its rotation in the game"},
     {"--scale", "X,Y,Z", "its size in the game"},
@@ -59,7 +59,7 @@ extern const Command placementCommand{
     "placement FILE",
     "print where a catalogue hat sits (its FILE's placement file,\nor the defaults); with --position and the "
     "like, change\nthose settings and save the file",
-    kOptions,
+    kPlacementOptions,
     &showOrSetPlacement};
 
 }  // namespace brimwell

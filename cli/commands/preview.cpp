@@ -5,7 +5,7 @@
 namespace brimwell {
 namespace {
 
-constexpr Option kOptions[] = {
+constexpr Option kPreviewOptions[] = {
     {"--replace", "", "draw over a picture that is already there"},
 };
 
@@ -27,7 +27,7 @@ extern const Command previewCommand{"preview",
                                     "draw the hat model FILE (a .xom) into OUT.jpg or OUT.png\n(default: <hat "
                                     "name>.jpg beside FILE, kept if it is there\n"
                                     "unless --replace is given)",
-                                    kOptions,
+                                    kPreviewOptions,
                                     &drawPreview};
 
 }  // namespace brimwell
