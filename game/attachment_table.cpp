@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 #include "fileio/ascii_text.h"
@@ -14,6 +16,13 @@
 #include "pugixml.hpp"
 
 namespace brimwell {
+
+// One parsed document: the whole table, or one of its two parts.
+struct AttachmentTable::Part {
+  pugi::xml_document document;
+  std::size_t start = 0;     // where the part's bytes begin in the table (after any byte order mark)
+  std::size_t standIns = 0;  // bytes of stand-in markup the parser read before them
+};
 
 // Where new children of one element go, and how they are laid out.
 struct AttachmentTable::InsertionPoint {
@@ -122,13 +131,25 @@ std::string indentBefore(std::string_view s, std::size_t lt, std::string& lineEn
   return std::string(s.substr(i, lt - i));
 }
 
-Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::xml_node& element, std::size_t base,
+// Where the start tag of a node of either part begins in the table's bytes.
+using TagStart = std::function<std::size_t(const pugi::xml_node&)>;
+
+pugi::xml_node lastElementChild(const pugi::xml_node& element) {
+  pugi::xml_node n = element.last_child();
+  while (n && n.type() != pugi::node_element) n = n.previous_sibling();
+  return n;
+}
+
+// `continued` is the element's stand-in in the second part of a cut table
+// (its later children), or null.
+Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::xml_node& element,
+                                               const pugi::xml_node& continued, const TagStart& tagStart,
                                                const std::string& name) {
   auto broken = [&] {
     return Status::failure(name + " could not be read as an attachment table: the element <" +
                            std::string(element.name()) + "> is not closed.");
   };
-  const std::size_t lt = base + static_cast<std::size_t>(element.offset_debug()) - 1;
+  const std::size_t lt = tagStart(element);
   const std::size_t gt = endOfTag(s, lt);
   if (gt == std::string_view::npos) return broken();
 
@@ -138,12 +159,9 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
   std::string childLineEnd;
   std::string childIndent;
 
-  pugi::xml_node lastElement = element.last_child();
-  while (lastElement && lastElement.type() != pugi::node_element) lastElement = lastElement.previous_sibling();
-  if (lastElement) {
-    std::size_t childLt = base + static_cast<std::size_t>(lastElement.offset_debug()) - 1;
-    childIndent = indentBefore(s, childLt, childLineEnd);
-  }
+  pugi::xml_node lastElement = continued ? lastElementChild(continued) : pugi::xml_node();
+  if (!lastElement) lastElement = lastElementChild(element);
+  if (lastElement) childIndent = indentBefore(s, tagStart(lastElement), childLineEnd);
 
   if (s[gt - 1] == '/') {  // <XDataBank id="…"/>: open it up
     point.offset = gt - 1;
@@ -155,8 +173,7 @@ Result<AttachmentTable::InsertionPoint> locate(std::string_view s, const pugi::x
     // The scan starts at the last child element rather than right after the
     // start tag: everything before it is well-formed content of this element
     // (the parser has checked it), so it cannot hold the closing tag.
-    std::size_t close = lastElement ? closingTag(s, base + static_cast<std::size_t>(lastElement.offset_debug()) - 1, 1)
-                                    : closingTag(s, gt + 1, 1);
+    std::size_t close = lastElement ? closingTag(s, tagStart(lastElement), 1) : closingTag(s, gt + 1, 1);
     if (close == std::string_view::npos) return broken();
     std::size_t at = close;
     while (at > gt + 1 && isBlank(s[at - 1])) --at;
@@ -215,13 +232,13 @@ void serialise(const XmlElement& e, const std::string& indent, const std::string
 // The quote character of the first attribute in the data bank (that of its
 // entries, else its own), so that new entries are quoted like the existing ones;
 // '"' when there is none.
-char attributeQuote(std::string_view s, const pugi::xml_node& bank, std::size_t base) {
+char attributeQuote(std::string_view s, const pugi::xml_node& bank, const TagStart& tagStart) {
   auto hasAttribute = [](const pugi::xml_node& n) { return n.type() == pugi::node_element && n.first_attribute(); };
   pugi::xml_node first = bank.find_node(hasAttribute);
   if (!first && hasAttribute(bank)) first = bank;
   if (!first) return '"';
   // Names hold no quotes, so the first one in the start tag opens its first value.
-  std::size_t quote = s.find_first_of("\"'", base + static_cast<std::size_t>(first.offset_debug()) - 1);
+  std::size_t quote = s.find_first_of("\"'", tagStart(first));
   return quote == std::string_view::npos ? '"' : s[quote];
 }
 
@@ -244,16 +261,17 @@ bool holdsByte(const char* p, char c) {
 // holds a reference ("&#45;"): so every "id" after a blank is looked at, a
 // value with a reference counts as a maybe, and so does text that only
 // looks like an attribute (in a comment, say). A maybe is settled by the
-// tree.
+// tree. Looks at the "id"s whose "d" lies in [from, to), so that two
+// threads can share the text.
 bool textMayHoldId(std::string_view s, const std::unordered_set<std::string_view>& wanted, std::size_t shortest,
-                   std::size_t longest) {
+                   std::size_t longest, std::size_t from, std::size_t to) {
   // Eight bytes at a time to the next "d", which tables write seldom but in
   // "id": find() would call the C library for every one, and the Windows
   // build's (Wine's msvcrt) looks at a byte at a time.
   const std::size_t size = s.size();
-  for (std::size_t d = 2; d < size; ++d) {
-    while (d + 8 <= size && !holdsByte(s.data() + d, 'd')) d += 8;
-    if (d >= size) break;
+  for (std::size_t d = std::max<std::size_t>(from, 2); d < to; ++d) {
+    while (d + 8 <= to && !holdsByte(s.data() + d, 'd')) d += 8;
+    if (d >= to) break;
     if (s[d] != 'd' || s[d - 1] != 'i' || !isBlank(s[d - 2])) continue;
     std::size_t at = d + 1;
     while (at < size && isBlank(s[at])) ++at;
@@ -270,6 +288,21 @@ bool textMayHoldId(std::string_view s, const std::unordered_set<std::string_view
     if (value.size() >= shortest && value.size() <= longest && wanted.count(value)) return true;
   }
   return false;
+}
+
+// Runs `second` on a thread of its own beside `first`, or after it where no
+// thread can be had.
+void sideBySide(const std::function<void()>& first, const std::function<void()>& second) {
+  std::thread other;
+  try {
+    other = std::thread(second);
+  } catch (...) {
+    first();
+    second();
+    return;
+  }
+  first();
+  other.join();
 }
 
 // The next node in document order after `node` (its subtree included).
@@ -298,6 +331,72 @@ pugi::xml_node firstDataBank(const pugi::xml_document& document) {
   return {};
 }
 
+// Where a large table is cut in two for two parsers. The first part ends
+// with these end tags (and an element that shows the parser got there: it
+// takes a zero byte for the end of the text) and the second starts with
+// these start tags, so that each is a document of its own; the first part's
+// parse proves that the cut lies right inside <xomArchive><xomObjects> and
+// nowhere else.
+constexpr std::string_view kFirstPartEnd = "</xomObjects></xomArchive><cut/>";
+constexpr std::string_view kFirstPartMark = "<cut/>";
+constexpr std::string_view kSecondPartStart = "<xomArchive><xomObjects>";
+
+// A cut near the middle of the table: the start of a line that opens an
+// element, indented like the data bank's start tag (so, in a table laid out
+// like the game's, a child of the object list). npos where there is none.
+std::size_t cutNearMiddle(std::string_view body) {
+  const std::size_t bank = body.find("<XDataBank");
+  if (bank == std::string_view::npos) return bank;
+  std::string lineEnd;
+  const std::string line = "\n" + indentBefore(body, bank, lineEnd) + "<";
+  if (lineEnd.empty()) return std::string_view::npos;
+  for (std::size_t at = body.find(line, std::max(bank, body.size() / 2)); at != std::string_view::npos;
+       at = body.find(line, at + 1)) {
+    const std::size_t lt = at + line.size() - 1;
+    if (lt + 1 < body.size() && std::string_view("/!?").find(body[lt + 1]) == std::string_view::npos &&
+        !isBlank(body[lt + 1]))
+      return lt;
+  }
+  return std::string_view::npos;
+}
+
+// Parses `before` + `bytes` + `after` into the part, on a block of its own
+// that asks for large pages before it is filled (ended by a zero byte the
+// parser counts in, as pugixml would make it).
+pugi::xml_parse_result parsePart(AttachmentTable::Part& part, std::string_view before, std::string_view bytes,
+                                 std::string_view after) {
+  const unsigned options = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata;
+  const std::size_t size = before.size() + bytes.size() + after.size();
+  char* copy = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+  if (!copy) {
+    if (!before.empty() || !after.empty()) {  // a part: the table is parsed whole instead
+      pugi::xml_parse_result failed;
+      failed.status = pugi::status_out_of_memory;
+      return failed;
+    }
+    // pugixml's own attempt says so in its words
+    return part.document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  }
+  preferLargePages(copy, size + 1);
+  std::memcpy(copy, before.data(), before.size());
+  std::memcpy(copy + before.size(), bytes.data(), bytes.size());
+  std::memcpy(copy + before.size() + bytes.size(), after.data(), after.size());
+  copy[size] = '\0';
+  return part.document.load_buffer_inplace_own(copy, size + 1, options, pugi::encoding_utf8);
+}
+
+// Whether the first part's document, `bytes` long before its end tags, ends
+// in the <xomArchive><xomObjects> those closed, at the top, and then in its
+// own mark: the parser matched each end tag to its start tag and refuses a
+// document with an element left open, so then the cut lay right inside them.
+bool cutInsideObjectList(const pugi::xml_document& first, std::size_t bytes) {
+  const pugi::xml_node mark = first.last_child();
+  const std::size_t markAt = bytes + kFirstPartEnd.size() - kFirstPartMark.size();
+  if (!isElement(mark, "cut") || mark.offset_debug() != static_cast<std::ptrdiff_t>(markAt + 1)) return false;
+  const pugi::xml_node archive = mark.previous_sibling();
+  return isElement(archive, "xomArchive") && isElement(archive.last_child(), "xomObjects");
+}
+
 }  // namespace
 
 AttachmentTable::AttachmentTable() = default;
@@ -305,8 +404,10 @@ AttachmentTable::AttachmentTable(AttachmentTable&&) noexcept = default;
 AttachmentTable& AttachmentTable::operator=(AttachmentTable&&) noexcept = default;
 AttachmentTable::~AttachmentTable() = default;
 
-Result<AttachmentTable> AttachmentTable::load(std::string content, const std::string& sourceName) {
+Result<AttachmentTable> AttachmentTable::load(std::string content, const std::string& sourceName,
+                                              std::size_t parallelAbove) {
   AttachmentTable table;
+  table.parallelAbove_ = parallelAbove;
   table.content_ = std::move(content);
   std::string_view s = table.content_;
   const std::size_t bom = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -314,36 +415,51 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
   if (!charset) return charset.status();
   table.charset_ = *charset;
 
-  table.document_ = std::make_unique<pugi::xml_document>();
-  const unsigned options = pugi::parse_minimal | pugi::parse_escapes | pugi::parse_embed_pcdata;
   // The parser takes apart a copy of the bytes (the saved table is spliced
-  // from the untouched ones). The copy is made here as pugixml would make it
-  // (ended by a zero byte the parser counts in), so that its block, as large
-  // as the table, can ask for large pages before it is filled.
-  const std::size_t size = s.size() - bom;
-  char* copy = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
-  if (copy) {
-    preferLargePages(copy, size + 1);
-    std::memcpy(copy, s.data() + bom, size);
-    copy[size] = '\0';
+  // from the untouched ones). A large table is parsed in two parts at once.
+  const std::string_view body = s.substr(bom);
+  pugi::xml_node cutObjects;  // the object list the cut lies in, in the first part
+  if (body.size() >= parallelAbove) {
+    if (const std::size_t cut = cutNearMiddle(body); cut != std::string_view::npos) {
+      auto first = std::make_unique<Part>();
+      auto second = std::make_unique<Part>();
+      second->start = cut;
+      second->standIns = kSecondPartStart.size();
+      pugi::xml_parse_result firstParsed, secondParsed;
+      sideBySide([&] { firstParsed = parsePart(*first, "", body.substr(0, cut), kFirstPartEnd); },
+                 [&] { secondParsed = parsePart(*second, kSecondPartStart, body.substr(cut), ""); });
+      if (firstParsed && secondParsed && cutInsideObjectList(first->document, cut)) {
+        cutObjects = first->document.last_child().previous_sibling().last_child();
+        table.parts_.push_back(std::move(first));
+        table.parts_.push_back(std::move(second));
+      }
+    }
   }
-  // (Without memory for the copy, pugixml's own attempt says so in its words.)
-  pugi::xml_parse_result parsed =
-      copy ? table.document_->load_buffer_inplace_own(copy, size + 1, options, pugi::encoding_utf8)
-           : table.document_->load_buffer(s.data() + bom, size, options, pugi::encoding_utf8);
-  if (!parsed)
-    return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() + " at byte " +
-                           std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
+  if (table.parts_.empty()) {  // small, not cut, or not cleanly: whole, and any fault is reported as found there
+    auto whole = std::make_unique<Part>();
+    pugi::xml_parse_result parsed = parsePart(*whole, "", body, "");
+    if (!parsed)
+      return Status::failure(sourceName + " is not a readable XML file (" + parsed.description() + " at byte " +
+                             std::to_string(parsed.offset + static_cast<long>(bom)) + ").");
+    table.parts_.push_back(std::move(whole));
+  }
 
-  pugi::xml_node objects = firstObjectList(*table.document_);
-  pugi::xml_node bank = firstDataBank(*table.document_);
+  TagStart tagStart = [&table, bom](const pugi::xml_node& n) { return bom + table.tagStartInBody(n); };
+  pugi::xml_node objects, bank;
+  for (const auto& part : table.parts_) {
+    if (!objects) objects = firstObjectList(part->document);
+    if (!bank) bank = firstDataBank(part->document);
+  }
+  // The object list's later children, in the second part of a cut table.
+  const pugi::xml_node continued =
+      table.parts_.size() == 2 ? table.parts_[1]->document.first_child().first_child() : pugi::xml_node();
   if (!objects || !bank)
     return Status::failure(sourceName + " does not look like the game's attachment table: it has no " +
                            (objects ? "<XDataBank> in <xomArchive>/<xomObjects>" : "<xomArchive>/<xomObjects>") + ".");
 
-  auto bankPoint = locate(s, bank, bom, sourceName);
+  auto bankPoint = locate(s, bank, pugi::xml_node(), tagStart, sourceName);
   if (!bankPoint) return bankPoint.status();
-  auto objectPoint = locate(s, objects, bom, sourceName);
+  auto objectPoint = locate(s, objects, objects == cutObjects ? continued : pugi::xml_node(), tagStart, sourceName);
   if (!objectPoint) return objectPoint.status();
 
   // Fill in what one insertion point can learn from the other.
@@ -356,7 +472,7 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
       if (!p->lineEnd.empty()) p->childIndent += step;
     }
   }
-  table.quote_ = attributeQuote(s, bank, bom);
+  table.quote_ = attributeQuote(s, bank, tagStart);
   table.dataBank_ = std::make_unique<InsertionPoint>(std::move(*bankPoint));
   table.objectList_ = std::make_unique<InsertionPoint>(std::move(*objectPoint));
 
@@ -376,13 +492,14 @@ void AttachmentTable::appendToObjectList(const XmlElement& entry) { append(*obje
 
 std::vector<AttachmentTable::Attachment> AttachmentTable::attachments() const {
   std::vector<Attachment> found;
-  for (pugi::xml_node n = document_->first_child(); n; n = nextInDocumentOrder(n)) {
-    if (!isElement(n, "WXFE_WormAttachments")) continue;
-    std::string_view mesh = n.child("MeshID").text().get();
-    while (!mesh.empty() && isBlank(mesh.front())) mesh.remove_prefix(1);
-    while (!mesh.empty() && isBlank(mesh.back())) mesh.remove_suffix(1);
-    found.push_back({n.attribute("id").value(), std::string(mesh)});
-  }
+  for (const auto& part : parts_)
+    for (pugi::xml_node n = part->document.first_child(); n; n = nextInDocumentOrder(n)) {
+      if (!isElement(n, "WXFE_WormAttachments")) continue;
+      std::string_view mesh = n.child("MeshID").text().get();
+      while (!mesh.empty() && isBlank(mesh.front())) mesh.remove_prefix(1);
+      while (!mesh.empty() && isBlank(mesh.back())) mesh.remove_suffix(1);
+      found.push_back({n.attribute("id").value(), std::string(mesh)});
+    }
   return found;
 }
 
@@ -395,33 +512,47 @@ std::vector<std::string> AttachmentTable::existingIds(const std::vector<std::str
     longest = std::max(longest, id.size());
   }
   // The new ids are mostly not there, and a look through the text costs a
-  // fraction of a walk through the whole tree of a large table.
-  if (!textMayHoldId(content_, {wanted.begin(), wanted.end()}, shortest, longest)) return {};
-  pugi::xml_node node = document_->first_child();
-  // Iterative walk in document order: the table can be deep and large.
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      // The element's first "id" attribute, as node.attribute("id") finds it.
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (name[0] != 'i' || name[1] != 'd' || name[2] != '\0') continue;
-        std::string_view value = a.value();
-        if (value.size() >= shortest && value.size() <= longest && wanted.count(value))
-          found.insert(std::string(value));
-        break;
+  // fraction of a walk through the whole tree of a large table. A large
+  // table's text is looked through in two halves at once.
+  const std::unordered_set<std::string_view> lookedFor(wanted.begin(), wanted.end());
+  const std::size_t size = content_.size();
+  bool mayHold = false;
+  if (size >= parallelAbove_) {
+    bool firstHalf = false, secondHalf = false;
+    sideBySide([&] { firstHalf = textMayHoldId(content_, lookedFor, shortest, longest, 0, size / 2); },
+               [&] { secondHalf = textMayHoldId(content_, lookedFor, shortest, longest, size / 2, size); });
+    mayHold = firstHalf || secondHalf;
+  } else {
+    mayHold = textMayHoldId(content_, lookedFor, shortest, longest, 0, size);
+  }
+  if (!mayHold) return {};
+  for (const auto& part : parts_) {
+    // Iterative walk in document order: the table can be deep and large.
+    for (pugi::xml_node node = part->document.first_child(); node; node = nextInDocumentOrder(node)) {
+      if (node.type() == pugi::node_element) {
+        // The element's first "id" attribute, as node.attribute("id") finds it.
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          const char* name = a.name();
+          if (name[0] != 'i' || name[1] != 'd' || name[2] != '\0') continue;
+          std::string_view value = a.value();
+          if (value.size() >= shortest && value.size() <= longest && wanted.count(value))
+            found.insert(std::string(value));
+          break;
+        }
       }
     }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) node = node.parent();
-    if (node) node = node.next_sibling();
   }
   std::vector<std::string> result;
   for (const std::string& id : ids)
     if (found.count(id) && std::find(result.begin(), result.end(), id) == result.end()) result.push_back(id);
   return result;
+}
+
+std::size_t AttachmentTable::tagStartInBody(const pugi::xml_node& node) const {
+  const pugi::xml_node root = node.root();
+  for (const auto& part : parts_)
+    if (root == part->document) return part->start + static_cast<std::size_t>(node.offset_debug()) - part->standIns - 1;
+  return 0;
 }
 
 std::vector<std::string_view> AttachmentTable::savedPieces() const {

@@ -6,6 +6,7 @@
 // indented like their siblings and quoted like the data bank's entries. A diff of backup and live table therefore
 // shows only the added lines.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 #include "fileio/status.h"
 
 namespace pugi {
-class xml_document;
+class xml_node;
 }
 
 namespace brimwell {
@@ -35,7 +36,14 @@ class AttachmentTable {
   // `sourceName` names the file in messages. Fails when the content is not
   // XML this program can edit, or lacks either insertion point; the message
   // says what is wrong, and the caller, who knows the file's role, the remedy.
-  static Result<AttachmentTable> load(std::string content, const std::string& sourceName);
+  // A table of `parallelAbove` bytes or more is parsed in two parts side by
+  // side, cut between two children of the object list, and its ids are
+  // looked for likewise; the result is the same as one parse's (a table
+  // that does not cut cleanly is parsed whole). Tests pass 0 to cut every
+  // table they can.
+  static Result<AttachmentTable> load(std::string content, const std::string& sourceName,
+                                      std::size_t parallelAbove = kParallelLoadAbove);
+  static constexpr std::size_t kParallelLoadAbove = std::size_t{4} << 20;
 
   AttachmentTable(AttachmentTable&&) noexcept;
   AttachmentTable& operator=(AttachmentTable&&) noexcept;
@@ -56,6 +64,9 @@ class AttachmentTable {
   };
   std::vector<Attachment> attachments() const;
 
+  // Whether the table was parsed in two parts side by side (see load).
+  bool parsedInTwoParts() const { return parts_.size() == 2; }
+
   // The bytes as loaded.
   const std::string& original() const { return content_; }
 
@@ -64,13 +75,21 @@ class AttachmentTable {
   std::string saved() const;
 
   struct InsertionPoint;
+  struct Part;
 
  private:
   AttachmentTable();
   void append(InsertionPoint& point, const XmlElement& entry);
+  // Where the "<" of the node's start tag lies, counted after any byte order mark.
+  std::size_t tagStartInBody(const pugi::xml_node& node) const;
+
+  // The parsed table: one document, or the two parts of a cut table, in
+  // document order (the second part opens with stand-ins for the
+  // <xomArchive> and <xomObjects> the cut fell inside).
+  std::vector<std::unique_ptr<Part>> parts_;
+  std::size_t parallelAbove_ = kParallelLoadAbove;
 
   std::string content_;
-  std::unique_ptr<pugi::xml_document> document_;
   std::unique_ptr<InsertionPoint> dataBank_;
   std::unique_ptr<InsertionPoint> objectList_;
   Charset charset_ = Charset::Utf8;

@@ -8,6 +8,7 @@
 #include "game/hat_entries.h"
 #include "pugixml.hpp"
 #include "tests/broken_tables.h"
+#include "tools/demo_game.h"
 
 namespace brimwell {
 namespace {
@@ -341,6 +342,64 @@ TEST(AttachmentTable, FindsIdsHoweverTheTextWritesThem) {
     EXPECT_EQ(table.existingIds({"FETXT.Hat.Fez", "WXFE.A.Hat.Fez-1"}),
               c.found ? std::vector<std::string>{"WXFE.A.Hat.Fez-1"} : std::vector<std::string>{})
         << c.what;
+  }
+}
+
+// A large table is parsed in two parts side by side, cut between two
+// children of the object list. What it finds and saves is what one parse of
+// the whole finds and saves; a table that does not cut there cleanly is
+// parsed whole, and a broken one is refused in the same words.
+TEST(AttachmentTable, ATableParsedInTwoPartsIsTheTableParsedWhole) {
+  const std::string top =
+      "<xomArchive>\n  <xomObjects>\n    <XDataBank id=\"Bank\">\n      <R href=\"a\"/>\n"
+      "    </XDataBank>\n    <O id=\"FETXT.Hat.Army\"/>\n    <O id=\"x\"/>\n";
+  const std::string bottom = "  </xomObjects>\n</xomArchive>\n";
+  struct Case {
+    const char* what;
+    std::string content;
+    bool cut;  // parsed in two parts
+  };
+  // Padding that puts the middle of each table, after which the cut is
+  // looked for, before the line that looks like a child of the object list.
+  const std::string pad = "<!-- " + std::string(400, '.') + " -->\n";
+  std::vector<Case> cases = {
+      {"the game's layout", kBackup, true},
+      {"the demo game's table", demo::attachmentTable(200'000), true},
+      {"an element open across the cut",
+       top + "    <O>\n" + pad + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n    </O>\n" + bottom, false},
+      {"the cut in a comment",
+       top + "<!-- " + std::string(400, '.') + "\n    <P id=\"WXFE.A.Hat.Pilot\"/>\n-->\n" + bottom, false},
+      {"the cut in an attribute value", top + "    <P v=\"" + pad + "\n    <Q/>\"/>\n" + bottom, false},
+      {"the archive inside another element",
+       "<Game>\n" + top + pad + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom + "</Game>\n", false},
+      {"the last object indented otherwise", top + pad + "    <P/>\n\t<Last id=\"y\"/>\n" + bottom, true},
+      {"a zero byte before the cut (the parser's end of text)",
+       top + bottom + std::string(1, '\0') + pad + top + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom, false},
+      {"the cut in a second object list",
+       top + "  </xomObjects>\n  <xomObjects>\n" + pad + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom, true},
+  };
+  for (const test::BrokenTable& broken : test::brokenTables()) cases.push_back({broken.what, broken.content, false});
+  const std::vector<std::string> ids = {"Bank", "FETXT.Hat.Army", "WXFE.A.Hat.Pilot", "WXFE.A.Hat.Sheep"};
+  for (const Case& c : cases) {
+    auto parts = AttachmentTable::load(c.content, "WormAttachmentsBACKUP.xml", 0);
+    auto whole = AttachmentTable::load(c.content, "WormAttachmentsBACKUP.xml", std::string::npos);
+    ASSERT_EQ(parts.ok(), whole.ok()) << c.what << ": " << parts.message() << " / " << whole.message();
+    if (!whole) {
+      EXPECT_EQ(parts.message(), whole.message()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(parts->parsedInTwoParts(), c.cut) << c.what;
+    EXPECT_FALSE(whole->parsedInTwoParts()) << c.what;
+    EXPECT_EQ(parts->existingIds(ids), whole->existingIds(ids)) << c.what;
+    const auto attachments = [](const AttachmentTable& t) {
+      std::vector<std::string> found;
+      for (const auto& a : t.attachments()) found.push_back(a.id + "=" + a.meshId);
+      return found;
+    };
+    EXPECT_EQ(attachments(*parts), attachments(*whole)) << c.what;
+    addHat(*parts, "Pilot", 0);
+    addHat(*whole, "Pilot", 0);
+    EXPECT_EQ(parts->saved(), whole->saved()) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/attachment_table.h"
 #include "game/hat_entries.h"
@@ -27,15 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string hat = input.substr(0, cut);
   if (hat.empty() || !xmlTextProblem(hat).empty()) hat = "Pilot";  // the install run refuses such names up front
 
-  auto table = AttachmentTable::load(input.substr(cut + 1), "fuzz");
-  if (!table) return 0;
-  table->existingIds(objectIds(hatIds(hat)));
+  // Parsed whole, and in two parts wherever it can be cut (as large tables
+  // are): the same refusal, or the same ids found and the same table saved.
+  const std::string backup = input.substr(cut + 1);
+  auto table = AttachmentTable::load(backup, "fuzz", std::string::npos);
+  auto parts = AttachmentTable::load(backup, "fuzz", 0);
+  require(parts.ok() == table.ok());
+  if (!table) {
+    require(parts.message() == table.message());
+    return 0;
+  }
+  const std::vector<std::string> ids = objectIds(hatIds(hat));
+  require(table->existingIds(ids) == parts->existingIds(ids));
+  const auto attachments = table->attachments(), attachmentsOfParts = parts->attachments();
+  require(attachments.size() == attachmentsOfParts.size());
+  for (std::size_t i = 0; i < attachments.size(); ++i)
+    require(attachments[i].id == attachmentsOfParts[i].id && attachments[i].meshId == attachmentsOfParts[i].meshId);
   require(table->saved() == table->original());  // nothing added: byte for byte the same
 
   HatEntries entries = hatEntries(hat, *slotForPosition(0));
-  for (const XmlElement& e : entries.dataBank) table->appendToDataBank(e);
-  for (const XmlElement& e : entries.objectList) table->appendToObjectList(e);
+  for (AttachmentTable* t : {&*table, &*parts}) {
+    for (const XmlElement& e : entries.dataBank) t->appendToDataBank(e);
+    for (const XmlElement& e : entries.objectList) t->appendToObjectList(e);
+  }
   const std::string saved = table->saved();
+  require(parts->saved() == saved);
 
   // The saved table still parses, and the game's own queries find the new
   // entries as the last children of the two insertion points.
