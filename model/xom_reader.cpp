@@ -164,7 +164,7 @@ class Walker {
       if (c.name == "XFortsExportedData") fortsVersion_ = c.version;
     model_.rootContainer = root;
     firstNumber_.reserve(types + 1);
-    std::uint32_t next = 1;
+    std::uint64_t next = 1;  // one past the last container fits 32 bits only below 0xFFFFFFFF containers
     for (const XomClass& c : model_.classes) {
       firstNumber_.push_back(next);
       next += c.count;
@@ -773,7 +773,7 @@ class Walker {
   std::string problem_;
   std::uint32_t current_ = 0;  // the container being read or checked
   XomModel model_;
-  std::vector<std::uint32_t> firstNumber_;  // per class, the number of its first container
+  std::vector<std::uint64_t> firstNumber_;  // per class, the number of its first container
   std::uint32_t stringCount_ = 0;
   std::string_view stringOffsets_, stringBytes_;
   std::optional<std::uint32_t> world_;

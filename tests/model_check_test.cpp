@@ -89,6 +89,14 @@ TEST(ModelCheck, EachFrameRuleBrokenOnceIsNamed) {
               put32(b, last, 0xF0000000u - 15 + get32(b, last));
             }),
        "Fez.xom is cut short: its 16th part (a transform) runs past the end of the file"},
+      {"containers numbered up to the last 32-bit number",
+       with(m,
+            [&](std::string& b) {
+              put32(b, 28, 0xFFFFFFFF);
+              const std::size_t last = 64 + (types - 1) * 64 + 8;
+              put32(b, last, 0xFFFFFFFFu - 15 + get32(b, last));
+            }),
+       "Fez.xom is cut short: its 16th part (a transform) runs past the end of the file"},
       {"a string past the table", with(m, [&](std::string& b) { put32(b, strings + 12 + 4, 36); }),
        lead + "its string 1 starts past the end of its string table"},
       {"a record without TYPE", with(m, [](std::string& b) { b[128] = 'X'; }),
