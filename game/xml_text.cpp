@@ -3,26 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fileio/ascii_text.h"
+
 namespace brimwell {
 namespace {
 
-// Decodes one UTF-8 sequence at `i`; returns its length, 0 if malformed.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, std::uint32_t& code) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = byte(i);
-  std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + length > s.size()) return 0;
-  code = length == 1 ? b : length == 2 ? (b & 0x1Fu) : length == 3 ? (b & 0x0Fu) : (b & 0x07u);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3Fu);
-  }
-  static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kMin[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-bool allowedInXml(std::uint32_t code) {
+bool allowedInXml(char32_t code) {
   if (code < 0x20) return code == 0x9 || code == 0xA || code == 0xD;
   return code != 0xFFFE && code != 0xFFFF;
 }
@@ -62,8 +48,8 @@ std::string escape(std::string_view value, Charset charset, char quote) {
       ++i;
       continue;
     }
-    std::uint32_t code = 0;
-    std::size_t length = decodeUtf8(value, i, code);
+    char32_t code = 0;
+    std::size_t length = decodeUtf8At(value, i, code);
     if (length == 0) {
       out += '?';
       ++i;
@@ -87,8 +73,8 @@ std::string escapeAttribute(std::string_view value, Charset charset, char quote)
 
 std::string xmlTextProblem(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t code = 0;
-    std::size_t length = decodeUtf8(text, i, code);
+    char32_t code = 0;
+    std::size_t length = decodeUtf8At(text, i, code);
     if (length == 0) return "it is not valid UTF-8 text";
     if (!allowedInXml(code) || code < 0x20) return "it contains a control character";
     i += length;
