@@ -13,6 +13,7 @@
 
 #include "fileio/file_system.h"
 #include "fileio/ascii_text.h"
+#include "platform/long_paths.h"
 #include "platform/system_error.h"
 #include "platform/virtual_store.h"
 #include "platform/windows_text.h"
@@ -75,6 +76,7 @@ Attempted waitingOutHolds(std::initializer_list<const std::wstring*> paths, Atte
 // manifest asks for them, and Windows 10 and later grant them where long
 // paths are switched on. Wine always takes them.
 bool longPathsWork() {
+  if (GetEnvironmentVariableW(kLongPathsOffForTests, nullptr, 0) > 0) return false;
   static const bool work = [] {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (!ntdll) return false;

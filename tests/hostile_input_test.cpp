@@ -18,6 +18,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "platform/long_paths.h"
 #include "platform/windows_text.h"
 #endif
 
@@ -212,6 +213,26 @@ TEST(HostileInput, RestoreRespectsAReadOnlyTable) {
 }
 
 #ifdef _WIN32
+// Where Windows takes no long paths, a path of MAX_PATH characters or more
+// is refused with the remedy, where Windows would say only "not found".
+TEST(HostileInput, APathTooLongForThisWindowsIsNamedWithTheRemedy) {
+  DemoInstall game;
+  const std::string folder = game.where.gameDir + "\\" + std::string(200, 'd');
+  const std::string file = folder + "\\" + std::string(100, 'f') + ".xml";
+  ASSERT_TRUE(CreateDirectoryW(widen(folder).c_str(), nullptr));  // Wine takes long paths
+  SetEnvironmentVariableW(kLongPathsOffForTests, L"1");
+  auto refused = platformFileSystem().open(file, OpenMode::Truncate);
+  SetEnvironmentVariableW(kLongPathsOffForTests, nullptr);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message().rfind(file + " is " + std::to_string(widen(file).size()) + " characters long", 0), 0u)
+      << refused.message();
+  EXPECT_NE(refused.message().find("LongPathsEnabled"), std::string::npos) << refused.message();
+  EXPECT_FALSE(test::exists(file));
+  auto opened = platformFileSystem().open(file, OpenMode::Truncate);  // where long paths work, it does
+  ASSERT_TRUE(opened) << opened.message();
+  EXPECT_TRUE((*opened)->close());
+}
+
 TEST(HostileInput, ATableLockedByAnotherProgramIsRefused) {
   DemoInstall game;
   HANDLE lock = CreateFileW(widen(game.where.liveTable()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
