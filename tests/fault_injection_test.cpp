@@ -29,8 +29,6 @@ using test::logOf;
 using test::Snapshot;
 using test::tableWith;
 
-std::string key(std::string_view backslashed) { return test::gameKey(backslashed); }
-
 // The real file system without its fsyncs, for the runs around the failing one.
 FileSystem& quickFs() {
   static FaultyFileSystem fs(platformFileSystem());
@@ -106,7 +104,7 @@ TEST_P(FaultSweep, Install) {
     } else {  // and one that succeeded changed every file of the game
       EXPECT_EQ(after.at(kLiveKey), goal) << where;
       for (std::size_t i = 0; i < goalSlots.size(); ++i)
-        EXPECT_EQ(after.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
+        EXPECT_EQ(after.at(test::gameKey(hatSlots()[i].modelFile)), goalSlots[i]) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
 
@@ -116,7 +114,7 @@ TEST_P(FaultSweep, Install) {
     EXPECT_EQ(healed.at(kBackupKey), original) << where;
     EXPECT_EQ(healed.at(kRecordKey), installedSetText(selection)) << where;
     for (std::size_t i = 0; i < goalSlots.size(); ++i)
-      EXPECT_EQ(healed.at(key(hatSlots()[i].modelFile)), goalSlots[i]) << where;
+      EXPECT_EQ(healed.at(test::gameKey(hatSlots()[i].modelFile)), goalSlots[i]) << where;
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
     if (HasFailure()) break;  // one broken invariant tells enough
   }
@@ -160,14 +158,16 @@ TEST_P(RestoreFaultSweep, Restore) {
       EXPECT_TRUE(test::sameFiles(before, after)) << where << ": " << restored.message();
     } else {  // a restore that reports success has put back every file of the game
       EXPECT_EQ(after.at(kLiveKey), original) << where;
-      for (const HatSlot& slot : hatSlots()) EXPECT_EQ(after.at(key(slot.modelFile)), demo::slotModel(slot)) << where;
+      for (const HatSlot& slot : hatSlots())
+        EXPECT_EQ(after.at(test::gameKey(slot.modelFile)), demo::slotModel(slot)) << where;
       EXPECT_FALSE(hasTemporaryFiles(after)) << where;
     }
 
     ASSERT_TRUE(restoreOriginal(quickFs(), game.where)) << where;
     const Snapshot healed = test::snapshot(game.scratch.path());
     EXPECT_EQ(healed.at(kLiveKey), original) << where;
-    for (const HatSlot& slot : hatSlots()) EXPECT_EQ(healed.at(key(slot.modelFile)), demo::slotModel(slot)) << where;
+    for (const HatSlot& slot : hatSlots())
+      EXPECT_EQ(healed.at(test::gameKey(slot.modelFile)), demo::slotModel(slot)) << where;
     EXPECT_FALSE(hasTemporaryFiles(healed)) << where;
     if (HasFailure()) break;
   }

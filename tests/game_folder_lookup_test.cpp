@@ -19,7 +19,7 @@ class FakeRegistry final : public GameRegistry {
   RegistryValue team17() override { return team17Value; }
 };
 
-RegistryValue registryValue(std::string value) { return {true, std::move(value)}; }
+RegistryValue key(std::string value) { return {true, std::move(value)}; }
 const RegistryValue kNoKey{};
 
 // Three games: A with its table, B with only the backup of its table, and
@@ -54,23 +54,13 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"nothing", "", kNoKey, kNoKey, {}, "", S::NotFound, false, true, false, 1},
       // The choice holds the game: the registry is not read, so no key is missing.
       {"chosen alone", "/games/A", kNoKey, kNoKey, {}, "/games/A", S::Chosen, true, false, false, 0},
-      {"Codemasters key alone",
-       "",
-       registryValue("/games/A"),
-       kNoKey,
-       {},
-       "/games/A",
-       S::CodemastersKey,
-       true,
-       false,
-       false,
-       0},
-      {"Team17 key alone", "", kNoKey, registryValue("/games/B"), {}, "/games/B", S::Team17Key, true, true, false, 0},
+      {"Codemasters key alone", "", key("/games/A"), kNoKey, {}, "/games/A", S::CodemastersKey, true, false, false, 0},
+      {"Team17 key alone", "", kNoKey, key("/games/B"), {}, "/games/B", S::Team17Key, true, true, false, 0},
       {"prefix alone", "", kNoKey, kNoKey, {inPrefix("/games/A")}, "/games/A", S::WinePrefix, true, true, false, 1},
       {"chosen before the keys",
        "/games/B",
-       registryValue("/games/A"),
-       registryValue("/games/A"),
+       key("/games/A"),
+       key("/games/A"),
        {},
        "/games/B",
        S::Chosen,
@@ -80,8 +70,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
        0},
       {"Codemasters before Team17",
        "",
-       registryValue("/games/A"),
-       registryValue("/games/B"),
+       key("/games/A"),
+       key("/games/B"),
        {},
        "/games/A",
        S::CodemastersKey,
@@ -92,7 +82,7 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"keys before prefixes",
        "",
        kNoKey,
-       registryValue("/games/B"),
+       key("/games/B"),
        {inPrefix("/games/A")},
        "/games/B",
        S::Team17Key,
@@ -102,7 +92,7 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
        0},
       {"stale choice",
        "/games/empty",
-       registryValue("/games/A"),
+       key("/games/A"),
        kNoKey,
        {},
        "/games/A",
@@ -114,8 +104,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"stale choice without the key", "/games/empty", kNoKey, kNoKey, {}, "", S::NotFound, false, true, true, 1},
       {"Codemasters points nowhere",
        "",
-       registryValue("/games/empty"),
-       registryValue("/games/B"),
+       key("/games/empty"),
+       key("/games/B"),
        {},
        "/games/B",
        S::Team17Key,
@@ -126,8 +116,8 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       // Nothing holds the game: the Codemasters value, so refusals name it.
       {"only a Codemasters value",
        "/nowhere",
-       registryValue("C:\\Games\\W4"),
-       registryValue("/games/empty"),
+       key("C:\\Games\\W4"),
+       key("/games/empty"),
        {},
        "C:\\Games\\W4",
        S::CodemastersKey,
@@ -138,7 +128,7 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
       {"a Team17 value is never used anyway",
        "",
        kNoKey,
-       registryValue("/games/empty"),
+       key("/games/empty"),
        {},
        "",
        S::NotFound,
@@ -146,21 +136,11 @@ TEST(GameFolderLookup, TakesTheFirstCandidateThatHoldsTheGame) {
        true,
        false,
        1},
-      {"empty values", "", registryValue(""), registryValue(""), {}, "", S::NotFound, false, false, false, 1},
-      {"values too long",
-       "",
-       registryValue(longValue),
-       registryValue(longValue),
-       {},
-       "",
-       S::NotFound,
-       false,
-       false,
-       false,
-       1},
+      {"empty values", "", key(""), key(""), {}, "", S::NotFound, false, false, false, 1},
+      {"values too long", "", key(longValue), key(longValue), {}, "", S::NotFound, false, false, false, 1},
       {"a value with a NUL",
        "",
-       registryValue(std::string("/games/A\0x", 10)),
+       key(std::string("/games/A\0x", 10)),
        kNoKey,
        {},
        "",
@@ -256,11 +236,10 @@ TEST(GameFolderLookup, TheFolderBrimwellIsInAndItsParentsComeAfterTheChoice) {
       {"with a trailing separator", "/games/A/Tools/", "", kNoKey, "/games/A", S::BrimwellFolder},
       {"the nearest game wins", "/games/A/mods/games/B/Brimwell", "", kNoKey, "/games/A/mods/games/B",
        S::BrimwellFolder},
-      {"before the registry", "/games/A/Tools", "", registryValue("/games/B"), "/games/A", S::BrimwellFolder},
-      {"after the choice", "/games/A/Tools", "/games/B", registryValue("/games/B"), "/games/B", S::Chosen},
-      {"after a stale choice", "/games/A/Tools", "/games/empty", registryValue("/games/B"), "/games/A",
-       S::BrimwellFolder},
-      {"outside any game", "/apps/Brimwell", "", registryValue("/games/B"), "/games/B", S::CodemastersKey},
+      {"before the registry", "/games/A/Tools", "", key("/games/B"), "/games/A", S::BrimwellFolder},
+      {"after the choice", "/games/A/Tools", "/games/B", key("/games/B"), "/games/B", S::Chosen},
+      {"after a stale choice", "/games/A/Tools", "/games/empty", key("/games/B"), "/games/A", S::BrimwellFolder},
+      {"outside any game", "/apps/Brimwell", "", key("/games/B"), "/games/B", S::CodemastersKey},
       {"a game beside it is not its own", "/games/empty/Brimwell", "", kNoKey, "", S::NotFound},
       {"a relative folder", "Tools/Brimwell", "", kNoKey, "", S::NotFound},
       {"no folder given", "", "", kNoKey, "", S::NotFound},
@@ -285,7 +264,7 @@ TEST(GameFolderLookup, WithoutARegistryNoKeyIsMissing) {
   test::FakeFileSystem fs = games();
   FakeRegistry registry;
   registry.present = false;
-  registry.codemastersValue = registryValue("/games/A");  // never read
+  registry.codemastersValue = key("/games/A");  // never read
   GameFolder found = findGameFolder(fs, {"", &registry, {}, ""});
   EXPECT_EQ(found.source, GameFolderSource::NotFound);
   EXPECT_FALSE(found.codemastersKeyMissing);
