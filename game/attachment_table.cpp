@@ -385,16 +385,18 @@ pugi::xml_parse_result parsePart(AttachmentTable::Part& part, std::string_view b
   return part.document.load_buffer_inplace_own(copy, size + 1, options, pugi::encoding_utf8);
 }
 
-// Whether the first part's document, `bytes` long before its end tags, ends
-// in the <xomArchive><xomObjects> those closed, at the top, and then in its
-// own mark: the parser matched each end tag to its start tag and refuses a
+// The object list the cut lies in, or null where it lies elsewhere: the
+// first part's document, `bytes` long before its end tags, must end in the
+// <xomArchive><xomObjects> those closed, at the top, and then in its own
+// mark. The parser matched each end tag to its start tag and refuses a
 // document with an element left open, so then the cut lay right inside them.
-bool cutInsideObjectList(const pugi::xml_document& first, std::size_t bytes) {
+pugi::xml_node cutObjectList(const pugi::xml_document& first, std::size_t bytes) {
   const pugi::xml_node mark = first.last_child();
   const std::size_t markAt = bytes + kFirstPartEnd.size() - kFirstPartMark.size();
-  if (!isElement(mark, "cut") || mark.offset_debug() != static_cast<std::ptrdiff_t>(markAt + 1)) return false;
+  if (!isElement(mark, "cut") || mark.offset_debug() != static_cast<std::ptrdiff_t>(markAt + 1)) return {};
   const pugi::xml_node archive = mark.previous_sibling();
-  return isElement(archive, "xomArchive") && isElement(archive.last_child(), "xomObjects");
+  if (!isElement(archive, "xomArchive") || !isElement(archive.last_child(), "xomObjects")) return {};
+  return archive.last_child();
 }
 
 }  // namespace
@@ -428,8 +430,8 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
       pugi::xml_parse_result firstParsed, secondParsed;
       sideBySide([&] { firstParsed = parsePart(*first, "", body.substr(0, cut), kFirstPartEnd); },
                  [&] { secondParsed = parsePart(*second, kSecondPartStart, body.substr(cut), ""); });
-      if (firstParsed && secondParsed && cutInsideObjectList(first->document, cut)) {
-        cutObjects = first->document.last_child().previous_sibling().last_child();
+      if (firstParsed && secondParsed) cutObjects = cutObjectList(first->document, cut);
+      if (cutObjects) {
         table.parts_.push_back(std::move(first));
         table.parts_.push_back(std::move(second));
       }
@@ -450,16 +452,17 @@ Result<AttachmentTable> AttachmentTable::load(std::string content, const std::st
     if (!objects) objects = firstObjectList(part->document);
     if (!bank) bank = firstDataBank(part->document);
   }
-  // The object list's later children, in the second part of a cut table.
-  const pugi::xml_node continued =
-      table.parts_.size() == 2 ? table.parts_[1]->document.first_child().first_child() : pugi::xml_node();
   if (!objects || !bank)
     return Status::failure(sourceName + " does not look like the game's attachment table: it has no " +
                            (objects ? "<XDataBank> in <xomArchive>/<xomObjects>" : "<xomArchive>/<xomObjects>") + ".");
 
   auto bankPoint = locate(s, bank, pugi::xml_node(), tagStart, sourceName);
   if (!bankPoint) return bankPoint.status();
-  auto objectPoint = locate(s, objects, objects == cutObjects ? continued : pugi::xml_node(), tagStart, sourceName);
+  // Where the cut lies in this object list, its later children are in the
+  // second part, under the stand-in <xomObjects>.
+  const pugi::xml_node continued =
+      objects == cutObjects ? table.parts_[1]->document.first_child().first_child() : pugi::xml_node();
+  auto objectPoint = locate(s, objects, continued, tagStart, sourceName);
   if (!objectPoint) return objectPoint.status();
 
   // Fill in what one insertion point can learn from the other.
