@@ -126,7 +126,8 @@ void floorCopy(const std::string& from, const std::string& to) {
 // The same, then pushed to the disk as Brimwell's safe write does.
 void floorCopyFlushed(FileSystem& fs, const std::string& from, const std::string& to) {
   std::string content = need(readWholeFile(fs, from));
-  auto out = need(fs.open(to, OpenMode::Truncate));
+  fs.remove(to);  // written anew each time
+  auto out = need(fs.open(to, OpenMode::CreateNew));
   need(out->write(content.data(), content.size()));
   need(out->flush());
   need(out->close());

@@ -4,10 +4,13 @@
 #include "fileio/file_ops.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <random>
 
+#include "fileio/ascii_text.h"
 #include "fileio/large_memory.h"
 #include "fileio/paths.h"
 #include "fileio/processes.h"
@@ -43,17 +46,51 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
   return Status::failure(message);
 }
 
-// Writes through `body` into the new file `path`, flushed; removed on failure.
+// Writes through `body` into `file`, just created as `path`, and flushes
+// it; removed on failure.
 template <class WriteBody>
-Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
-  auto file = fs.open(path, OpenMode::Truncate);
-  if (!file) return file.status();
-  Status written = body(**file);
-  if (written) written = (*file)->flush();
-  Status closed = (*file)->close();
+Status writeOpened(FileSystem& fs, const std::string& path, OpenFile& file, WriteBody&& body) {
+  Status written = body(file);
+  if (written) written = file.flush();
+  Status closed = file.close();
   if (written) written = closed;
   if (!written) fs.remove(path);  // best effort: the first error is the one to report
   return written;
+}
+
+// Writes through `body` into the new file `path`, flushed; removed on failure.
+// A name that is taken already (even by a link) is never opened.
+template <class WriteBody>
+Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
+  auto file = fs.open(path, OpenMode::CreateNew);
+  if (!file) return file.status();
+  return writeOpened(fs, path, **file, body);
+}
+
+// Whether anything has the name `path`, a link included (looked at, not
+// followed): a link's own name is all readLink needs to exist.
+bool nameIsTaken(FileSystem& fs, const std::string& path) { return fs.readLink(path).ok(); }
+
+// A new temporary beside `target`, whose path it sets. A name found taken
+// (something planted there, or a leftover) is left alone, and another one
+// is drawn.
+Result<std::unique_ptr<OpenFile>> createTemporary(FileSystem& fs, const std::string& target, std::string& temp) {
+  constexpr int kNamesTried = 4;
+  Result<std::unique_ptr<OpenFile>> file = Status::failure("no name tried");
+  for (int tried = 0; tried < kNamesTried; ++tried) {
+    temp = temporaryPathFor(target);
+    file = fs.open(temp, OpenMode::CreateNew);
+    if (file || !nameIsTaken(fs, temp)) break;
+  }
+  return file;
+}
+
+// writeFlushed into a new temporary beside `target`, whose path it sets.
+template <class WriteBody>
+Status writeFlushedTemporary(FileSystem& fs, const std::string& target, std::string& temp, WriteBody&& body) {
+  auto file = createTemporary(fs, target, temp);
+  if (!file) return file.status();
+  return writeOpened(fs, temp, **file, body);
 }
 
 // Writes everything to a temporary file beside `target`, flushes it, moves
@@ -61,8 +98,8 @@ Status writeFlushed(FileSystem& fs, const std::string& path, WriteBody&& body) {
 // file is removed and the target is left as it was.
 template <class WriteBody>
 Status replaceThroughTemporary(FileSystem& fs, const std::string& target, WriteBody&& body) {
-  const std::string temp = temporaryPathFor(target);
-  Status written = writeFlushed(fs, temp, body);
+  std::string temp;
+  Status written = writeFlushedTemporary(fs, target, temp, body);
   if (!written) return failureOfTarget(fs, written, temp, target);
   written = fs.replace(temp, target);
   if (written) {
@@ -125,8 +162,15 @@ struct TemporaryStamp {
   bool job = false;
 };
 
-// What the name of a temporary file says about the one who wrote it.
+bool isDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// What the name of a temporary file says about the one who wrote it:
+// "<name>.<process>-<call>-<random>[-job].brimwell-tmp" (older versions
+// wrote no random part).
 TemporaryStamp stampOf(std::string_view name) {
+  if (!name.ends_with(kTemporarySuffix)) return {};
   name.remove_suffix(kTemporarySuffix.size());
   TemporaryStamp stamp;
   if (name.ends_with(kJobMark)) {
@@ -137,12 +181,40 @@ TemporaryStamp stampOf(std::string_view name) {
   if (dot == std::string_view::npos) return {};
   std::string_view text = name.substr(dot + 1);
   const std::size_t dash = text.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == text.size()) return {};
-  if (text.find_first_not_of("0123456789-") != std::string_view::npos) return {};
+  if (dash == std::string_view::npos || !isDigits(text.substr(0, dash)) || dash > 10) return {};
+  std::string_view rest = text.substr(dash + 1);
+  const std::size_t secondDash = rest.find('-');
+  if (!isDigits(rest.substr(0, secondDash))) return {};
+  if (secondDash != std::string_view::npos) {
+    std::string_view random = rest.substr(secondDash + 1);
+    if (random.empty() || random.size() > 16 || random.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+      return {};
+  }
   unsigned long id = 0;
   for (char c : text.substr(0, dash)) id = id * 10 + static_cast<unsigned long>(c - '0');
   stamp.writer = id;
   return stamp;
+}
+
+// 64 bits no one outside this process can guess, as hexadecimal digits: a
+// temporary's name can't be foreseen and taken first.
+std::string unguessablePart() {
+  std::uint64_t bits = 0;
+  try {
+    std::random_device device;
+    bits = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No source of randomness: the name is still unique, only foreseeable,
+    // and a name taken already is never opened.
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (char& c : text) {
+    c = kDigits[bits & 15];
+    bits >>= 4;
+  }
+  return text;
 }
 
 // The first `size` bytes of a UTF-8 name, not cutting a character in two.
@@ -166,8 +238,9 @@ Status checkNotReadOnly(FileSystem& fs, const std::string& path) {
 
 std::string temporaryPathFor(const std::string& target) {
   static std::atomic<unsigned long> calls{0};
-  const std::string stamp = "." + std::to_string(currentProcessId()) + "-" + std::to_string(++calls) +
-                            std::string(jobsOnThisThread > 0 ? kJobMark : "") + std::string(kTemporarySuffix);
+  const std::string stamp = "." + std::to_string(currentProcessId()) + "-" + std::to_string(++calls) + "-" +
+                            unguessablePart() + std::string(jobsOnThisThread > 0 ? kJobMark : "") +
+                            std::string(kTemporarySuffix);
   const std::string_view name = fileNameOf(target);
   const std::string_view folder = std::string_view(target).substr(0, target.size() - name.size());
   const std::size_t room = kLongestFileName > stamp.size() ? kLongestFileName - stamp.size() : 0;
@@ -178,10 +251,16 @@ JobOnThisThread::JobOnThisThread() { ++jobsOnThisThread; }
 JobOnThisThread::~JobOnThisThread() { --jobsOnThisThread; }
 
 std::string targetOfTemporary(std::string_view path) {
-  if (!path.ends_with(kTemporarySuffix) || !stampOf(path).writer) return {};
+  if (!stampOf(path).writer) return {};
   path.remove_suffix(kTemporarySuffix.size());
   if (path.ends_with(kJobMark)) path.remove_suffix(kJobMark.size());
   return std::string(path.substr(0, path.rfind('.')));
+}
+
+bool isTemporaryNameOf(std::string_view name, std::string_view targetName) {
+  const std::string cut = targetOfTemporary(name);
+  return !cut.empty() && cut.size() <= targetName.size() &&
+         equalsIgnoringAsciiCase(cut, targetName.substr(0, cut.size()));
 }
 
 void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
@@ -189,8 +268,10 @@ void removeLeftoverTemporaries(FileSystem& fs, const std::string& folder) {
   if (!listed) return;
   const unsigned long self = currentProcessId();
   for (const DirEntry& e : *listed) {
-    if (!e.isFile || !std::string_view(e.name).ends_with(kTemporarySuffix)) continue;
+    // Not only files: a link planted at a temporary's name goes too (as a
+    // link: removing a name never follows it).
     const TemporaryStamp stamp = stampOf(e.name);
+    if (!stamp.writer && !std::string_view(e.name).ends_with(kTemporarySuffix)) continue;
     const bool otherJob = stamp.job && jobsOnThisThread > 0;
     if (stamp.writer && *stamp.writer != self && !otherJob && processIsRunning(*stamp.writer))
       continue;  // written outside a job by a process that still runs: maybe in use
@@ -212,8 +293,8 @@ Status checkCanWriteIn(FileSystem& fs, const std::string& folder) {
     return Status::failure("The folder " + folder +
                            " is read-only, so Brimwell can't write there. "
                            "Clear its read-only setting and try again.");
-  const std::string probe = temporaryPathFor(folder + kPathSeparator + "write-test");
-  auto file = fs.open(probe, OpenMode::Truncate);
+  std::string probe;
+  auto file = createTemporary(fs, folder + kPathSeparator + "write-test", probe);
   if (!file) return failureOfTarget(fs, file.status(), probe, folder);
   (*file)->close();
   fs.remove(probe);  // a probe left behind is removed as a leftover by the next run
@@ -281,6 +362,18 @@ Status writeFlushedFile(FileSystem& fs, const std::string& path, const std::vect
 Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::string& path,
                          const CopyProgress& progress) {
   return copyThrough(fs, source, progress, [&](auto&& body) { return writeFlushed(fs, path, body); });
+}
+
+Status writeFlushedTemporaryFile(FileSystem& fs, const std::string& target, std::string& temp,
+                                 const std::vector<std::string_view>& pieces) {
+  return writeFlushedTemporary(fs, target, temp, piecesWriter(pieces));
+}
+
+Status copyToFlushedTemporary(FileSystem& fs, const std::string& source, const std::string& target, std::string& temp,
+                              const CopyProgress& progress) {
+  temp.clear();
+  return copyThrough(fs, source, progress,
+                     [&](auto&& body) { return writeFlushedTemporary(fs, target, temp, body); });
 }
 
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,

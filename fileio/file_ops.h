@@ -17,9 +17,12 @@ namespace brimwell {
 inline constexpr std::string_view kTemporarySuffix = ".brimwell-tmp";
 
 // A temporary file to stand beside `target` while it is rewritten, named
-// for this process and this call ("….xml.4711-3.brimwell-tmp"), so that no
-// other process or call writes through the same file at the same moment.
-// Written inside a job, the name says so ("….xml.4711-3-job.brimwell-tmp").
+// for this process and this call and with a part no one can foresee
+// ("….xml.4711-3-9f0c….brimwell-tmp"), so that no other process or call
+// writes through the same file at the same moment, and no one can put a
+// link there first. It is only ever created new, never opened over what
+// stands there. Written inside a job, the name says so
+// ("….xml.4711-3-9f0c…-job.brimwell-tmp").
 // The name of the target is cut where the whole would be longer than a
 // file name may be, so any name that fits the disk can be written.
 std::string temporaryPathFor(const std::string& target);
@@ -39,6 +42,10 @@ class JobOnThisThread {
 // The file a temporary of temporaryPathFor stands beside and will replace
 // (its name as cut, where it was cut); empty for any other path.
 std::string targetOfTemporary(std::string_view path);
+
+// Whether `name` (a file name) is one temporaryPathFor gives a temporary
+// of the file named `targetName` (letter case aside).
+bool isTemporaryNameOf(std::string_view name, std::string_view targetName);
 
 // Removes the temporary files in `folder` that runs of this program left
 // behind: those of this process (its own runs are over), of processes that
@@ -73,6 +80,14 @@ Status writeFlushedFile(FileSystem& fs, const std::string& path, const std::vect
 // The same with the bytes of `source`, reporting progress as it goes.
 Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::string& path,
                          const CopyProgress& progress = {});
+
+// The same two into a new temporary beside `target` (temporaryPathFor),
+// whose path they set in `temp`: a name found taken is left alone and
+// another one drawn. On failure nothing of it is left.
+Status writeFlushedTemporaryFile(FileSystem& fs, const std::string& target, std::string& temp,
+                                 const std::vector<std::string_view>& pieces);
+Status copyToFlushedTemporary(FileSystem& fs, const std::string& source, const std::string& target, std::string& temp,
+                              const CopyProgress& progress = {});
 
 // Whether the two files hold the same bytes (a missing one differs).
 Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b);

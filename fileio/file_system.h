@@ -23,7 +23,7 @@ struct DirEntry {
 
 enum class OpenMode {
   Read,      // existing file, from the start
-  Truncate,  // create or empty, then write
+  CreateNew,  // create, then write; fails where the name is taken (by a link too, never followed)
   Append,    // create if missing, write at the end
 };
 

@@ -9,8 +9,8 @@
 namespace brimwell {
 namespace {
 
-constexpr std::string_view kJournalHead = "Brimwell journal 1";
-constexpr std::string_view kJournalEnd = "end";
+// A journal is a few lines a file; one this large is no journal of ours.
+constexpr std::uint64_t kLargestJournal = 1 << 20;
 
 // A failure told with the target's name where it names a file that stands in for it.
 Status asFailureOf(const Status& failure, const std::string& stand, const std::string& target) {
@@ -23,9 +23,32 @@ Status asFailureOf(const Status& failure, const std::string& stand, const std::s
 
 std::string kilobytes(std::uint64_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
 
-bool exists(FileSystem& fs, const std::string& path) {
-  auto kind = fs.query(path);
-  return kind && *kind != PathKind::Missing;
+// What stands at `path` itself: a link is Other, never what it points to.
+Result<PathKind> kindOfName(FileSystem& fs, const std::string& path) {
+  auto link = fs.readLink(path);
+  if (link && !link->empty()) return PathKind::Other;
+  return fs.query(path);
+}
+
+Status damagedJournal(const std::string& journal, const std::string& why) {
+  return Status::failure(journal + " is damaged" + (why.empty() ? "" : " (" + why + ")") +
+                         ", so Brimwell can't tell how to finish the run that wrote it, and changed nothing. "
+                         "Delete it, then run \"Add hats\" (or install) again.");
+}
+
+Status finishingFailed(const Status& failure) {
+  return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " + failure.message());
+}
+
+// The journal's text, refused by its size before it is read.
+Result<std::string> readJournal(FileSystem& fs, const std::string& journal) {
+  auto file = fs.open(journal, OpenMode::Read);
+  if (!file) return file.status();
+  auto size = (*file)->size();
+  (*file)->close();
+  if (!size) return size.status();
+  if (*size > kLargestJournal) return damagedJournal(journal, "it is far too large for one");
+  return readWholeFile(fs, journal);
 }
 
 }  // namespace
@@ -99,9 +122,8 @@ Status StagedReplacement::checkRoom() {
 Status StagedReplacement::stage() {
   if (Status room = checkRoom(); !room) return room;
   for (Change& c : changes_) {
-    c.stagedPath = temporaryPathFor(c.target);
-    Status written = c.source.empty() ? writeFlushedFile(fs_, c.stagedPath, c.pieces())
-                                      : copyToFlushedFile(fs_, c.source, c.stagedPath, c.progress);
+    Status written = c.source.empty() ? writeFlushedTemporaryFile(fs_, c.target, c.stagedPath, c.pieces())
+                                      : copyToFlushedTemporary(fs_, c.source, c.target, c.stagedPath, c.progress);
     if (!written) {
       Status failure = asFailureOf(written, c.stagedPath, c.target);
       c.stagedPath.clear();  // removed already
@@ -148,31 +170,32 @@ bool StagedReplacement::putBack() {
       }
       fs_.flushFolder(std::string(folderOf(c->target)));
       c->hadPrevious = false;
-    } else if (!fs_.replace(c->target, c->stagedPath) && exists(fs_, c->target)) {
-      whole = false;  // a new file that is gone already (its folder removed) needs nothing
-      continue;
+    } else if (!fs_.replace(c->target, c->stagedPath)) {
+      // A new file that is gone already (its folder removed) needs nothing;
+      // one that could not even be looked at may still be there.
+      auto kind = kindOfName(fs_, c->target);
+      if (!kind || *kind != PathKind::Missing) {
+        whole = false;
+        continue;
+      }
     }
     c->replaced = false;
   }
   return whole;
 }
 
-Status StagedReplacement::commit(const std::string& journal) {
+Status StagedReplacement::commit(const std::string& journal, const JournalNames& names) {
   std::vector<JournalEntry> entries;
   for (Change& c : changes_) {
+    std::optional<std::string> name = names.nameOf(c.target);
+    if (!name) return Status::failure("Nothing was changed: " + c.target + " is not a file this job may replace.");
     // Moved aside and back under the disk's own spelling, so it keeps it.
     auto spelled = fs_.spelledOnDisk(c.target);
     if (!spelled) return Status::failure("Nothing was changed: " + spelled.message());
     c.target = std::move(*spelled);
     c.previousPath = temporaryPathFor(c.target);
-    JournalEntry e{c.target, c.stagedPath, c.previousPath};
-    for (std::string* path : {&e.target, &e.staged, &e.previous}) {
-      // Absolute, so that a run started from another folder finds them.
-      auto absolute = fs_.absolutePath(*path);
-      if (!absolute) return absolute.status();
-      *path = std::move(*absolute);
-    }
-    entries.push_back(std::move(e));
+    entries.push_back(
+        {std::move(*name), std::string(fileNameOf(c.stagedPath)), std::string(fileNameOf(c.previousPath))});
   }
   if (Status written = writeFileSafely(fs_, journal, {journalText(entries)}); !written)
     return Status::failure("Nothing was changed: " + written.message());
@@ -220,54 +243,32 @@ Status StagedReplacement::commit(const std::string& journal) {
   return Status::failure(failedTarget + " could not be replaced, so nothing was changed. " + step.message());
 }
 
-std::string journalText(const std::vector<JournalEntry>& entries) {
-  std::string text(kJournalHead);
-  text += "\n";
-  for (const JournalEntry& e : entries) text += e.target + "\n" + e.staged + "\n" + e.previous + "\n";
-  text += kJournalEnd;
-  text += "\n";
-  return text;
-}
-
-std::optional<std::vector<JournalEntry>> parseJournal(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;  // cut short
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
-  }
-  if (lines.size() < 2 || lines.front() != kJournalHead || lines.back() != kJournalEnd || (lines.size() - 2) % 3 != 0)
-    return std::nullopt;
-  std::vector<JournalEntry> entries;
-  for (std::size_t i = 1; i + 1 < lines.size(); i += 3) {
-    if (lines[i].empty() || lines[i + 1].empty() || lines[i + 2].empty()) return std::nullopt;
-    entries.push_back({lines[i], lines[i + 1], lines[i + 2]});
-  }
-  return entries;
-}
-
-Status finishJournaledReplacement(FileSystem& fs, const std::string& journal) {
+Status finishJournaledReplacement(FileSystem& fs, const std::string& journal, const JournalNames& names) {
   auto kind = fs.query(journal);
-  if (!kind) return kind.status();
+  if (!kind) return finishingFailed(kind.status());
   if (*kind == PathKind::Missing) return Status::success();
-  auto text = readWholeFile(fs, journal);
-  if (!text) return text.status();
+  auto text = readJournal(fs, journal);
+  if (!text) return finishingFailed(text.status());
   auto entries = parseJournal(*text);
-  if (!entries)
-    return Status::failure(journal +
-                           " is damaged, so Brimwell can't tell how to finish the run that wrote "
-                           "it. Delete it, then run \"Add hats\" (or install) again.");
-  for (const JournalEntry& e : *entries) {
-    if (!exists(fs, e.staged)) continue;  // in place already
-    if (Status s = fs.replace(e.staged, e.target); !s)
-      return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " +
-                             asFailureOf(s, e.staged, e.target).message());
-    fs.flushFolder(std::string(folderOf(e.target)));
+  if (!entries) return damagedJournal(journal, "");
+  const ResolvedJournal resolved = resolveJournal(*entries, names);
+  if (!resolved.problem.empty()) return damagedJournal(journal, resolved.problem);
+  for (const JournalFiles& f : resolved.files) {
+    auto staged = kindOfName(fs, f.staged);
+    if (!staged) return finishingFailed(staged.status());
+    if (*staged == PathKind::Missing) continue;  // in place already
+    if (*staged != PathKind::File) return damagedJournal(journal, f.staged + " is not a file Brimwell wrote");
+    if (Status s = fs.replace(f.staged, f.target); !s) return finishingFailed(asFailureOf(s, f.staged, f.target));
+    fs.flushFolder(std::string(folderOf(f.target)));
   }
-  for (const JournalEntry& e : *entries)
-    if (exists(fs, e.previous)) fs.remove(e.previous);  // best effort: a leftover temporary
-  return fs.remove(journal);
+  for (const JournalFiles& f : resolved.files) {
+    auto previous = kindOfName(fs, f.previous);
+    if (!previous) return finishingFailed(previous.status());
+    if (*previous == PathKind::Missing || *previous == PathKind::Directory) continue;  // a folder is not ours
+    if (Status s = fs.remove(f.previous); !s) return finishingFailed(s);
+  }
+  if (Status s = fs.remove(journal); !s) return finishingFailed(s);
+  return Status::success();
 }
 
 }  // namespace brimwell

@@ -24,6 +24,7 @@
 
 #include "fileio/file_ops.h"
 #include "fileio/file_system.h"
+#include "fileio/journal.h"
 
 namespace brimwell {
 
@@ -59,11 +60,12 @@ class StagedReplacement {
   // sentence each (read-only, held by another program).
   std::vector<std::string> targetProblems();
 
-  // Writes the journal at `journal`, replaces every target, removes the
-  // journal. On a failure the replaced targets are put back, and the
-  // message names the target that could not be replaced and why. Only if
-  // putting back fails too does the journal stay, for the next run to finish.
-  Status commit(const std::string& journal);
+  // Writes the journal at `journal`, naming every target as `names` does,
+  // replaces every target, removes the journal. On a failure the replaced
+  // targets are put back, and the message names the target that could not
+  // be replaced and why. Only if putting back fails too does the journal
+  // stay, for the next run to finish.
+  Status commit(const std::string& journal, const JournalNames& names);
 
  private:
   struct Change {
@@ -94,18 +96,12 @@ class StagedReplacement {
   bool committed_ = false;
 };
 
-// The journal's text for these targets with their staged and old files.
-struct JournalEntry {
-  std::string target, staged, previous;
-};
-std::string journalText(const std::vector<JournalEntry>& entries);
-// Nothing when the text is not a whole journal.
-std::optional<std::vector<JournalEntry>> parseJournal(std::string_view text);
-
 // Finishes the replacement a journal at `journal` lists, if there is one:
 // every staged file still there goes over its target, the old files and
-// the journal are removed. Fails, leaving the journal for a later try, when
-// a target can't be replaced.
-Status finishJournaledReplacement(FileSystem& fs, const std::string& journal);
+// the journal are removed. A journal that names anything but the files
+// `names` knows, and their temporaries beside them, is refused as damaged
+// with nothing touched. Fails, leaving the journal for a later try, when a
+// file can't be looked at, replaced or removed.
+Status finishJournaledReplacement(FileSystem& fs, const std::string& journal, const JournalNames& names);
 
 }  // namespace brimwell

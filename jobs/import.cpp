@@ -315,7 +315,7 @@ Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, con
       staged.copy(f.source.path, f.target);
   }
   if (staged.empty()) return Status::success();
-  if (Status s = commitJob(staged, where.appJournal()); !s) return s;
+  if (Status s = commitJob(staged, where, JobFolder::Catalogue); !s) return s;
   for (const auto& f : files)
     if (f.present && f.state != ImportState::SameBytes) comparer.wrote(f.target, f.source);
   return Status::success();

@@ -280,7 +280,7 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   staged.writeBorrowed(where.liveTable(), table.savedPieces());  // the table outlives the commit
   if (!marker->empty()) staged.write(where.backupMarker(), std::move(*marker));
 
-  if (Status committed = commitJob(staged, where.gameJournal()); !committed) {
+  if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) {
     observer.showStatus(kCopyFailed);
     return committed;
   }

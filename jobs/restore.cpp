@@ -100,7 +100,7 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
   StagedReplacement staged(fs);
   for (const HatSlot& slot : putBack) staged.copy(where.slotModelBackup(slot), where.slotModel(slot));
   staged.write(where.liveTable(), std::string(table->original()));
-  if (Status committed = commitJob(staged, where.gameJournal()); !committed) return committed;
+  if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) return committed;
 
   RestoreOutcome outcome;
   outcome.slotModelsRestored = static_cast<int>(putBack.size());

@@ -8,17 +8,21 @@
 
 #include "fileio/staged_replacement.h"
 #include "game/locations.h"
+#include "jobs/job_files.h"
 
 namespace brimwell {
 
 // Stages every file, checks every target (all problems in one message), then
-// replaces them with `journal` written down. On any failure nothing was
-// changed, and the message begins by saying so.
-Status commitJob(StagedReplacement& staged, const std::string& journal);
+// replaces them with the journal of `folder` written down. On any failure
+// nothing was changed, and the message begins by saying so.
+Status commitJob(StagedReplacement& staged, const Locations& where, JobFolder folder);
 
 // Finishes the run whose journal lies in a folder of `where` (each that is
 // not empty), so that the game's table and its slots agree again. To be
-// called with the run lock of those folders held.
+// called with the run lock of those folders held. A journal names only
+// files of its own folders (jobs/job_files.h); one that lies in this user's
+// VirtualStore is not finished by a run with administrator rights, which
+// only this user's own runs should act on.
 Status finishInterruptedRun(FileSystem& fs, const Locations& where);
 
 }  // namespace brimwell

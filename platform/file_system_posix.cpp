@@ -129,8 +129,9 @@ class PosixFileSystem final : public FileSystem {
       case OpenMode::Read:
         flags |= O_RDONLY;
         break;
-      case OpenMode::Truncate:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      case OpenMode::CreateNew:
+        // O_EXCL also refuses a link at the name, dangling or not.
+        flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
         action = "write";
         break;
       case OpenMode::Append:
@@ -147,8 +148,8 @@ class PosixFileSystem final : public FileSystem {
         return fail("read", path, EISDIR);
       }
     }
-    // Truncate is how files that are written whole and then flushed are opened.
-    return std::unique_ptr<OpenFile>(new PosixFile(fd, path, mode == OpenMode::Truncate));
+    // CreateNew is how files that are written whole and then flushed are opened.
+    return std::unique_ptr<OpenFile>(new PosixFile(fd, path, mode == OpenMode::CreateNew));
   }
 
   Status replace(const std::string& from, const std::string& to) override {

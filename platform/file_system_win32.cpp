@@ -223,7 +223,8 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   Result<std::unique_ptr<OpenFile>> open(const std::string& path, OpenMode mode) override {
-    DWORD access = GENERIC_WRITE, share = FILE_SHARE_READ, disposition = CREATE_ALWAYS;
+    DWORD access = GENERIC_WRITE, share = FILE_SHARE_READ, disposition = CREATE_NEW;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
     const char* action = "write";
     switch (mode) {
       case OpenMode::Read:
@@ -231,7 +232,9 @@ class WindowsFileSystem final : public FileSystem {
         disposition = OPEN_EXISTING;
         action = "read";
         break;
-      case OpenMode::Truncate:
+      case OpenMode::CreateNew:
+        disposition = CREATE_NEW;  // fails where the name is taken, by a reparse point too
+        flags |= FILE_FLAG_OPEN_REPARSE_POINT;
         break;
       case OpenMode::Append:
         access = FILE_APPEND_DATA;
@@ -242,7 +245,7 @@ class WindowsFileSystem final : public FileSystem {
     if (Status s = checkLength(path, wide); !s) return s;
     HANDLE h = INVALID_HANDLE_VALUE;
     const Attempted opened = waitingOutHolds({&wide}, [&] {
-      h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
       return h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     });
     if (h == INVALID_HANDLE_VALUE) return failHeld(action, path, opened);

@@ -57,4 +57,9 @@ std::string lockFileInUse(const VirtualStore& store, const std::string& path) {
   return copy.empty() ? path : copy;
 }
 
+bool appliesVirtualStoreRuleItself() {
+  const VirtualStore& store = systemVirtualStore();
+  return !store.appliedByWindows && !store.root.empty();
+}
+
 }  // namespace brimwell

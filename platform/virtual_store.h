@@ -69,4 +69,9 @@ inline constexpr const char* kVirtualStoreCopyText = "(your VirtualStore copy)";
 // This process's facts (on Windows; elsewhere nothing is virtualised).
 const VirtualStore& systemVirtualStore();
 
+// Whether this process applies the rule itself (it runs with administrator
+// rights, or with virtualisation switched off, and this user has a
+// VirtualStore): what it finds there is only this user's word.
+bool appliesVirtualStoreRuleItself();
+
 }  // namespace brimwell

@@ -1,0 +1,213 @@
+// The journal a killed run leaves: read as a whole or not at all, naming
+// only the files of its own folders whatever someone wrote into it, and
+// finished where the game lies now.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "fileio/file_ops.h"
+#include "fileio/journal.h"
+#include "fileio/paths.h"
+#include "tests/cli_runner.h"
+#include "tests/game_invariants.h"
+#include "tests/leftover_check.h"
+#include "tests/real_program.h"
+#include "tests/test_support.h"
+
+namespace brimwell {
+namespace {
+
+TEST(Journal, OnlyAWholeJournalIsRead) {
+  const std::vector<JournalEntry> entries = {{"table", "a.xml.1-2-3f.brimwell-tmp", "a.xml.1-3-4e.brimwell-tmp"},
+                                             {"slot 1", "b.xom.1-4.brimwell-tmp", "b.xom.1-5.brimwell-tmp"}};
+  const std::string text = journalText(entries);
+  auto read = parseJournal(text);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ((*read)[1].target, "slot 1");
+  EXPECT_EQ((*read)[1].previous, "b.xom.1-5.brimwell-tmp");
+
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(parseJournal(crlf)) << "lines ending in CR LF, as an editor saves them";
+
+  const struct {
+    const char* what;
+    std::string text;
+  } damaged[] = {
+      {"empty", ""},
+      {"no end line", text.substr(0, text.size() - 4)},
+      {"no final line break", text.substr(0, text.size() - 1)},
+      {"cut inside an entry", "Brimwell journal 2\ntable\na.xml.1-2.brimwell-tmp\nend\n"},
+      {"an empty name", "Brimwell journal 2\ntable\n\na.xml.1-3.brimwell-tmp\nend\n"},
+      {"another head", "Brimwell journal 9\nend\n"},
+      {"an earlier version's, its staged file in another folder",
+       "Brimwell journal 1\n/g/data/Tweak/W.xml\n/elsewhere/W.xml.1-2.brimwell-tmp\n/g/data/Tweak/W.xml.1-3.brimwell-tmp\n"
+       "end\n"},
+  };
+  for (const auto& d : damaged) EXPECT_FALSE(parseJournal(d.text)) << d.what;
+}
+
+// A journal as someone could write it: each row names files outside the
+// game's and the program's folders, or files of theirs that no job
+// replaces, in one way or another.
+struct HostileJournal {
+  const char* what;
+  bool inGame;  // beside the game's table, else beside the program
+  std::function<std::string(const std::string& outside, const Locations& where)> text;
+};
+
+std::string entry(const std::string& target, const std::string& staged, const std::string& previous) {
+  return target + "\n" + staged + "\n" + previous + "\n";
+}
+
+std::string v2(const std::string& entries) { return "Brimwell journal 2\n" + entries + "end\n"; }
+
+const HostileJournal kHostileJournals[] = {
+    {"absolute paths elsewhere (as earlier versions wrote them)", true,
+     [](const std::string& o, const Locations&) {
+       return "Brimwell journal 1\n" + entry(o + "/victim", o + "/new", o + "/gone") + "end\n";
+     }},
+    {"the table with its staged file elsewhere", true,
+     [](const std::string& o, const Locations& w) {
+       return "Brimwell journal 1\n" + entry(w.liveTable(), o + "/new", o + "/gone") + "end\n";
+     }},
+    {"a target up and out", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("..\\..\\..\\outside\\victim", "victim.1-2.brimwell-tmp", "victim.1-3.brimwell-tmp"));
+     }},
+    {"a target on another drive", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("D:\\victim", "victim.1-2.brimwell-tmp", "victim.1-3.brimwell-tmp"));
+     }},
+    {"a target on a share", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("\\\\server\\share\\victim", "victim.1-2.brimwell-tmp", "victim.1-3.brimwell-tmp"));
+     }},
+    {"a name that is no file of the game's", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("catalogue Fez.xom", "Fez.xom.1-2.brimwell-tmp", "Fez.xom.1-3.brimwell-tmp"));
+     }},
+    {"the table's staged file up and out", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("table", "../../../outside/new", "../../../outside/gone"));
+     }},
+    {"another file of the game as the table's staged file", true,
+     [](const std::string&, const Locations&) {
+       return v2(entry("table", "WormAttachmentsBACKUP.xml", "WormAttachments.xml.1-3.brimwell-tmp"));
+     }},
+    {"a catalogue name up and out", false,
+     [](const std::string&, const Locations&) {
+       return v2(entry("catalogue ../../outside/victim", "victim.1-2.brimwell-tmp", "victim.1-3.brimwell-tmp"));
+     }},
+    {"a catalogue file with its staged file elsewhere", false,
+     [](const std::string&, const Locations&) {
+       return v2(entry("catalogue Fez.xom", "..\\..\\outside\\new", "Fez.xom.1-3.brimwell-tmp"));
+     }},
+};
+
+TEST(Journal, AHostileJournalTouchesNothingAndIsNamed) {
+  for (const HostileJournal& row : kHostileJournals) {
+    for (const char* command : {"where", "installed", "install", "restore"}) {
+      test::DemoInstall game;
+      const std::string outside = game.scratch / "outside";
+      std::filesystem::create_directories(test::pathOf(outside));
+      test::writeFile(outside + "/victim", "the player's file");
+      test::writeFile(outside + "/new", "what someone wants there");
+      test::writeFile(outside + "/gone", "the player's other file");
+      const std::string journal = row.inGame ? game.where.gameJournal() : game.where.appJournal();
+      test::writeFile(journal, row.text(outside, game.where));
+      const test::Snapshot before = test::snapshot(game.scratch.path());
+
+      std::vector<std::string> args = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, command};
+      if (std::string_view(command) == "install") args.push_back("Fez.xom");
+      const test::CliRun run = test::cli(args);
+      const std::string where = std::string(row.what) + ", then " + command;
+      EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << where;
+      EXPECT_TRUE(test::has(run.err, journal) && test::has(run.err, "is damaged")) << where << ": " << run.err;
+      if (std::string_view(command) == "install" || std::string_view(command) == "restore") {
+        EXPECT_NE(run.status, 0) << where;
+      }
+    }
+  }
+}
+
+// A run stopped halfway by hand: the table's new content staged beside it,
+// the journal written, nothing replaced yet.
+void leaveHalfDoneRun(const Locations& where, const std::string& newTable) {
+  const std::string staged = std::string(fileNameOf(temporaryPathFor(where.liveTable())));
+  const std::string previous = std::string(fileNameOf(temporaryPathFor(where.liveTable())));
+  test::writeFile(std::string(folderOf(where.liveTable())) + kPathSeparator + staged, newTable);
+  test::writeFile(where.gameJournal(), journalText({{"table", staged, previous}}));
+}
+
+TEST(Journal, AGameMovedOrCopiedAfterAKillIsFinishedWhereItLiesNow) {
+  for (bool copied : {false, true}) {
+    test::DemoInstall game;
+    const std::string before = test::readFile(game.where.liveTable());
+    const std::string newTable = before + "<!-- the run's new table -->\n";
+    leaveHalfDoneRun(game.where, newTable);
+    const std::string moved = game.scratch / "moved game";
+    std::filesystem::copy(test::pathOf(game.where.gameDir), test::pathOf(moved),
+                          std::filesystem::copy_options::recursive);
+    if (!copied) std::filesystem::remove_all(test::pathOf(game.where.gameDir));
+
+    const test::CliRun run = test::cli({"--app-dir", game.where.appDir, "--game-dir", moved, "installed"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Locations now{game.where.appDir, moved};
+    EXPECT_EQ(test::readFile(now.liveTable()), newTable) << (copied ? "copied" : "moved");
+    EXPECT_FALSE(test::exists(now.gameJournal()));
+    EXPECT_FALSE(test::hasTemporaryFiles(test::snapshot(moved)));
+    if (copied) {
+      EXPECT_EQ(test::readFile(game.where.liveTable()), before) << "the game it was copied from is left alone";
+      EXPECT_TRUE(test::exists(game.where.gameJournal()));
+    }
+  }
+}
+
+#ifndef _WIN32
+// Someone who guessed a temporary's name puts a link (or a folder) there
+// first: the file is never opened through it, another name is drawn, and
+// nothing outside changes.
+TEST(TemporaryFiles, ANameTakenByALinkOrAFolderIsNeverWrittenThrough) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& at, const std::string& outside)> plant;
+  } planted[] = {
+      {"a link to a file outside",
+       [](const std::string& at, const std::string& o) { std::filesystem::create_symlink(o + "/victim", at); }},
+      {"a dangling link", [](const std::string& at,
+                             const std::string& o) { std::filesystem::create_symlink(o + "/not yet", at); }},
+      {"a folder", [](const std::string& at, const std::string&) { std::filesystem::create_directory(at); }},
+  };
+  for (const auto& p : planted) {
+    test::DemoInstall game;
+    const std::string outside = game.scratch / "outside";
+    std::filesystem::create_directories(test::pathOf(outside));
+    test::writeFile(outside + "/victim", "the player's file");
+    test::FaultyFileSystem fs(platformFileSystem());
+    std::set<std::string> plantedFor;  // each target's first temporary only
+    fs.failWhen([&](test::Op op, const std::string& path) {
+      if (op == test::Op::Open && path.ends_with(kTemporarySuffix) && plantedFor.insert(targetOfTemporary(path)).second) {
+        p.plant(path, outside);
+        test::notePlanted(path);  // someone else's: a folder there stays
+      }
+      return false;
+    });
+    auto installed = test::installQuietly(game.where, test::firstHats(2), fs);
+    ASSERT_TRUE(installed) << p.what << ": " << installed.message();
+    EXPECT_GT(plantedFor.size(), 3u) << p.what;
+    EXPECT_EQ(test::readFile(outside + "/victim"), "the player's file") << p.what;
+    EXPECT_EQ(test::filesBelow(outside), std::vector<std::string>{"victim"}) << p.what;
+    EXPECT_FALSE(std::filesystem::is_symlink(test::pathOf(game.where.liveTable()))) << p.what;
+    EXPECT_TRUE(test::has(test::readFile(game.where.liveTable()), "Santa")) << p.what;
+    // The links a run finds at its temporaries' names go as links.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(test::pathOf(game.scratch.path())))
+      EXPECT_FALSE(e.is_symlink()) << p.what << ": " << e.path();
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace brimwell
