@@ -339,11 +339,16 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
   } else if (options->gameDir) {
     context.where.gameDir = *options->gameDir;
   }
-  // A run killed halfway is finished before anything is read. Should that
+  // A run killed halfway is finished before anything is read (unless the
+  // command is to change nothing, as the uninstaller's look is). Should that
   // fail, a command that changes files says so itself when it takes the lock;
   // the others still show what there is.
-  if (Status finished = finishInterruptedRunNow(used.fs, context.where); !finished)
+  if (context.given("look-only")) {
+    if (interruptedRunLeft(used.fs, context.where))
+      context.note("Note: a run of Brimwell was stopped halfway; start Brimwell to finish it.");
+  } else if (Status finished = finishInterruptedRunNow(used.fs, context.where); !finished) {
     context.note("Warning: " + finished.message());
+  }
   const std::string_view name = options->command->name;
   if ((name == "install" || name == "add" || name == "remove" || name == "restore") &&
       programIsRunning(kGameProgramName))

@@ -81,15 +81,17 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where) {
   return RunLock(fs, std::move(held), foldersToClean(locked), std::move(journals));
 }
 
-Status finishInterruptedRunNow(FileSystem& fs, const Locations& where) {
-  bool journal = false;
+bool interruptedRunLeft(FileSystem& fs, const Locations& where) {
   for (const std::string* folder : {&where.gameDir, &where.appDir}) {
     if (folder->empty()) continue;
     auto kind = fs.query(folder == &where.gameDir ? where.gameJournal() : where.appJournal());
-    if (!kind) return kind.status();
-    journal = journal || *kind != PathKind::Missing;
+    if (!kind || *kind != PathKind::Missing) return true;
   }
-  if (!journal) return Status::success();  // the usual case: no lock needed to know
+  return false;
+}
+
+Status finishInterruptedRunNow(FileSystem& fs, const Locations& where) {
+  if (!interruptedRunLeft(fs, where)) return Status::success();  // the usual case: no lock needed to know
   auto lock = lockRun(fs, where);
   if (lock) return Status::success();
   // A job that runs now is no killed one; it finishes its own work.

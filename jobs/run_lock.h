@@ -57,6 +57,10 @@ class RunLock {
 // finished first; when that fails, so does this.
 Result<RunLock> lockRun(FileSystem& fs, const Locations& where);
 
+// Whether a journal of a run killed halfway lies in a folder of `where`
+// (or can't be looked for).
+bool interruptedRunLeft(FileSystem& fs, const Locations& where);
+
 // For the commands that change nothing (the `installed` query) and the
 // window at start-up: finishes a run killed halfway, if there is one and no
 // job is running now, so that what they read agrees with itself.

@@ -166,6 +166,20 @@ TEST(Journal, AGameMovedOrCopiedAfterAKillIsFinishedWhereItLiesNow) {
   }
 }
 
+// The uninstaller's look at the game (run with administrator rights) leaves
+// a journal for the player's own next run of Brimwell to finish.
+TEST(Journal, ALookOnlyChangesNothing) {
+  test::DemoInstall game;
+  const std::string table = test::readFile(game.where.liveTable());
+  leaveHalfDoneRun(game.where, table + "<!-- the run's new table -->\n");
+  const test::Snapshot before = test::snapshot(game.scratch.path());
+  const test::CliRun run =
+      test::cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "installed", "--look-only"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::has(run.err, "stopped halfway")) << run.err;
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
+}
+
 #ifndef _WIN32
 // Someone who guessed a temporary's name puts a link (or a folder) there
 // first: the file is never opened through it, another name is drawn, and

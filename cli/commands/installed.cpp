@@ -30,6 +30,11 @@ int printInstalledSet(const CommandContext& c) {
   return 0;
 }
 
+constexpr Option kInstalledOptions[] = {
+    {"--look-only", "",
+     "change nothing, not even to finish a run of Brimwell that\nwas stopped halfway (the list then shows the game as it\nstands)"},
+};
+
 }  // namespace
 
 extern const Command installedCommand{
@@ -41,7 +46,7 @@ extern const Command installedCommand{
     "missing\"\n"
     "or \"not recorded\" where that is so, \"model not in its slot\"\nwhen the slot holds another model "
     "(add or remove puts it\nright), and \"own placement\" when the hat has a placement\nfile that moves it",
-    {},
+    kInstalledOptions,
     &printInstalledSet};
 
 }  // namespace brimwell
