@@ -14,8 +14,9 @@ namespace brimwell {
 // The rule itself, as the messages state it.
 inline constexpr std::string_view kCatalogueNameRule =
     "a hat file's name needs a hat name before its first dot, with no space at either end; it may not be a "
-    "Windows device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) with any extension, end in a dot or "
-    "a space, or hold < > : \" / \\ | ? * or a control character";
+    "Windows device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, LPT0 to LPT9, or COM or LPT with a "
+    "superscript 1, 2 or 3) with any extension, end in a dot or a space, or hold < > : \" / \\ | ? *, a control "
+    "character or an invisible formatting character (such as a right-to-left mark)";
 
 // Empty when `fileName` (a file name without folder, UTF-8) may stand in the
 // catalogue; otherwise one sentence naming the file and the rule.

@@ -519,6 +519,18 @@ class Walker {
     if (image.strides.size() != image.offsets.size())
       return damaged("has " + std::to_string(image.strides.size()) + " row lengths for " +
                      std::to_string(image.offsets.size()) + " mip levels");
+    const std::string levels = std::to_string(image.mipLevels) + (image.mipLevels == 1 ? " mip level" : " mip levels");
+    if (image.offsets.size() != image.mipLevels)
+      return damaged("says it has " + levels + ", but lists where " + std::to_string(image.offsets.size()) +
+                     " of them lie");
+    // Each level halves the larger side, down to one pixel: an 8 x 8 picture
+    // holds at most 4 levels (8, 4, 2, 1). This also keeps the shifts below
+    // under 16.
+    const auto mostLevels =
+        std::max(1u, static_cast<unsigned>(std::bit_width(std::max<unsigned>(image.width, image.height))));
+    if (image.mipLevels > mostLevels)
+      return damaged("says it has " + levels + ", but a picture of " + std::to_string(image.width) + " x " +
+                     std::to_string(image.height) + " pixels holds at most " + std::to_string(mostLevels));
     const bool blocks = image.format == 9 || image.format == 10;  // DXT: rows of 4x4 blocks
     for (std::size_t level = 0; level < image.offsets.size(); ++level) {
       std::uint64_t rows = std::max(1u, static_cast<unsigned>(image.height) >> level);

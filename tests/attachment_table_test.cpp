@@ -375,6 +375,9 @@ TEST(AttachmentTable, ATableParsedInTwoPartsIsTheTableParsedWhole) {
       {"the last object indented otherwise", top + pad + "    <P/>\n\t<Last id=\"y\"/>\n" + bottom, true},
       {"a zero byte before the cut (the parser's end of text)",
        top + bottom + std::string(1, '\0') + pad + top + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom, false},
+      {"a mark of its own before a zero byte, where the first part's parse ends",
+       top + bottom + "<cut/>" + std::string(1, '\0') + pad + top + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom,
+       false},
       {"the cut in a second object list",
        top + "  </xomObjects>\n  <xomObjects>\n" + pad + "    <P id=\"WXFE.A.Hat.Pilot\"/>\n" + bottom, true},
   };

@@ -7,6 +7,7 @@
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
 #include "fileio/processes.h"
+#include "fileio/staged_replacement.h"
 #include "jobs/add_remove.h"
 #include "jobs/import.h"
 #include "jobs/restore.h"
@@ -75,6 +76,36 @@ TEST(SafeWrite, AnyFailingStepLeavesTheOldFileWhole) {
     if (fs.failedOperation().rfind("remove", 0) != 0) {
       EXPECT_EQ(test::filesBelow(dir.path()), std::vector<std::string>{"table.xml"}) << fs.failedOperation();
     }
+  }
+}
+
+// The room check before anything is staged counts every byte a run will
+// write, copies as much as the files written from memory, and keeps the
+// margin free: one byte short of that is refused before a file is
+// written, naming the sum; exactly that much is enough.
+TEST(SafeWrite, TheRoomCheckCountsEveryWriteAndCopyAndTheMargin) {
+  constexpr std::uint64_t kWritten = 3000, kCopied = 5000;
+  const std::uint64_t needed = kWritten + kCopied + kFreeSpaceMargin;  // 1032 KB, rounded up
+  for (const std::uint64_t free : {needed - 1, needed}) {
+    ScratchDir dir;
+    test::writeFile(dir / "a.xom", "old a");
+    test::writeFile(dir / "b.xom", "old b");
+    test::writeFile(dir / "source.xom", std::string(kCopied, 's'));
+    FaultyFileSystem fs(platformFileSystem());
+    fs.reportFreeSpace(free);
+    StagedReplacement replacement(fs);
+    replacement.write(dir / "a.xom", std::string(kWritten, 'w'));
+    replacement.copy(dir / "source.xom", dir / "b.xom");
+    Status staged = replacement.stage();
+    if (free < needed) {
+      EXPECT_TRUE(test::has(staged.message(), "is too full: this run needs 1032 KB there")) << staged.message();
+      EXPECT_EQ(test::filesBelow(dir.path()), (std::vector<std::string>{"a.xom", "b.xom", "source.xom"}));
+      continue;
+    }
+    ASSERT_TRUE(staged.ok()) << staged.message();
+    ASSERT_TRUE(replacement.commit(dir / "journal.txt").ok());
+    EXPECT_EQ(test::readFile(dir / "a.xom"), std::string(kWritten, 'w'));
+    EXPECT_EQ(test::readFile(dir / "b.xom"), std::string(kCopied, 's'));
   }
 }
 

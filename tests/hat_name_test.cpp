@@ -115,6 +115,35 @@ TEST(CatalogueNames, TheRuleRefusesWhatWindowsRefusesOnEveryBuild) {
       {"COM1.placement", "it is a Windows device name"},
       {"LPT1.xom", "it is a Windows device name"},
       {"Aux .xom", "it is a Windows device name"},
+      {"COM9.xom", "it is a Windows device name"},
+      {"lpt9.jpg", "it is a Windows device name"},
+      {"PRN.xom", "it is a Windows device name"},
+      {"COM0.xom", "it is a Windows device name"},
+      {"lpt0.placement", "it is a Windows device name"},
+      {"COM\xC2\xB9.xom", "it is a Windows device name"},  // superscript one
+      {"COM\xC2\xB2.xom", "it is a Windows device name"},
+      {"com\xC2\xB3.jpg", "it is a Windows device name"},
+      {"LPT\xC2\xB9.xom", "it is a Windows device name"},
+      {"LPT\xC2\xB2.xom", "it is a Windows device name"},
+      {"LPT\xC2\xB3.xom", "it is a Windows device name"},
+      {"CONIN$.xom", "it is a Windows device name"},
+      {"conout$.jpg", "it is a Windows device name"},
+      {"COM\xC2\xB4.xom", nullptr},  // an acute accent, no digit
+      {"CONIN.xom", nullptr},
+      {"Fez\xE2\x80\xAEgpj.xom", "it holds an invisible formatting character (U+202E)"},  // reads "Fezmox.jpg"
+      {"Fe\xE2\x80\x8Bz.xom", "it holds an invisible formatting character (U+200B)"},
+      {"Fez\xE2\x80\x8F.xom", "it holds an invisible formatting character (U+200F)"},
+      {"\xE2\x80\xAAPilot.xom", "it holds an invisible formatting character (U+202A)"},
+      {"Fez\xE2\x81\xA6.xom", "it holds an invisible formatting character (U+2066)"},
+      {"Fez\xE2\x81\xA9.xom", "it holds an invisible formatting character (U+2069)"},
+      {"\xEF\xBB\xBFPilot.xom", "it holds an invisible formatting character (U+FEFF)"},
+      {"Fez\xE2\x80\x8A.xom", "its hat name \"Fez\xE2\x80\x8A\" begins or ends with a space"},  // hair space
+      {"\xC2\xA0Pilot.xom", "begins or ends with a space"},                                     // no-break space
+      {"\xE3\x80\x80Pilot.xom", "begins or ends with a space"},                                 // ideographic space
+      {"Fez.xom\xE2\x80\xAF", "it ends in a dot or a space"},                                   // narrow no-break space
+      {"Red\xC2\xA0hat.xom", nullptr},
+      {"Fe\xE2\x80\x90z.xom", nullptr},  // a hyphen, just past the invisible marks
+      {"Fez\xE2\x80\xAFhat.xom", nullptr},
       {"Fez.xom.", "it ends in a dot or a space"},
       {"Fez.xom ", "it ends in a dot or a space"},
       {"Fez7b .xom", "its hat name \"Fez7b \" begins or ends with a space"},

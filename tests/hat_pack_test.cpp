@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -76,6 +77,16 @@ std::vector<PackCase> packCases() {
   unicodePath.extra = test::unicodePathField("Rys_.xom", lynx);
   ZipEntry staleUnicodePath{"Rys_.xom", model("lynx"), false};
   staleUnicodePath.extra = test::unicodePathField("Rys.xom", lynx);
+  // A Unicode path field that claims 9 bytes and holds only its version.
+  ZipEntry cutUnicodePath{"Rys_.xom", model("lynx"), false};
+  cutUnicodePath.extra = std::string("\x75\x70\x09\x00\x01", 5);
+  // A model of 900 KB, most of it a flat picture, packs to far less than a
+  // 200th of it; below 1 MB that is no zip bomb.
+  test::ModelRecipe flatSpec;
+  flatSpec.name = "flat";
+  flatSpec.textureSize = 1358;  // 340 x 340 blocks
+  flatSpec.pictureFormat = 9;   // DXT1, blocks of one colour
+  const std::string flat = test::writeModel(flatSpec).bytes;
   return {
       {"NestedFolders",
        {{"mods/hats/", ""},
@@ -97,6 +108,13 @@ std::vector<PackCase> packCases() {
       {"CodePage437Name", {{"M\x81tze.xom", model("m"), false}}, {{"M\xC3\xBCtze.xom", model("m")}}, nullptr},
       {"UnicodePathField", {unicodePath}, {{lynx, model("lynx")}}, nullptr},
       {"StaleUnicodePathField", {staleUnicodePath}, {{"Rys_.xom", model("lynx")}}, nullptr},
+      {"CutUnicodePathField", {cutUnicodePath}, {{"Rys_.xom", model("lynx")}}, nullptr},
+      // Code page 437's first and last upper bytes: a C with cedilla and a no-break space.
+      {"CodePage437Ends",
+       {{"\x80ilek\xFFhat.xom", model("c"), false}},
+       {{"\xC3\x87ilek\xC2\xA0hat.xom", model("c")}},
+       nullptr},
+      {"SmallAndVeryCompressible", {{"Flat.xom", flat, true, true}}, {{"Flat.xom", flat}}, nullptr},
       // Valid UTF-8 without the flag is UTF-8, as today's archivers write it;
       // macOS writes "é" as "e" and U+0301, kept in the catalogue as "é".
       {"FlaglessUtf8", {{"Caf\xC3\xA9.xom", model("c"), false}}, {{"Caf\xC3\xA9.xom", model("c")}}, nullptr},
@@ -298,6 +316,44 @@ TEST(HatPackFile, ExportThenImportGivesTheSameFiles) {
   Status over = writeHatPack(platformFileSystem(), from.where, pack, {"Santa.xom"}, true);
   EXPECT_TRUE(has(over.message(), "is read-only")) << over.message();
   EXPECT_TRUE(test::readFile(pack) == exported) << "the read-only pack was written over";
+}
+
+// Windows Explorer and Python's zipfile read a name as UTF-8 only where its
+// headers say so (bit 11 of the flags), whatever system made the entry:
+// every header of an exported pack says so, in the central list and before
+// each entry's data, and holds the name as the catalogue spells it.
+TEST(HatPackFile, EveryHeaderOfAnExportedPackMarksItsNameAsUtf8) {
+  test::DemoInstall from;
+  const std::string hut =
+      "H\xC3\xBCtchen \xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // "Hütchen Łódź"
+  test::writeFile(from.where.catalogueModel(hut + ".xom"), model("hut"));
+  test::writeFile(from.where.cataloguePreview(hut), "hut picture");
+  const std::string pack = from.scratch / "Hats.zip";
+  ASSERT_TRUE(writeHatPack(platformFileSystem(), from.where, pack, {hut + ".xom", "Santa.xom"}, false));
+  const std::string zip = test::readFile(pack);
+  constexpr unsigned kUtf8Name = 1u << 11;  // the zip format's flag
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(zip.at(at)) | static_cast<unsigned char>(zip.at(at + 1))
+                                                                              << 8);
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | static_cast<std::uint32_t>(u16(at + 2)) << 16; };
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  std::set<std::string> names;
+  std::size_t at = u32(end + 16);
+  for (unsigned entry = 0; entry < u16(end + 10); ++entry) {
+    ASSERT_EQ(zip.compare(at, 4, "PK\x01\x02"), 0) << "central header " << entry;
+    const std::string name = zip.substr(at + 46, u16(at + 28));
+    EXPECT_TRUE(u16(at + 8) & kUtf8Name) << name << ": its central header";
+    const std::size_t local = u32(at + 42);
+    ASSERT_EQ(zip.compare(local, 4, "PK\x03\x04"), 0) << name;
+    EXPECT_TRUE(u16(local + 6) & kUtf8Name) << name << ": its local header";
+    EXPECT_EQ(zip.substr(local + 30, u16(local + 26)), name);
+    names.insert(name);
+    at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{hut + ".xom", hut + ".jpg", "Santa.xom", "Santa.jpg"}));
 }
 
 TEST(HatPackFile, CommandLinePacksAndImports) {

@@ -110,3 +110,56 @@ TEST(ModelReader, AWholeModelGivesItsPartsAndScene) {
 
 }  // namespace
 }  // namespace brimwell
+
+namespace brimwell {
+namespace {
+
+// An 8 x 8 picture holds at most 4 mip levels (8, 4, 2 and 1 pixels wide),
+// a DXT1 one 2 x 2 blocks of 8 bytes; a picture that says otherwise is
+// refused by name, never read past its pixels (nor, under the sanitizers,
+// shifted past the width of a number).
+TEST(ModelReader, APictureHoldsTheLevelsAndBytesItSays) {
+  const struct {
+    int levels;
+    int listed;  // -1: as many as it says
+    std::uint32_t format;
+    long bytes;  // -1: as many as its levels need
+    const char* outcome;
+  } cases[] = {
+      {1, -1, 1, -1, "ok"},
+      {4, -1, 1, -1, "ok"},
+      {5, -1, 1, -1, "says it has 5 mip levels, but a picture of 8 x 8 pixels holds at most 4"},
+      {32, -1, 1, -1, "says it has 32 mip levels, but a picture of 8 x 8 pixels holds at most 4"},
+      {40, -1, 1, -1, "says it has 40 mip levels, but a picture of 8 x 8 pixels holds at most 4"},
+      {65535, -1, 1, -1, "says it has 65535 mip levels, but a picture of 8 x 8 pixels holds at most 4"},
+      {2, 1, 1, -1, "says it has 2 mip levels, but lists where 1 of them lie"},
+      {1, 2, 1, -1, "says it has 1 mip level, but lists where 2 of them lie"},
+      {1, -1, 9, 32, "ok"},  // DXT1: 2 rows of 2 blocks
+      {1, -1, 9, 31, "has 31 bytes of pixels, too few for its 1st mip level, which ends at byte 32"},
+      {4, -1, 9, -1, "ok"},  // 32 + 8 + 8 + 8 bytes
+      {4, -1, 9, 55, "has 55 bytes of pixels, too few for its 4th mip level, which ends at byte 56"},
+  };
+  for (const auto& c : cases) {
+    test::ModelRecipe recipe;
+    recipe.name = "Fez";
+    recipe.pictureLevels = c.levels;
+    recipe.pictureLevelsListed = c.listed;
+    recipe.pictureFormat = c.format;
+    recipe.pictureBytes = c.bytes;
+    const std::string bytes = test::writeModel(recipe).bytes;
+    for (XomRead what : {XomRead::Everything, XomRead::Check}) {
+      auto model = readXomModel(bytes, "Fez.xom", what);
+      const std::string said = model ? "ok" : model.message();
+      if (std::string_view(c.outcome) == "ok") {
+        EXPECT_EQ(said, "ok") << c.levels << " levels, format " << c.format;
+        continue;
+      }
+      EXPECT_NE(said.find("Fez.xom is damaged: its "), std::string::npos) << said;
+      EXPECT_NE(said.find(") " + std::string(c.outcome)), std::string::npos) << said;
+      EXPECT_NE(said.find("(a picture)"), std::string::npos) << said;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brimwell

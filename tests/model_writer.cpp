@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brimwell::test {
 namespace {
@@ -103,7 +104,8 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
     classes.push_back({"XSkinShape", "0C0FFEE0-1234-4321-ABCD-0123456789AB", 0, unknownParts ? 1u : 0u});
   const std::uint32_t parts = kPartsKnown + (unknownParts ? 1 : 0);
 
-  const std::vector<std::string> strings = {"", "world", recipe.name, recipe.name + " picture", recipe.name + " surface"};
+  const std::vector<std::string> strings = {"", "world", recipe.name, recipe.name + " picture",
+                                            recipe.name + " surface"};
   enum : std::uint32_t { kEmpty, kWorldName, kHatName, kPictureName, kSurfaceName };
 
   Writer w;
@@ -243,16 +245,40 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   w.varint(kPictureName);
   w.u16(static_cast<std::uint16_t>(width));
   w.u16(static_cast<std::uint16_t>(pictureRows + (fault == ModelFault::PictureShortOfARow ? 1 : 0)));
-  w.u16(1);
+  w.u16(static_cast<std::uint16_t>(recipe.pictureLevels));
+  const int levels = std::max(0, recipe.pictureLevelsListed < 0 ? recipe.pictureLevels : recipe.pictureLevelsListed);
   w.u16(0);
-  w.varint(1);
-  w.u32(static_cast<std::uint32_t>(width * 4));
-  w.varint(1);
-  w.u32(0);
-  w.u32(1);  // A8R8G8B8
-  w.varint(static_cast<std::uint32_t>(width * pictureRows * 4));
-  for (int y = 0; y < pictureRows; ++y)
-    for (int x = 0; x < width; ++x) w.u32(colours[((x / 4) + (y / 4)) % 2]);
+  // Each level half the size of the one before, down to one pixel (or one
+  // block of 4 x 4): its row length, then where it lies.
+  const bool dxt1 = recipe.pictureFormat == 9;
+  std::vector<std::uint32_t> levelStrides, levelOffsets;
+  std::uint32_t levelsBytes = 0;
+  for (int level = 0; level < levels; ++level) {
+    const int shift = std::min(level, 16);
+    const std::uint32_t across = static_cast<std::uint32_t>(std::max(1, width >> shift));
+    const std::uint32_t down = static_cast<std::uint32_t>(std::max(1, pictureRows >> shift));
+    levelStrides.push_back(dxt1 ? (across + 3) / 4 * 8 : across * 4);
+    levelOffsets.push_back(levelsBytes);
+    levelsBytes += levelStrides.back() * (dxt1 ? (down + 3) / 4 : down);
+  }
+  for (const std::vector<std::uint32_t>* list : {&levelStrides, &levelOffsets}) {
+    w.varint(static_cast<std::uint32_t>(list->size()));
+    for (std::uint32_t v : *list) w.u32(v);
+  }
+  w.u32(recipe.pictureFormat);
+  std::string pixels;
+  if (dxt1) {
+    // Blocks of the first colour alone (both ends red, every index 0).
+    for (std::uint32_t i = 0; i < levelsBytes / 8; ++i) pixels.append("\x00\xF8\x00\xF8\0\0\0\0", 8);
+  } else {
+    for (int y = 0; y < pictureRows; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels.append(reinterpret_cast<const char*>(&colours[((x / 4) + (y / 4)) % 2]), 4);
+    pixels.resize(std::max<std::size_t>(pixels.size(), levelsBytes), '\x7F');  // smaller levels: grey
+  }
+  if (recipe.pictureBytes >= 0) pixels.resize(static_cast<std::size_t>(recipe.pictureBytes), '\0');
+  w.varint(static_cast<std::uint32_t>(pixels.size()));
+  w.out += pixels;
   w.varint(0);  // palette
   end();
 

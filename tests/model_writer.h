@@ -27,11 +27,15 @@ enum class ModelFault {
 };
 
 struct ModelRecipe {
-  std::string name = "Hat";      // goes into the string table: other names, other bytes
-  int segments = 12;             // around the hat; the mesh has 2 x segments + 1 points
-  int textureSize = 8;           // a square picture, A8R8G8B8, in two colours
-  std::uint8_t fileVersion = 2;  // 1: an older file, without the GUID block
-  std::size_t minimumBytes = 0;  // grown (more segments, then a taller picture) to at least this
+  std::string name = "Hat";         // goes into the string table: other names, other bytes
+  int segments = 12;                // around the hat; the mesh has 2 x segments + 1 points
+  int textureSize = 8;              // a square picture, A8R8G8B8, in two colours
+  int pictureLevels = 1;            // the mip levels it says it has
+  int pictureLevelsListed = -1;     // the levels listed with their rows and place (-1: as many as it says)
+  std::uint32_t pictureFormat = 1;  // 9: DXT1, in blocks of one colour
+  long pictureBytes = -1;           // its pixels cut or padded to this many bytes (-1: as its levels need)
+  std::uint8_t fileVersion = 2;     // 1: an older file, without the GUID block
+  std::size_t minimumBytes = 0;     // grown (more segments, then a taller picture) to at least this
   ModelFault fault = ModelFault::None;
 };
 

@@ -167,6 +167,70 @@ TEST(Preview, EachPictureFormatDecodesToItsColours) {
   }
 }
 
+// DXT1's end colours choose the block's palette: the first above the second
+// gives four opaque colours; otherwise (equal ends too) the third is halfway
+// and the fourth is transparent black. One row of four pixels takes
+// indices 0, 1, 2 and 3.
+TEST(Preview, ADxt1BlockTakesItsPaletteFromTheOrderOfItsEnds) {
+  const struct {
+    const char* what;
+    std::uint16_t first, second;
+    std::array<std::array<std::uint8_t, 4>, 4> rgba;
+  } cases[] = {
+      {"first above second",
+       0xF800,
+       0x001F,
+       {{{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}}}},
+      {"first below second", 0x001F, 0xF800, {{{0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}}}},
+      {"equal ends", 0xF800, 0xF800, {{{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 0, 0}}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(c.first & 0xFF),
+                                             static_cast<std::uint8_t>(c.first >> 8),
+                                             static_cast<std::uint8_t>(c.second & 0xFF),
+                                             static_cast<std::uint8_t>(c.second >> 8),
+                                             0b11100100,
+                                             0,
+                                             0,
+                                             0};
+    auto decoded = decodePicture({static_cast<std::uint32_t>(PictureFormat::Dxt1), 4, 1, 0, block});
+    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.message();
+    for (std::size_t x = 0; x < 4; ++x) {
+      std::array<std::uint8_t, 4> pixel{};
+      std::copy_n(decoded->rgba.begin() + static_cast<std::ptrdiff_t>(4 * x), 4, pixel.begin());
+      EXPECT_EQ(pixel, c.rgba[x]) << c.what << ", index " << x;
+    }
+  }
+}
+
+// A texture's texels of alpha below one half let what lies behind show
+// (feathers, lace), whatever their colour; the rest are drawn. A square
+// whose picture's left half has the given alpha, in front of a red one.
+TEST(Preview, MostlyTransparentTexelsShowWhatLiesBehind) {
+  const struct {
+    std::uint8_t alpha;
+    bool seeThrough;
+  } cases[] = {{0, true}, {100, true}, {127, true}, {128, false}, {255, false}};
+  for (const auto& c : cases) {
+    Scene scene;
+    Texture halves;  // left: blue of the given alpha; right: opaque blue
+    halves.width = 2;
+    halves.height = 1;
+    halves.rgba = {0, 0, 255, c.alpha, 0, 0, 255, 255};
+    halves.clampS = halves.clampT = true;
+    scene.textures.push_back(halves);
+    scene.shapes.push_back(square(-1, -1, 1, 1, 0.5f));
+    scene.shapes.back().texture = 0;
+    scene.shapes.push_back(square(-1, -1, 1, 1, -0.5f));
+    scene.shapes.back().diffuse = {1, 0, 0, 1};
+    auto picture = drawScene(scene, straightOn());
+    ASSERT_TRUE(picture.ok()) << picture.message();
+    EXPECT_TRUE(looksLike(pixel(*picture, 12, 32), c.seeThrough ? Rgb{1, 0, 0} : Rgb{0, 0, 1}))
+        << "alpha " << int{c.alpha} << ", the left half";
+    EXPECT_TRUE(looksLike(pixel(*picture, 52, 32), {0, 0, 1})) << "alpha " << int{c.alpha} << ", the right half";
+  }
+}
+
 TEST(Preview, PicturesItCannotDecodeAreRefused) {
   const std::vector<std::uint8_t> bytes(64, 0);
   const StoredPicture cases[] = {
