@@ -79,6 +79,22 @@ TEST(SafeWrite, AnyFailingStepLeavesTheOldFileWhole) {
   }
 }
 
+// A journal's names for the files of one folder: their file names.
+class FileNamesIn final : public JournalNames {
+ public:
+  explicit FileNamesIn(std::string folder) : folder_(std::move(folder)) {}
+  std::optional<std::string> nameOf(const std::string& target) const override {
+    if (folderOf(target) != folder_) return std::nullopt;
+    return std::string(fileNameOf(target));
+  }
+  std::optional<std::string> fileNamed(std::string_view name) const override {
+    return folder_ + kPathSeparator + std::string(name);
+  }
+
+ private:
+  std::string folder_;
+};
+
 // The room check before anything is staged counts every byte a run will
 // write, copies as much as the files written from memory, and keeps the
 // margin free: one byte short of that is refused before a file is
@@ -103,7 +119,7 @@ TEST(SafeWrite, TheRoomCheckCountsEveryWriteAndCopyAndTheMargin) {
       continue;
     }
     ASSERT_TRUE(staged.ok()) << staged.message();
-    ASSERT_TRUE(replacement.commit(dir / "journal.txt").ok());
+    ASSERT_TRUE(replacement.commit(dir / "journal.txt", FileNamesIn(dir.path())).ok());
     EXPECT_EQ(test::readFile(dir / "a.xom"), std::string(kWritten, 'w'));
     EXPECT_EQ(test::readFile(dir / "b.xom"), std::string(kCopied, 's'));
   }

@@ -221,14 +221,14 @@ TEST(HostileInput, APathTooLongForThisWindowsIsNamedWithTheRemedy) {
   const std::string file = folder + "\\" + std::string(100, 'f') + ".xml";
   ASSERT_TRUE(CreateDirectoryW(widen(folder).c_str(), nullptr));  // Wine takes long paths
   SetEnvironmentVariableW(kLongPathsOffForTests, L"1");
-  auto refused = platformFileSystem().open(file, OpenMode::Truncate);
+  auto refused = platformFileSystem().open(file, OpenMode::CreateNew);
   SetEnvironmentVariableW(kLongPathsOffForTests, nullptr);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.message().rfind(file + " is " + std::to_string(widen(file).size()) + " characters long", 0), 0u)
       << refused.message();
   EXPECT_NE(refused.message().find("LongPathsEnabled"), std::string::npos) << refused.message();
   EXPECT_FALSE(test::exists(file));
-  auto opened = platformFileSystem().open(file, OpenMode::Truncate);  // where long paths work, it does
+  auto opened = platformFileSystem().open(file, OpenMode::CreateNew);  // where long paths work, it does
   ASSERT_TRUE(opened) << opened.message();
   EXPECT_TRUE((*opened)->close());
 }

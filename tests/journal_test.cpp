@@ -9,11 +9,15 @@
 #include "fileio/file_ops.h"
 #include "fileio/journal.h"
 #include "fileio/paths.h"
+#include "fileio/staged_replacement.h"
+#include "jobs/job_files.h"
 #include "tests/cli_runner.h"
 #include "tests/game_invariants.h"
 #include "tests/leftover_check.h"
 #include "tests/real_program.h"
+#include "tests/recording_file_system.h"
 #include "tests/test_support.h"
+#include "tools/demo_game.h"
 
 namespace brimwell {
 namespace {
@@ -133,13 +137,22 @@ TEST(Journal, AHostileJournalTouchesNothingAndIsNamed) {
   }
 }
 
-// A run stopped halfway by hand: the table's new content staged beside it,
-// the journal written, nothing replaced yet.
-void leaveHalfDoneRun(const Locations& where, const std::string& newTable) {
-  const std::string staged = std::string(fileNameOf(temporaryPathFor(where.liveTable())));
-  const std::string previous = std::string(fileNameOf(temporaryPathFor(where.liveTable())));
-  test::writeFile(std::string(folderOf(where.liveTable())) + kPathSeparator + staged, newTable);
-  test::writeFile(where.gameJournal(), journalText({{"table", staged, previous}}));
+// A run stopped halfway by hand: the new content of each file staged beside
+// it, the journal written, nothing replaced yet. Returns the staged files.
+std::vector<std::string> leaveHalfDoneRun(const Locations& where, const std::string& newTable,
+                                          const std::string& newSlot1 = "") {
+  std::vector<JournalEntry> entries;
+  std::vector<std::string> stagedFiles;
+  auto stage = [&](const std::string& name, const std::string& target, const std::string& content) {
+    const std::string staged = temporaryPathFor(target);
+    test::writeFile(staged, content);
+    stagedFiles.push_back(staged);
+    entries.push_back({name, std::string(fileNameOf(staged)), std::string(fileNameOf(temporaryPathFor(target)))});
+  };
+  stage("table", where.liveTable(), newTable);
+  if (!newSlot1.empty()) stage("slot 1", where.slotModel(hatSlots()[0]), newSlot1);
+  test::writeFile(where.gameJournal(), journalText(entries));
+  return stagedFiles;
 }
 
 TEST(Journal, AGameMovedOrCopiedAfterAKillIsFinishedWhereItLiesNow) {
@@ -164,6 +177,22 @@ TEST(Journal, AGameMovedOrCopiedAfterAKillIsFinishedWhereItLiesNow) {
       EXPECT_TRUE(test::exists(game.where.gameJournal()));
     }
   }
+}
+
+// Each file the recovery moves into place is pushed to the disk with its
+// folder before the next step: else a power cut could keep the journal's
+// removal and lose the move of a slot in another folder.
+TEST(Journal, EachFileFinishedOutlivesAPowerCut) {
+  test::DemoInstall game;
+  const std::string table = test::readFile(game.where.liveTable());
+  const std::vector<std::string> staged =
+      leaveHalfDoneRun(game.where, table + "<!-- the run's new table -->\n", demo::hatModel("Santa.xom"));
+  test::RecordingFileSystem recorder(platformFileSystem());
+  for (const std::string& file : staged) recorder.writtenEarlier(file);
+  Status finished = finishJournaledReplacement(recorder, game.where.gameJournal(), JobFiles(game.where, JobFolder::Game));
+  EXPECT_TRUE(finished) << finished.message();
+  EXPECT_EQ(recorder.replaces(), 2);
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::hatModel("Santa.xom"));
 }
 
 // The uninstaller's look at the game (run with administrator rights) leaves

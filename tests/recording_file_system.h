@@ -29,6 +29,10 @@ class RecordingFileSystem final : public FileSystem {
   // How many files were replaced: a check over none would prove nothing.
   int replaces() const { return replaces_; }
 
+  // `path` was written, flushed and closed before this file system came in
+  // (a staged file a killed run left), so it may replace a target.
+  void writtenEarlier(const std::string& path) { written_[path] = Written{true, true}; }
+
   // Called by the files this hands out.
   void saw(Op op, const std::string& path);
 

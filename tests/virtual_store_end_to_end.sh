@@ -93,6 +93,20 @@ check "the real game files were never touched" diff -r "$work/real-game" "$game"
 check "nor the program's real folder" diff -r "$work/real-app" "$app"
 check "no temporary file is left" test -z "$(find "$game" "$app" "$store_game" "$store_app" -name '*.brimwell-tmp')"
 
+# A journal in this user's VirtualStore is this user's word only: a run that
+# applies the rule itself (as administrator) never finishes it.
+journal="$store_game/$tweak/BrimwellJournal.txt"
+printf 'a new table' >"$store_game/$table.1-2-ab.brimwell-tmp"
+printf 'Brimwell journal 2\ntable\nWormAttachments.xml.1-2-ab.brimwell-tmp\nWormAttachments.xml.1-3-cd.brimwell-tmp\nend\n' >"$journal"
+cp -r "$store_game" "$work/store-game-journal"
+run installed >/dev/null 2>"$work/err"
+check "installed does not finish a VirtualStore journal as administrator: $(cat "$work/err")" grep -q 'not as administrator' "$work/err"
+run install Santa.xom >/dev/null 2>"$work/err"; status=$?
+check "install refuses to: $(cat "$work/err")" test "$status" -ne 0
+check "... naming the journal's copy" grep -q 'BrimwellJournal.txt' "$work/err"
+check "... and changes nothing" diff -r "$work/store-game-journal" "$store_game"
+rm -f "$journal" "$store_game/$table.1-2-ab.brimwell-tmp"
+
 # Without copies the real files are the game's.
 by_plain() { $runner "$cli" --app-dir "$app_win" --game-dir "$plain_win" "$@"; }
 check "where names no copy for a game without one" \
