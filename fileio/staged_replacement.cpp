@@ -53,12 +53,13 @@ void StagedReplacement::writeBorrowed(const std::string& target, std::vector<std
 }
 
 void StagedReplacement::copy(const std::string& source, const std::string& target, CopyProgress progress,
-                             std::function<void()> staged) {
+                             std::function<void()> staged, StagedCheck check) {
   Change c;
   c.target = target;
   c.source = source;
   c.progress = std::move(progress);
   c.staged = std::move(staged);
+  c.check = std::move(check);
   changes_.push_back(std::move(c));
 }
 
@@ -102,6 +103,10 @@ Status StagedReplacement::stage() {
     c.stagedPath = temporaryPathFor(c.target);
     Status written = c.source.empty() ? writeFlushedFile(fs_, c.stagedPath, c.pieces())
                                       : copyToFlushedFile(fs_, c.source, c.stagedPath, c.progress);
+    if (written && c.check) {
+      written = c.check(c.stagedPath);
+      if (!written) fs_.remove(c.stagedPath);
+    }
     if (!written) {
       Status failure = asFailureOf(written, c.stagedPath, c.target);
       c.stagedPath.clear();  // removed already
