@@ -158,9 +158,8 @@ class PackReader {
       std::replace(e.name.begin(), e.name.end(), '\\', '/');
       if (e.name.back() == '/' || isMacCompanion(e.name)) continue;  // a folder, or what macOS adds
       // Each entry counts once: it is unpacked at most once, however many
-      // models share it. Compared with what is left, so that no declared
-      // size (zip64 takes up to 2^64 - 1) can wrap the sum.
-      if (e.info.uncompressed_size > kPackUnpackedLimit - unpacked)
+      // models share it.
+      if (!fitsUnpackedLimit(unpacked, e.info.uncompressed_size))
         return refuse("would unpack to more than " + std::to_string(kPackUnpackedLimit >> 20) + " MB");
       if (e.info.uncompressed_size > kBombFloor && e.info.uncompressed_size / kPackRatioLimit > e.info.compressed_size)
         return refuse("holds \"" + e.name + "\", which unpacks to over " + std::to_string(kPackRatioLimit) +
