@@ -159,12 +159,12 @@ class PackReader {
       if (e.name.back() == '/' || isMacCompanion(e.name)) continue;  // a folder, or what macOS adds
       // Each entry counts once: it is unpacked at most once, however many
       // models share it.
-      unpacked += e.info.uncompressed_size;
-      if (unpacked > kPackUnpackedLimit)
+      if (!fitsUnpackedLimit(unpacked, e.info.uncompressed_size))
         return refuse("would unpack to more than " + std::to_string(kPackUnpackedLimit >> 20) + " MB");
       if (e.info.uncompressed_size > kBombFloor && e.info.uncompressed_size / kPackRatioLimit > e.info.compressed_size)
         return refuse("holds \"" + e.name + "\", which unpacks to over " + std::to_string(kPackRatioLimit) +
                       " times its packed size, as a zip bomb does");
+      unpacked += e.info.uncompressed_size;
       entries.push_back(std::move(e));
     }
     return hats(entries);
@@ -250,7 +250,7 @@ class PackReader {
     }
     const std::uint64_t declared = e.info.uncompressed_size;
     std::string data;
-    if (keep) data.reserve(static_cast<std::size_t>(declared));
+    if (keep) data.reserve(static_cast<std::size_t>(declared));  // at most kPackUnpackedLimit, checked in read()
     uLong crc = crc32(0L, Z_NULL, 0);
     std::uint64_t packed = 0, produced = 0;
     bool ended = stored, broken = false;
@@ -325,7 +325,7 @@ Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& pa
   if (*size > kPackFileLimit)
     return Status::failure(path + " was not imported: it is larger than " + std::to_string(kPackFileLimit >> 20) +
                            " MB.");
-  auto bytes = readWholeFile(fs, path);
+  auto bytes = readWholeFile(fs, path, {kPackFileLimit, "a hat pack"});  // it may have grown since
   if (!bytes) return bytes.status();
   return PackReader(path, std::move(*bytes)).read();
 }

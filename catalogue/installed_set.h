@@ -7,6 +7,7 @@
 // empties it, and at start-up the set becomes the selection again, so that
 // the next run keeps the hats the game has.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "catalogue/catalogue.h"
 
 namespace brimwell {
+
+// 17 file names and a comment line; past this a file is no record.
+inline constexpr FileSizeCap kInstalledSetFileCap{std::uint64_t{1} << 20, "the record of installed hats"};
 
 // The text of a record of `entries`.
 std::string installedSetText(const std::vector<std::string>& entries);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <random>
 
@@ -44,6 +46,38 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
   for (std::size_t at = 0; (at = message.find(temp, at)) != std::string::npos; at += target.size())
     message.replace(at, temp.size(), target);
   return Status::failure(message);
+}
+
+// "512 bytes", "64 KB", "3 GB": rounded up, so that a file over a cap
+// never reads as the cap itself.
+std::string sizeText(std::uint64_t bytes) {
+  constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  int unit = 0;
+  std::uint64_t scale = 1024;
+  while (unit < 3 && bytes / scale >= 1024) {
+    ++unit;
+    scale *= 1024;
+  }
+  return std::to_string(bytes / scale + (bytes % scale != 0)) + " " + kUnits[unit];
+}
+
+Status tooLarge(const std::string& path, std::uint64_t size, FileSizeCap cap) {
+  return Status::failure(path + " is " + sizeText(size) + ", too large for " + std::string(cap.kind) +
+                         ", which holds at most " + sizeText(cap.bytes) +
+                         ", so Brimwell did not read it. Check that it is the right file.");
+}
+
+// Reads until `size` bytes are in or the file ends.
+Result<std::size_t> readFull(OpenFile& file, char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    auto got = file.read(buffer + done, size - done);
+    if (!got) return got.status();
+    if (*got == 0) break;
+    done += *got;
+  }
+  return done;
 }
 
 // Writes through `body` into `file`, just created as `path`, and flushes
@@ -338,17 +372,106 @@ Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   return content;
 }
 
+Result<std::string> readWholeFile(FileSystem& fs, const std::string& path, FileSizeCap cap) {
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return file.status();
+  auto read = [&]() -> Result<std::string> {
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    if (*size > cap.bytes) return tooLarge(path, *size, cap);
+    const Status noRoom = Status::failure("There is not enough memory to read " + path + " (" + sizeText(*size) +
+                                          "). Close other programs and try again.");
+    std::string content;
+    if (*size > content.max_size()) return noRoom;
+    try {
+      content.reserve(static_cast<std::size_t>(*size));
+      preferLargePages(content.data(), content.capacity());
+      char* chunk = chunkBuffer();
+      for (;;) {
+        auto got = (*file)->read(chunk, kChunkSize);
+        if (!got) return got.status();
+        if (*got == 0) break;
+        if (*got > cap.bytes - content.size()) return tooLarge(path, content.size() + *got, cap);  // it grew
+        content.append(chunk, *got);
+      }
+    } catch (const std::bad_alloc&) {
+      return noRoom;
+    } catch (const std::length_error&) {
+      return noRoom;
+    }
+    return content;
+  };
+  auto content = read();
+  Status closed = (*file)->close();
+  if (!content) return content;
+  if (!closed) return closed;
+  return content;
+}
+
 Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b) {
   for (const std::string* path : {&a, &b}) {
     auto kind = fs.query(*path);
     if (!kind) return kind.status();
     if (*kind != PathKind::File) return false;
   }
-  auto first = readWholeFile(fs, a);
+  auto first = fs.open(a, OpenMode::Read);
   if (!first) return first.status();
-  auto second = readWholeFile(fs, b);
-  if (!second) return second.status();
-  return *first == *second;
+  auto second = fs.open(b, OpenMode::Read);
+  if (!second) {
+    (*first)->close();
+    return second.status();
+  }
+  auto compare = [&]() -> Result<bool> {
+    auto firstSize = (*first)->size();
+    if (!firstSize) return firstSize.status();
+    auto secondSize = (*second)->size();
+    if (!secondSize) return secondSize.status();
+    if (*firstSize != *secondSize) return false;
+    // The first file's chunks go into this thread's buffer, the second's into one of their own.
+    char* chunk = chunkBuffer();
+    std::string other(kChunkSize, '\0');
+    for (;;) {
+      auto got = readFull(**first, chunk, kChunkSize);
+      if (!got) return got.status();
+      auto gotOther = readFull(**second, other.data(), kChunkSize);
+      if (!gotOther) return gotOther.status();
+      if (*got != *gotOther || std::string_view(chunk, *got) != std::string_view(other.data(), *got)) return false;
+      if (*got < kChunkSize) return true;
+    }
+  };
+  auto same = compare();
+  Status closedFirst = (*first)->close();
+  Status closedSecond = (*second)->close();
+  if (!same) return same;
+  if (!closedFirst) return closedFirst;
+  if (!closedSecond) return closedSecond;
+  return same;
+}
+
+Result<bool> fileHoldsBytes(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  auto kind = fs.query(path);
+  if (!kind) return kind.status();
+  if (*kind != PathKind::File) return false;
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return file.status();
+  auto compare = [&]() -> Result<bool> {
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    if (*size != bytes.size()) return false;
+    char* chunk = chunkBuffer();
+    for (std::size_t at = 0;;) {
+      auto got = readFull(**file, chunk, kChunkSize);
+      if (!got) return got.status();
+      if (*got > bytes.size() - at || std::string_view(chunk, *got) != bytes.substr(at, *got)) return false;
+      at += *got;
+      if (*got < kChunkSize) return at == bytes.size();
+    }
+  };
+  auto same = compare();
+  Status closed = (*file)->close();
+  if (!same) return same;
+  if (!closed) return closed;
+  return same;
 }
 
 Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces) {

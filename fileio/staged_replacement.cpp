@@ -40,17 +40,6 @@ Status finishingFailed(const Status& failure) {
   return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " + failure.message());
 }
 
-// The journal's text, refused by its size before it is read.
-Result<std::string> readJournal(FileSystem& fs, const std::string& journal) {
-  auto file = fs.open(journal, OpenMode::Read);
-  if (!file) return file.status();
-  auto size = (*file)->size();
-  (*file)->close();
-  if (!size) return size.status();
-  if (*size > kLargestJournal) return damagedJournal(journal, "it is far too large for one");
-  return readWholeFile(fs, journal);
-}
-
 }  // namespace
 
 StagedReplacement::~StagedReplacement() {
@@ -76,12 +65,13 @@ void StagedReplacement::writeBorrowed(const std::string& target, std::vector<std
 }
 
 void StagedReplacement::copy(const std::string& source, const std::string& target, CopyProgress progress,
-                             std::function<void()> staged) {
+                             std::function<void()> staged, StagedCheck check) {
   Change c;
   c.target = target;
   c.source = source;
   c.progress = std::move(progress);
   c.staged = std::move(staged);
+  c.check = std::move(check);
   changes_.push_back(std::move(c));
 }
 
@@ -124,6 +114,10 @@ Status StagedReplacement::stage() {
   for (Change& c : changes_) {
     Status written = c.source.empty() ? writeFlushedTemporaryFile(fs_, c.target, c.stagedPath, c.pieces())
                                       : copyToFlushedTemporary(fs_, c.source, c.target, c.stagedPath, c.progress);
+    if (written && c.check) {
+      written = c.check(c.stagedPath);
+      if (!written) fs_.remove(c.stagedPath);
+    }
     if (!written) {
       Status failure = asFailureOf(written, c.stagedPath, c.target);
       c.stagedPath.clear();  // removed already
@@ -247,7 +241,7 @@ Status finishJournaledReplacement(FileSystem& fs, const std::string& journal, co
   auto kind = fs.query(journal);
   if (!kind) return finishingFailed(kind.status());
   if (*kind == PathKind::Missing) return Status::success();
-  auto text = readJournal(fs, journal);
+  auto text = readWholeFile(fs, journal, FileSizeCap{kLargestJournal, "a journal"});
   if (!text) return finishingFailed(text.status());
   auto entries = parseJournal(*text);
   if (!entries) return damagedJournal(journal, "");

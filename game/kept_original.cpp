@@ -24,7 +24,7 @@ SlotUsers slotUsersOf(const AttachmentTable& table) {
 }
 
 SlotUsers slotUsersOfLiveTable(FileSystem& fs, const Locations& where) {
-  auto content = readWholeFile(fs, where.liveTable());
+  auto content = readWholeFile(fs, where.liveTable(), kTableFileCap);
   auto table = content ? AttachmentTable::load(std::move(*content), where.liveTable())
                        : Result<AttachmentTable>(content.status());
   if (table) return slotUsersOf(*table);
@@ -53,21 +53,15 @@ Result<std::string> catalogueModelIn(FileSystem& fs, const Locations& where, con
   };
   auto slotSize = sizeOf(slotFile);
   if (!slotSize) return slotSize.status();
-  std::optional<std::string> slotBytes;
   for (const DirEntry& e : *listed) {
     if (!e.isFile) continue;
     const std::string model = where.catalogueDir() + kPathSeparator + e.name;
     auto size = sizeOf(model);
     if (!size) return size.status();
     if (*size != *slotSize) continue;
-    if (!slotBytes) {
-      auto read = readWholeFile(fs, slotFile);
-      if (!read) return read.status();
-      slotBytes = std::move(*read);
-    }
-    auto bytes = readWholeFile(fs, model);
-    if (!bytes) return bytes.status();
-    if (*bytes == *slotBytes) return e.name;
+    auto same = filesHaveSameBytes(fs, model, slotFile);  // a chunk at a time, whatever their size
+    if (!same) return same.status();
+    if (*same) return e.name;
   }
   return std::string();
 }

@@ -57,9 +57,9 @@ class Comparer {
     ImportState found = ImportState::New;
     if (*kind != PathKind::Missing) {
       if (source.bytes) {
-        auto current = readWholeFile(fs_, target);
-        if (!current) return current.status();
-        found = *current == *source.bytes ? ImportState::SameBytes : ImportState::OtherBytes;
+        auto same = fileHoldsBytes(fs_, target, *source.bytes);
+        if (!same) return same.status();
+        found = *same ? ImportState::SameBytes : ImportState::OtherBytes;
       } else {
         auto same = filesHaveSameBytes(fs_, source.path, target);
         if (!same) return same.status();
@@ -136,7 +136,7 @@ Status checkContent(FileSystem& fs, const ImportCandidate& c) {
     if (c.packed) {
       text = *c.packed->placement;
     } else {
-      auto read = readWholeFile(fs, c.sourcePlacement);
+      auto read = readWholeFile(fs, c.sourcePlacement, kPlacementFileCap);
       if (!read) return read.status();
       text = std::move(*read);
     }
@@ -296,23 +296,34 @@ struct Planner {
 // that a model never stands in the catalogue without them.
 Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, const ImportCandidate& c) {
   const std::string hat = Extract(c.fileName);
+  // A loose file may change after its check: the staged copy is what is
+  // checked again and what goes into the catalogue.
+  const StagedReplacement::StagedCheck placementCheck = [&fs, &c](const std::string& copy) -> Status {
+    auto text = readWholeFile(fs, copy, kPlacementFileCap);
+    if (!text) return text.status();
+    return parsePlacement(*text, c.sourcePlacement).status();
+  };
+  const StagedReplacement::StagedCheck modelCheck = [&fs, &c](const std::string& copy) {
+    return checkStagedModel(fs, copy, fileNameOf(c.source));
+  };
   const struct {
     bool present;
     ImportState state;
     Source source;
     std::string target;
+    const StagedReplacement::StagedCheck* check;
   } files[] = {
-      {hasPreview(c), c.previewState, previewSource(c), where.cataloguePreview(hat)},
-      {hasPlacement(c), c.placementState, placementSource(c), where.cataloguePlacement(hat)},
-      {true, c.state, modelSource(c), where.catalogueModel(c.fileName)},
+      {hasPreview(c), c.previewState, previewSource(c), where.cataloguePreview(hat), nullptr},
+      {hasPlacement(c), c.placementState, placementSource(c), where.cataloguePlacement(hat), &placementCheck},
+      {true, c.state, modelSource(c), where.catalogueModel(c.fileName), &modelCheck},
   };
   StagedReplacement staged(fs);
   for (const auto& f : files) {
     if (!f.present || f.state == ImportState::SameBytes) continue;
     if (f.source.bytes)
-      staged.writeBorrowed(f.target, {*f.source.bytes});  // the pack holds them
+      staged.writeBorrowed(f.target, {*f.source.bytes});  // the pack holds them, checked
     else
-      staged.copy(f.source.path, f.target);
+      staged.copy(f.source.path, f.target, {}, {}, f.check ? *f.check : StagedReplacement::StagedCheck());
   }
   if (staged.empty()) return Status::success();
   if (Status s = commitJob(staged, where, JobFolder::Catalogue); !s) return s;

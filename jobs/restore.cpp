@@ -53,7 +53,7 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
                            "are still the originals.");
   }
   // The backup goes over the live table only if the game could start with it.
-  auto content = readWholeFile(fs, backup);
+  auto content = readWholeFile(fs, backup, kTableFileCap);
   if (!content) return content.status();
   auto table = AttachmentTable::load(std::move(*content), backup);
   if (!table)

@@ -41,13 +41,7 @@ Result<std::vector<std::string>> readLines(FileSystem& fs, const std::string& se
   if (!kind) return kind.status();
   if (*kind == PathKind::Missing) return std::vector<std::string>();
   if (*kind != PathKind::File) return Status::failure(settingsFile + " is not a file.");
-  auto file = fs.open(settingsFile, OpenMode::Read);
-  if (!file) return file.status();
-  auto size = (*file)->size();
-  (*file)->close();
-  if (!size) return size.status();
-  if (*size > kLargestSettings) return Status::failure(settingsFile + " is too large to be Brimwell's settings.");
-  auto content = readWholeFile(fs, settingsFile);
+  auto content = readWholeFile(fs, settingsFile, {kLargestSettings, "Brimwell's settings"});
   if (!content) return content.status();
   std::string_view text = *content;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());  // Notepad's UTF-8

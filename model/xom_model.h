@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_ops.h"
 #include "fileio/file_system.h"
 #include "fileio/status.h"
 
@@ -158,9 +159,14 @@ enum class XomRead {
 // picture) runs past the end of the file".
 Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, XomRead what = XomRead::Everything);
 
-// Reads the file at `path` through `fs` and then as readXomModel, named by the
-// file's name.
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what = XomRead::Everything);
+// The largest model file read: well above any hat (the largest tried are
+// 100 MB), and a file past it is refused by its size before it is read.
+inline constexpr FileSizeCap kModelFileCap{std::uint64_t{256} << 20, "a hat model"};
+
+// Reads the file at `path` through `fs` (refused past kModelFileCap) and then
+// as readXomModel, named by `name`, or by the file's name when it is empty.
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what = XomRead::Everything,
+                                  std::string_view name = {});
 
 // The warning for a model read only up to a class Brimwell does not know
 // ("Fez.xom holds parts of a kind Brimwell does not know (XSkin): checked up

@@ -814,10 +814,10 @@ Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, Xom
   return Walker(bytes, name, what).run();
 }
 
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what) {
-  auto bytes = readWholeFile(fs, path);
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what, std::string_view name) {
+  auto bytes = readWholeFile(fs, path, kModelFileCap);
   if (!bytes) return bytes.status();
-  return readXomModel(*bytes, fileNameOf(path), what);
+  return readXomModel(*bytes, name.empty() ? fileNameOf(path) : name, what);
 }
 
 std::string xomUnknownClassWarning(const XomModel& model, std::string_view name) {

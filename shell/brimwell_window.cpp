@@ -11,6 +11,7 @@
 #include "fileio/file_ops.h"
 #include "game/backup.h"
 #include "jobs/restore.h"
+#include "jobs/unexpected_error.h"
 #include "lookup/game_start.h"
 #include "platform/running_programs.h"
 #include "lookup/game_folder_lookup.h"
@@ -53,6 +54,19 @@ bool isLabel(int id) {
 // who can't see the status line hears it.
 constexpr wchar_t kRunFinishedText[] =
     L"The hats are in the game. Make your worm teams again inside the game so that they can wear them.";
+
+// Runs a handler of the window. An exception it throws (memory ran out while
+// a job read a file, say) becomes a box the player reads, here, before it
+// could unwind through Windows' own code and end the program.
+template <class Handler>
+LRESULT refusingExceptions(HWND window, Handler&& handler) {
+  try {
+    return handler();
+  } catch (const std::exception& error) {
+    MessageBoxW(window, widen(unexpectedErrorText(error)).c_str(), kTitle, MB_OK | MB_ICONERROR);
+    return 0;
+  }
+}
 
 std::string_view resourceBytes(HINSTANCE instance, int id) {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -117,7 +131,10 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   createControls();
   DragAcceptFiles(window_, TRUE);  // files dropped anywhere on the window, List1 included
   background_.load(resourceBytes(instance, BRIMWELL_BACKGROUND));
-  startUp();
+  refusingExceptions(window_, [this] {
+    startUp();
+    return LRESULT{0};
+  });
   if (!IsWindow(window_)) return false;
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
@@ -274,7 +291,8 @@ LRESULT CALLBACK Brimwell::windowProc(HWND window, UINT message, WPARAM wParam, 
   } else {
     self = reinterpret_cast<Brimwell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   }
-  return self ? self->handleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  return refusingExceptions(window, [&] { return self->handleMessage(message, wParam, lParam); });
 }
 
 LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -517,7 +535,7 @@ void Brimwell::showPreview(const CatalogueEntry& entry) {
       previewReason_ = widen(drawn.message());
     if (!previewDrawn_) preview_.reset();
   } else {
-    auto bytes = readWholeFile(fs, entry.previewPath);
+    auto bytes = readWholeFile(fs, entry.previewPath, kPreviewFileCap);
     if (!bytes || !preview_.load(*bytes)) preview_.reset();
   }
   setAccessibleName(control(BRIMWELL_IMAGE1), previewDrawn_            ? L"Hat preview picture, drawn from the model"

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "jobs/unexpected_error.h"
 #include "platform/windows_text.h"
 
 namespace brimwell {
@@ -42,9 +43,9 @@ unsigned __stdcall runJob(void* parameter) {
   Result<InstallOutcome>* outcome = nullptr;
   try {
     outcome = new Result<InstallOutcome>(AddHat(platformFileSystem(), job->where, job->entries, observer));
-  } catch (const std::exception&) {
-    // Only memory can run out here; the run stopped where it was, every file whole.
-    outcome = new Result<InstallOutcome>(Status::failure("Brimwell ran out of memory during the run."));
+  } catch (const std::exception& error) {
+    // The run stopped where it was, every file whole.
+    outcome = new Result<InstallOutcome>(Status::failure(unexpectedErrorText(error)));
   }
   if (!PostMessageW(job->window, kRunFinishedMessage, 0, reinterpret_cast<LPARAM>(outcome))) delete outcome;
   return 0;
