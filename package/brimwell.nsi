@@ -88,6 +88,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 ; Pages: ShowInformation 0 and ShowLicense 0, so no information and no
 ; licence page; the destination folder; the Start-menu group
 ; (CreateGroup 1); the copying; the finish page.
+; The folder chosen is where Brimwell's own folder goes (see OwnFolder).
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${PROGRAM_NAME} in a folder of its own, named ${PROGRAM_NAME}, inside the folder you choose (an earlier installation's folder is used as it is). $_CLICK"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
 !insertmacro MUI_PAGE_DIRECTORY
 Var StartMenuFolder
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "${PROGRAM_NAME}"
@@ -195,9 +198,85 @@ Function RemoveEarlierInstallation
   ${EndIf}
 FunctionEnd
 
+; Brimwell goes into a folder of its own, so that it never overwrites, and
+; its uninstaller never deletes, another program's files of the same name
+; (a game's Readme.txt or Uninstall.exe): "Brimwell 1.0 Beta" inside the
+; folder chosen, unless that folder already is Brimwell's (named so, the
+; earlier installation's, or holding Brimwell's two programs). Run when the
+; directory page is left and again before the copying, for /D= too; a
+; second run keeps what the first chose.
+Function OwnFolder
+  StrCpy $0 "$INSTDIR" "" -1
+  ${If} $0 == "\"
+    StrCpy $INSTDIR "$INSTDIR" -1  ; a drive's root, "C:\"
+  ${EndIf}
+  ${GetFileName} "$INSTDIR" $0
+  ${If} $0 == "${PROGRAM_NAME}"
+  ${OrIf} $INSTDIR == $EarlierDir
+    Return
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\${PROGRAM_EXE}"
+  ${AndIf} ${FileExists} "$INSTDIR\${CLI_EXE}"
+    Return
+  ${EndIf}
+  StrCpy $INSTDIR "$INSTDIR\${PROGRAM_NAME}"
+FunctionEnd
+
+; A folder outside Program Files gets what its parent allows, often writing
+; for every user; yet the elevated uninstaller runs brimwell-cli.exe from it
+; and Uninstall.exe is started from it as administrator. So it gets the
+; permissions of Program Files: owned by the administrators, changed by them
+; and the system, read and run by users. icacls ships with every Windows
+; Brimwell runs on; it is run by its full path, never looked up.
+Var Icacls
+!macro Icacls Arguments
+  ${If} $Icacls == 0
+    nsExec::ExecToStack '"$SYSDIR\icacls.exe" ${Arguments}'
+    Pop $Icacls  ; the exit status, or "error" when it could not run
+    Pop $1       ; what it printed
+  ${EndIf}
+!macroend
+!macro ReturnIfInside Folder
+  StrCpy $1 "${Folder}\"
+  StrLen $2 $1
+  StrCpy $3 "$INSTDIR" $2
+  ${If} $3 == $1
+    Return  ; Program Files' own permissions are inherited
+  ${EndIf}
+!macroend
+Function ProtectFolder
+  !insertmacro ReturnIfInside "$PROGRAMFILES"
+  !insertmacro ReturnIfInside "$PROGRAMFILES64"
+  DetailPrint "Giving $INSTDIR the permissions of Program Files..."
+  StrCpy $Icacls 0
+  ; The owner first, who could otherwise give any permission back; then
+  ; every file's own permissions away; then the folder's, which its files
+  ; and folders inherit. Brimwell's own folder is Brimwell's alone, all of
+  ; it; of an earlier installation's folder under another name only the
+  ; folder itself, whatever else lies in it.
+  ${GetFileName} "$INSTDIR" $0
+  ${If} $0 == "${PROGRAM_NAME}"
+    !insertmacro Icacls '"$INSTDIR" /setowner *S-1-5-32-544 /T /C /Q'
+    !insertmacro Icacls '"$INSTDIR" /reset /T /C /Q'
+  ${Else}
+    !insertmacro Icacls '"$INSTDIR" /setowner *S-1-5-32-544 /Q'
+  ${EndIf}
+  !insertmacro Icacls '"$INSTDIR" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX /Q'
+  ${If} $Icacls != 0
+    DetailPrint "icacls: $1"
+    MessageBox MB_OK|MB_ICONSTOP "Setup could not set the permissions of $INSTDIR (icacls ended with $Icacls), so every user of this computer could change the programs there that the uninstaller runs as administrator. Nothing was installed.$\r$\n$\r$\nRun the setup again and choose a folder inside Program Files." /SD IDOK
+    RMDir "$INSTDIR"  ; only when it is empty: made just now
+    SetErrorLevel 2
+    Abort "The permissions of $INSTDIR could not be set; nothing was installed."
+  ${EndIf}
+FunctionEnd
+
 Section "Brimwell" Main
   SectionIn RO
+  Call OwnFolder
   Call RemoveEarlierInstallation
+  CreateDirectory "$INSTDIR"
+  Call ProtectFolder
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM_EXE}" "${PROGRAM_DIR}\${PROGRAM_EXE}"
   File "/oname=${CLI_EXE}" "${PROGRAM_DIR}\${CLI_EXE}"

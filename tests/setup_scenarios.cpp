@@ -101,8 +101,8 @@ class Wizard {
     PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(wizard, button)));
   }
-  bool ended(DWORD* status) {
-    if (WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) return false;
+  bool ended(DWORD* status, DWORD milliseconds = 60000) {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
     GetExitCodeProcess(process_.hProcess, status);
     return true;
   }
@@ -243,9 +243,15 @@ int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, cons
                      const std::wstring& reason) {
   Wizard wizard;
   const bool uninstaller = scenario == L"failed-restore" || scenario == L"restore-box-unticked";
-  if (!wizard.start(exe, uninstaller ? argument : L"")) {
+  const bool silent = scenario == L"silent";
+  if (!wizard.start(exe, uninstaller || silent ? argument : L"")) {
     std::printf("FAILED: %s does not start\n", narrow(exe).c_str());
     return 1;
+  }
+  if (silent) {
+    DWORD status = 1;
+    if (!wizard.ended(&status, 600000)) std::printf("FAILED: %s did not end within 10 minutes\n", narrow(exe).c_str());
+    return static_cast<int>(status);
   }
   if (scenario == L"cancel-upgrade")
     cancelUpgrade(wizard);
