@@ -142,6 +142,33 @@ FunctionEnd
 !macroend
 
 
+; The window program holds this mutex while it runs (shell/main.cpp). Files
+; of a running program can't be replaced or removed, and its window would
+; go on showing hats the uninstaller took out of the game: so the setup and
+; the uninstaller wait until Brimwell is closed, or stop. A mutex another
+; account's Brimwell made may be hidden from this one: "access denied" is
+; an answer too.
+!define RUNNING_MUTEX "Global\Brimwell 1.0 Beta is running"
+Var Running  ; 1 when Brimwell still runs and the player chose Cancel
+!macro RefuseWhileRunningFunction un
+Function ${un}RefuseWhileRunning
+  StrCpy $Running 0
+  check:
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p.r0 ?e'
+    Pop $1  ; the last error
+    ${If} $0 != 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+    ${ElseIf} $1 != 5  ; ERROR_ACCESS_DENIED
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PROGRAM_NAME} is running. Close Brimwell first (every window of it, for every user of this computer), then press Retry." /SD IDCANCEL IDRETRY check
+  StrCpy $Running 1
+  SetErrorLevel 2
+FunctionEnd
+!macroend
+!insertmacro RefuseWhileRunningFunction ""
+!insertmacro RefuseWhileRunningFunction "un."
+
 ; UninstallOlder 1: an earlier installation is removed first, but only once
 ; the player has pressed Install, so that Cancel on any page before leaves
 ; it working.
@@ -273,6 +300,10 @@ FunctionEnd
 
 Section "Brimwell" Main
   SectionIn RO
+  Call RefuseWhileRunning
+  ${If} $Running == 1
+    Abort "${PROGRAM_NAME} is running; nothing was installed."
+  ${EndIf}
   Call OwnFolder
   Call RemoveEarlierInstallation
   CreateDirectory "$INSTDIR"
@@ -328,6 +359,10 @@ Function un.onInit
   SetShellVarContext all
   StrCpy $RestoreGame 0
   !insertmacro VirtualStoreFolder $StoredCopies "$INSTDIR"
+  Call un.RefuseWhileRunning
+  ${If} $Running == 1
+    Abort  ; nothing was removed
+  ${EndIf}
   ${IfNot} ${Silent}
     nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed'
     Pop $0  ; the exit status, or "error" when it could not run
@@ -424,11 +459,27 @@ Function un.DetailPrintLines
   Pop $0
 FunctionEnd
 
+; Removes one file the setup installed; one that stays (in use, or
+; read-only) is noted, so that the uninstall never reports success with it.
+Var NotRemoved  ; the installed files that stay, each on a line of its own
+!macro RemoveInstalled File
+  Delete "${File}"
+  ${If} ${FileExists} "${File}"
+    DetailPrint "Could not remove ${File}"
+    StrCpy $NotRemoved "$NotRemoved$\r$\n${File}"
+  ${EndIf}
+!macroend
+
 ; Removes what the setup installed and nothing else; first, when chosen,
 ; puts the game's hats back with the shipped command line, which finds the
 ; game as the program does. When that fails nothing is removed, so the
 ; player can fix the problem and restore with Brimwell or uninstall again.
 Section "Uninstall"
+  ; Brimwell may have been started while the confirm page showed.
+  Call un.RefuseWhileRunning
+  ${If} $Running == 1
+    Abort "${PROGRAM_NAME} is running; nothing was removed."
+  ${EndIf}
   ${If} $RestoreGame == 1
     DetailPrint "Putting the game's original hats back (Restore Original)..."
     nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" restore'
@@ -460,15 +511,23 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
-  Delete "$INSTDIR\${PROGRAM_EXE}"
-  Delete "$INSTDIR\${CLI_EXE}"
-  Delete "$INSTDIR\Worms 3D Font.ttf"
-  Delete "$INSTDIR\Worms 3D Font license.txt"
-  Delete "$INSTDIR\Readme.txt"
-  Delete "$INSTDIR\background.jpg"
-  Delete "$INSTDIR\logo.jpg"
+  StrCpy $NotRemoved ""
+  !insertmacro RemoveInstalled "$INSTDIR\${PROGRAM_EXE}"
+  !insertmacro RemoveInstalled "$INSTDIR\${CLI_EXE}"
+  !insertmacro RemoveInstalled "$INSTDIR\Worms 3D Font.ttf"
+  !insertmacro RemoveInstalled "$INSTDIR\Worms 3D Font license.txt"
+  !insertmacro RemoveInstalled "$INSTDIR\Readme.txt"
+  !insertmacro RemoveInstalled "$INSTDIR\background.jpg"
+  !insertmacro RemoveInstalled "$INSTDIR\logo.jpg"
   !insertmacro RemoveStarterHats
   RMDir "$INSTDIR\custom_hats"
+  ; What stays keeps the uninstall entry, the shortcuts and the uninstaller,
+  ; so that the player can uninstall again once it is free.
+  ${If} $NotRemoved != ""
+    MessageBox MB_OK|MB_ICONSTOP "These files of ${PROGRAM_NAME} could not be removed:$NotRemoved$\r$\n$\r$\nClose the program that uses them (Brimwell, or one that shows or scans them), then uninstall again." /SD IDOK
+    SetErrorLevel 2
+    Abort "Some of ${PROGRAM_NAME}'s files could not be removed; uninstall again once they are free."
+  ${EndIf}
 
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "StartMenuFolder"
   ${If} $0 != ""
@@ -489,6 +548,9 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   ${If} ${FileExists} "$INSTDIR\*.*"
-    DetailPrint "Left in $INSTDIR: the files Brimwell made while it ran (backup.cfg, log.txt, settings.ini) and the hats you added (custom_hats)."
+    ; Short lines: the details list cuts a long one off.
+    DetailPrint "Left for you in $INSTDIR:"
+    DetailPrint "- backup.cfg, log.txt, settings.ini: made while Brimwell ran"
+    DetailPrint "- custom_hats: the hats you added"
   ${EndIf}
 SectionEnd

@@ -8,11 +8,12 @@
 # game's folder, cancels an upgrade and carries one through page by page,
 # installs again over it, refuses an older Windows, uninstalls without and
 # with /RESTORE (and with a restore that fails, silently and page by page),
+# refuses to go on while Brimwell runs, fails when a file can't be removed,
 # offers the restore page by page only while the game has Brimwell's hats, and
 # checks what was removed, what was left and what the game's files are.
-# Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER
+# Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER FILE_HOLDER
 set -u
-program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"
+program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"; file_holder="$5"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/tools/display.sh"
 # The prefix the runner uses, for winepath and wineserver too.
@@ -51,7 +52,7 @@ win() { winepath -w "$1" 2>/dev/null; }
 silently() { $runner "$driver" --setup silent "$(win "$1")" "$2"; }
 uninstall_in_place() { silently "$target/Uninstall.exe" "/S $* _?=$(win "$target")"; }
 # Waits for an uninstaller that copied itself away to have removed its folder.
-wait_until_gone() { for _ in $(seq 1 100); do [ -e "$1" ] || break; sleep 0.3; done; }
+wait_until_gone() { for _ in $(seq 1 400); do [ -e "$1" ] || break; sleep 0.3; done; }
 uninstall_entry_gone() {  # only the registry tool's own "not found" counts
   $runner reg query "$uninstall_key" 2>&1 | grep -q "Unable to find the specified registry key"
 }
@@ -131,6 +132,8 @@ check "exactly these files, nothing else" test "$(cd "$target" && find . -type f
 check "no backup.cfg and no log.txt ship" test ! -e "$target/backup.cfg" -a ! -e "$target/log.txt"
 check "the Readme has CR LF line ends" test "$(grep -c $'\r$' "$target/Readme.txt")" -eq "$(wc -l < "$target/Readme.txt")"
 check "the Readme says what brimwell-cli.exe is for" grep -q "brimwell-cli.exe" "$target/Readme.txt"
+check "the Readme is for players: nothing of the source's folders or how to build it" \
+  bash -c "! grep -E 'repository|tools/|build/|package/' '$target/Readme.txt'"
 check "the uninstaller is in the list of installed programs" $runner reg query "$uninstall_key" /v UninstallString
 size=$($runner reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | grep -o '0x[0-9a-f]*')
 check "the entry gives the installed size ($size KB)" test "$((size))" -gt 0
@@ -215,6 +218,33 @@ check "... and puts back what was missing" test -f "$target/background.jpg" -a -
 check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom" \
   -a -f "$target/settings.ini"
 check "... and leaves the game as it is" diff -r "$work/game.hats" "$work/game"
+
+# While Brimwell runs, neither the uninstaller nor the setup goes on: they
+# fail silently, and page by page they ask to close it first (Retry asks
+# again while it runs); nothing is changed. Once it is closed, the uninstall
+# below goes on.
+$runner "$target/Brimwell 1.0 Beta.exe" >/dev/null 2>&1 & program_pid=$!
+check "the installed program runs" wait_for_window "Brimwell 1.0 BETA" 120 "$program_pid"
+uninstall_in_place; status=$?
+check "an uninstall while Brimwell runs fails" test "$status" -ne 0
+check "... removing nothing" installation_is_unchanged
+check "... keeping the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+$runner "$setup" /S "/D=$(win "$chosen")"; status=$?
+check "a setup while Brimwell runs fails" test "$status" -ne 0
+check "... changing nothing" installation_is_unchanged
+check "page by page, the uninstaller asks to close Brimwell first" \
+  $runner "$driver" --setup running "$(win "$target/Uninstall.exe")" "_?=$(win "$target")"
+check "... removing nothing" installation_is_unchanged
+kill "$program_pid"; wait "$program_pid" 2>/dev/null
+
+# A file the uninstaller can't remove (held open by another program): the
+# uninstall fails and keeps its entry, to be run again.
+coproc HOLDER { $runner "$file_holder" "$(win "$target/logo.jpg")" none 0; }
+read -r _ <&"${HOLDER[0]}"
+uninstall_in_place; status=$?
+echo >&"${HOLDER[1]}"; wait "$HOLDER_PID" 2>/dev/null
+check "an uninstall that could not remove a file fails" test "$status" -ne 0
+check "... keeps the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
 
 # Uninstalling without /RESTORE: the game keeps Brimwell's hats.
 $runner "$target/Uninstall.exe" /S
