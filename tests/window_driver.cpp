@@ -284,7 +284,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "usage: window_driver [--dpi N] EXE APP_DIR GAME_DIR   (N: the display scaling expected, 96 if not given)\n"
         "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
-        "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
+        "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]   (SCENARIO silent: EXE ARGUMENT, its exit status)\n");
     return 2;
   }
   exePath = argv[1];
