@@ -364,7 +364,7 @@ Function un.onInit
     Abort  ; nothing was removed
   ${EndIf}
   ${IfNot} ${Silent}
-    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed'
+    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed --look-only'
     Pop $0  ; the exit status, or "error" when it could not run
     Pop $1  ; one line per Brimwell hat in the game
     ${If} $0 == 0
