@@ -73,7 +73,20 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
   const std::string kept = where.slotModelBackup(slot);
   auto kind = fs.query(kept);
   if (!kind) return kind.status();
-  if (*kind == PathKind::Missing) return KeptOriginalState{};
+  const std::string target = where.slotModel(slot);
+  if (*kind == PathKind::Missing) {
+    // Nothing kept: the slot file is still the game's own model, unless a
+    // hat of the table uses the slot (its kept copy was deleted). Then the
+    // game's model is gone, and the hat's must never be kept as the slot's.
+    const SlotUsers& byTable = users();
+    if (!byTable.unreadable.empty() || byTable.use(slot).empty()) return KeptOriginalState{};
+    return KeptOriginalState{KeptOriginal::Lost,
+                             "The game's model of hat slot " + std::to_string(slot.number) + " should be kept in " +
+                                 kept + ", but that file is missing; and " + target + " " + byTable.use(slot) +
+                                 ". Neither file holds the game's own model: verify the game's files with its "
+                                 "installer (or repair the game's installation, or reinstall the game) to get its "
+                                 "original files back, then restore again."};
+  }
   // A file that can't be read now (another program holds it) is no damaged
   // one: that failure is the player's to fix, and says so.
   auto keptProblem = modelFileProblem(fs, kept);
@@ -81,7 +94,6 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
   if (keptProblem->empty()) return KeptOriginalState{KeptOriginal::Trusted, ""};
   const std::string& keptCheck = *keptProblem;
 
-  const std::string target = where.slotModel(slot);
   std::string use = users().use(slot);
   if (use.empty()) {
     auto targetKind = fs.query(target);

@@ -113,10 +113,16 @@ void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepar
     if (slot.number <= static_cast<int>(prepared.hats.size())) continue;
     const std::string kept = where.slotModelBackup(slot);
     auto keptKind = fs.query(kept);
-    if (keptKind && *keptKind != PathKind::File) continue;  // the slot never carried a hat
-    auto same = keptKind ? filesHaveSameBytes(fs, kept, where.slotModel(slot)) : Result<bool>(keptKind.status());
-    if (!same) problems.push_back(same.message());
-    if (!same || *same) continue;
+    if (!keptKind) {
+      problems.push_back(keptKind.message());
+      continue;
+    }
+    if (*keptKind == PathKind::File) {
+      auto same = filesHaveSameBytes(fs, kept, where.slotModel(slot));
+      if (!same) problems.push_back(same.message());
+      if (!same || *same) continue;
+    }
+    // Nothing kept: the slot never carried a hat, unless the table says so.
     auto state = inspectKeptOriginal(fs, where, slot, usersBefore);
     if (!state)
       problems.push_back(state.message());

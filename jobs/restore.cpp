@@ -104,16 +104,10 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
 
   RestoreOutcome outcome;
   outcome.slotModelsRestored = static_cast<int>(putBack.size());
-  std::string notRestored;
-  for (const std::string& why : lost) notRestored += "\n" + why;
+  for (const std::string& why : lost) outcome.notRestored += (outcome.notRestored.empty() ? "" : "\n") + why;
   // The table carries no hat of Brimwell's any more. Best effort: a record
   // whose hats the table does not carry is never shown anyway.
-  clearInstalledSet(fs, where);
-  if (!notRestored.empty())
-    return Status::failure(
-        "The attachment table was restored, but some of the game's model "
-        "files were not:" +
-        notRestored);
+  (void)clearInstalledSet(fs, where);
   return outcome;
 }
 

@@ -760,6 +760,9 @@ void Brimwell::onRestore() {
   if (!restored) return message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
   selection_.clear();  // the list shows what the game has: none of Brimwell's hats
   showSelection(-1);
+  if (!restored->notRestored.empty())
+    return message(widen(std::string(kPartlyRestoredText) + "\n" + restored->notRestored), kTitle,
+                   MB_OK | MB_ICONEXCLAMATION);
   message(widen(kRestoredText), kTitle, MB_OK);
 }
 
