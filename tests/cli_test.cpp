@@ -59,6 +59,30 @@ TEST(Cli, InstallsAndRestores) {
   EXPECT_EQ(test::readFile(game.where.liveTable()), original);
 }
 
+// A repair that put back only the game's table leaves hats' models in their
+// slots: installed names each such slot, and the next run gives it back.
+TEST(Cli, SlotsTheTableNoLongerUsesAreNamedUntilARunGivesThemBack) {
+  test::DemoInstall game;
+  const std::vector<std::string> where = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), where.begin(), where.end());
+    return cli(args);
+  };
+  ASSERT_EQ(with({"install", "Santa.xom", "Pumpkin.xom", "Halo.xom"}).status, 0);
+  test::writeFile(game.where.liveTable(), test::readFile(game.where.backupTable()));
+  CliRun run = with({"installed"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1\t-\t-\tD06_05\tnot the game's model (add or install puts it back)\n"
+            "2\t-\t-\tD07_01\tnot the game's model (add or install puts it back)\n"
+            "3\t-\t-\tD07_05\tnot the game's model (add or install puts it back)\n");
+  ASSERT_EQ(with({"install", "Fez.xom"}).status, 0);
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::slotModel(hatSlots()[2]));
+  run = with({"installed"});
+  EXPECT_EQ(run.out, "1\tFez\tFez.xom\tD06_05\n") << run.err;
+}
+
 TEST(Cli, RefusalsAndFailuresExitWithOne) {
   test::DemoInstall game;
   const std::vector<std::string> dirs = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};

@@ -3,14 +3,22 @@
 // finished where the game lies now.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "fileio/file_ops.h"
 #include "fileio/journal.h"
 #include "fileio/paths.h"
 #include "fileio/staged_replacement.h"
 #include "jobs/job_files.h"
+#include "platform/file_lock.h"
 #include "tests/cli_runner.h"
 #include "tests/game_invariants.h"
 #include "tests/leftover_check.h"
@@ -210,6 +218,38 @@ TEST(Journal, ALookOnlyChangesNothing) {
 }
 
 #ifndef _WIN32
+// Another process is finishing a run stopped halfway when `installed` starts:
+// it waits for it and lists the finished game, never the half-finished one.
+TEST(Journal, InstalledWaitsForARunBeingFinished) {
+  test::DemoInstall game;
+  const std::string table = test::readFile(game.where.liveTable());
+  leaveHalfDoneRun(game.where, test::tableWith(table, {"Santa.xom"}), demo::hatModel("Santa.xom"));
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t finisher = fork();
+  if (finisher == 0) {
+    auto gameLock = tryLockFile(joinPath(game.where.gameDir, "\\Brimwell.lock"));
+    auto appLock = tryLockFile(joinPath(game.where.appDir, "\\Brimwell.lock"));
+    if (!gameLock || !*gameLock || !appLock || !*appLock) _exit(3);
+    (void)!write(held[1], "h", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Status finished = finishJournaledReplacement(platformFileSystem(), game.where.gameJournal(),
+                                                 JobFiles(game.where, JobFolder::Game));
+    _exit(finished ? 0 : 4);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(held[0], &signal, 1), 1);
+  const test::CliRun run =
+      test::cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "installed"});
+  int status = 0;
+  waitpid(finisher, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::has(run.out, "Santa")) << "listed: " << run.out << run.err;
+  close(held[0]);
+  close(held[1]);
+}
+
 // Someone who guessed a temporary's name puts a link (or a folder) there
 // first: the file is never opened through it, another name is drawn, and
 // nothing outside changes.
