@@ -59,18 +59,6 @@ ParsedInstalledSet parseInstalledSet(std::string_view text) {
   return parsed;
 }
 
-Status recordInstalledSet(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries) {
-  const std::string text = installedSetText(entries);
-  return writeFileSafely(fs, where.installedSet(), {text});
-}
-
-Status clearInstalledSet(FileSystem& fs, const Locations& where) {
-  auto kind = fs.query(where.installedSet());
-  if (!kind) return kind.status();
-  if (*kind == PathKind::Missing) return Status::success();
-  return writeFileSafely(fs, where.installedSet(), {});
-}
-
 std::vector<GameHat> InstalledSet::unmatched() const {
   std::vector<GameHat> result;
   for (const GameHat& hat : hats)

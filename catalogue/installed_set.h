@@ -34,11 +34,6 @@ struct ParsedInstalledSet {
 // characters or folder separators; comment and empty lines are skipped.
 ParsedInstalledSet parseInstalledSet(std::string_view text);
 
-// Writes the record safely.
-Status recordInstalledSet(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries);
-
-// Empties an existing record (a missing one stays missing).
-Status clearInstalledSet(FileSystem& fs, const Locations& where);
 
 // One hat the game's table carries, and the catalogue file it came from.
 struct GameHat {

@@ -275,7 +275,8 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
 
   // Every file the run changes, in the order they are replaced: the backup
   // and the kept originals before anything they keep is overwritten, the
-  // slots before the table that names their hats, the marker last.
+  // slots before the table that names their hats, the record of which
+  // catalogue files they came from with the table, the marker last.
   StagedReplacement staged(fs);
   auto marker = stageBackup(fs, staged, where, prepared->pristine, pristine);
   if (!marker) return Status::failure("No file was changed: " + marker.message());
@@ -284,6 +285,7 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   InstallOutcome outcome;
   outcome.failedGiveBacks = stageGiveBacks(staged, where, prepared->freed);
   staged.writeBorrowed(where.liveTable(), table.savedPieces());  // the table outlives the commit
+  staged.write(where.installedSet(), installedSetText(named));
   if (!marker->empty()) staged.write(where.backupMarker(), std::move(*marker));
 
   if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) {
@@ -291,17 +293,12 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
     return committed;
   }
 
-  // The game's files are done. The log and the record only describe them:
-  // one that can't be written is told, and the run has still succeeded.
+  // The game's files are done. The log only tells of them: one that can't
+  // be written is told, and the run has still succeeded.
   std::vector<std::string> hatNames;
   for (const InstalledHat& hat : prepared->hats) hatNames.push_back(hat.hatName);
   if (Status logged = appendLogRecords(fs, where.installLog(), hatNames, clock); !logged)
     outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
-  if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
-    outcome.notes.push_back(
-        "The hats are installed, but Brimwell could not note which catalogue files "
-        "they came from, so it may not show them at its next start. " +
-        recorded.message());
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
   return outcome;

@@ -100,14 +100,15 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
   StagedReplacement staged(fs);
   for (const HatSlot& slot : putBack) staged.copy(where.slotModelBackup(slot), where.slotModel(slot));
   staged.write(where.liveTable(), std::string(table->original()));
+  // The table carries no hat of Brimwell's any more, nor does the record.
+  auto record = fs.query(where.installedSet());
+  if (!record) return Status::failure("Nothing was restored: " + record.message());
+  if (*record != PathKind::Missing) staged.write(where.installedSet(), "");
   if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) return committed;
 
   RestoreOutcome outcome;
   outcome.slotModelsRestored = static_cast<int>(putBack.size());
   for (const std::string& why : lost) outcome.notRestored += (outcome.notRestored.empty() ? "" : "\n") + why;
-  // The table carries no hat of Brimwell's any more. Best effort: a record
-  // whose hats the table does not carry is never shown anyway.
-  (void)clearInstalledSet(fs, where);
   return outcome;
 }
 

@@ -203,6 +203,50 @@ TEST(Journal, EachFileFinishedOutlivesAPowerCut) {
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::hatModel("Santa.xom"));
 }
 
+// Finishing a run is itself made to fail at each of its file operations in
+// turn, with none, some or all of the run's files already in place: a
+// failure keeps the journal and says so (a failed look is never taken for
+// a missing file), success means every file holds its new content, and a
+// later try finishes what a failed one left.
+TEST(Journal, FinishingThatFailsAtAnyStepKeepsTheJournalForTheNextTry) {
+  for (std::size_t replacedBefore : {0u, 1u, 2u}) {
+    long n = 1;
+    for (;; ++n) {
+      test::DemoInstall game;
+      const Locations& w = game.where;
+      const std::string newTable = test::readFile(w.liveTable()) + "<!-- the run's new table -->\n";
+      const std::vector<std::string> staged = leaveHalfDoneRun(w, newTable, demo::hatModel("Santa.xom"));
+      const std::vector<std::string> targets = {w.liveTable(), w.slotModel(hatSlots()[0])};
+      for (std::size_t i = 0; i < replacedBefore; ++i)
+        std::filesystem::rename(test::pathOf(staged[i]), test::pathOf(targets[i]));
+      const std::string where = std::to_string(replacedBefore) + " in place, operation " + std::to_string(n);
+
+      test::FaultyFileSystem fs(platformFileSystem());
+      fs.failAt(n);
+      const JobFiles names(w, JobFolder::Game);
+      Status finished = finishJournaledReplacement(fs, w.gameJournal(), names);
+      const bool allDone = test::readFile(w.liveTable()) == newTable &&
+                           test::readFile(targets[1]) == demo::hatModel("Santa.xom");
+      if (finished) {
+        EXPECT_TRUE(allDone) << where;
+        EXPECT_FALSE(test::exists(w.gameJournal())) << where;
+        if (fs.operations() < n) break;  // no operation failed: every one was tried
+        continue;
+      }
+      EXPECT_TRUE(test::has(finished.message(), "injected failure") &&
+                  test::has(finished.message(), "delete " + w.gameJournal() + ", then use \"Restore Original\""))
+          << where << ": " << finished.message();
+      EXPECT_TRUE(test::exists(w.gameJournal())) << where << ": the journal is needed for the next try";
+      Status retried = finishJournaledReplacement(platformFileSystem(), w.gameJournal(), names);
+      EXPECT_TRUE(retried) << where << ": " << retried.message();
+      EXPECT_EQ(test::readFile(w.liveTable()), newTable) << where;
+      EXPECT_EQ(test::readFile(targets[1]), demo::hatModel("Santa.xom")) << where;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(n, 6) << "too few operations to prove anything";
+  }
+}
+
 // The uninstaller's look at the game (run with administrator rights) leaves
 // a journal for the player's own next run of Brimwell to finish.
 TEST(Journal, ALookOnlyChangesNothing) {
