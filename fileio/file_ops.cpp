@@ -4,9 +4,11 @@
 #include "fileio/file_ops.h"
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <optional>
@@ -31,6 +33,39 @@ constexpr std::size_t kChunkSize = 1 << 20;
 char* chunkBuffer() {
   thread_local std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   return buffer.get();
+}
+
+// The open file's bytes, read straight into the one buffer of the size the
+// file had when it was opened (no copy through a chunk); what it has grown
+// by since is appended, up to `limit` bytes in all (past it, `tooLong` with
+// the size reached).
+template <class TooLong>
+Result<std::string> readOpenedFile(OpenFile& file, std::uint64_t expected, std::uint64_t limit, TooLong&& tooLong) {
+  std::string content;
+  content.reserve(static_cast<std::size_t>(expected));
+  preferLargePages(content.data(), content.capacity());
+  content.resize(static_cast<std::size_t>(expected));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    constexpr std::size_t kLargestRead = std::size_t{1} << 26;  // each read a size every system takes
+    auto got = file.read(content.data() + done, std::min(content.size() - done, kLargestRead));
+    if (!got) return got.status();
+    if (*got == 0) break;
+    done += *got;
+  }
+  if (done < content.size()) {  // it shrank
+    content.resize(done);
+    return content;
+  }
+  char* chunk = chunkBuffer();
+  for (;;) {
+    auto got = file.read(chunk, kChunkSize);
+    if (!got) return got.status();
+    if (*got == 0) break;
+    if (*got > limit - content.size()) return tooLong(content.size() + *got);  // it grew
+    content.append(chunk, *got);
+  }
+  return content;
 }
 
 // A failure of the temporary file, told as one of the file it stands in
@@ -351,23 +386,13 @@ bool isFile(FileSystem& fs, const std::string& path) {
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   auto file = fs.open(path, OpenMode::Read);
   if (!file) return file.status();
-  std::string content;
   auto size = (*file)->size();
-  if (size && *size < (std::uint64_t{1} << 31)) {
-    content.reserve(static_cast<std::size_t>(*size));
-    preferLargePages(content.data(), content.capacity());
-  }
-  char* chunk = chunkBuffer();
-  for (;;) {
-    auto got = (*file)->read(chunk, kChunkSize);
-    if (!got) {
-      (*file)->close();
-      return got.status();
-    }
-    if (*got == 0) break;
-    content.append(chunk, *got);
-  }
+  const std::uint64_t expected = size && *size < (std::uint64_t{1} << 31) ? *size : 0;
+  auto content = readOpenedFile(**file, expected, std::numeric_limits<std::uint64_t>::max(), [](std::uint64_t) {
+    return Status::success();
+  });
   Status closed = (*file)->close();
+  if (!content) return content;
   if (!closed) return closed;
   return content;
 }
@@ -384,22 +409,13 @@ Result<std::string> readWholeFile(FileSystem& fs, const std::string& path, FileS
     std::string content;
     if (*size > content.max_size()) return noRoom;
     try {
-      content.reserve(static_cast<std::size_t>(*size));
-      preferLargePages(content.data(), content.capacity());
-      char* chunk = chunkBuffer();
-      for (;;) {
-        auto got = (*file)->read(chunk, kChunkSize);
-        if (!got) return got.status();
-        if (*got == 0) break;
-        if (*got > cap.bytes - content.size()) return tooLarge(path, content.size() + *got, cap);  // it grew
-        content.append(chunk, *got);
-      }
+      return readOpenedFile(**file, *size, cap.bytes,
+                            [&](std::uint64_t grownTo) { return tooLarge(path, grownTo, cap); });
     } catch (const std::bad_alloc&) {
       return noRoom;
     } catch (const std::length_error&) {
       return noRoom;
     }
-    return content;
   };
   auto content = read();
   Status closed = (*file)->close();

@@ -74,6 +74,7 @@ using XomColour4ub = std::array<std::uint8_t, 4>;
 struct XomMesh {
   std::uint32_t container = 0;
   std::uint32_t triangles = 0;
+  std::uint32_t vertices = 0;  // the positions, counted also where a Check reading keeps none
   std::shared_ptr<const std::vector<std::uint16_t>> indices;  // three a triangle
   std::shared_ptr<const std::vector<XomVec3>> positions;
   std::shared_ptr<const std::vector<XomVec3>> normals;
@@ -151,6 +152,7 @@ struct XomModel {
 enum class XomRead {
   Everything,  // the scene with its meshes' sets and pictures' data, for drawing
   Check,       // only what the checks need: the scene's meshes and pictures carry no data
+               // (nothing of the file is copied), only their counts and sizes
 };
 
 // Reads a whole model file's bytes. `name` is how refusals name the file

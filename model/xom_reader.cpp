@@ -700,7 +700,10 @@ class Walker {
       mesh.container = t.container;
       mesh.triangles = t.triangles;
       if (auto i = recordOf(t.indexSet, {"XIndexSet"})) mesh.indices = indexSets_[*i].kept;
-      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) mesh.positions = coordSets_[*c].kept;
+      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) {
+        mesh.positions = coordSets_[*c].kept;
+        mesh.vertices = coordSets_[*c].size;
+      }
       if (auto n = recordOf(t.normals, {"XNormal3fSet"})) mesh.normals = normalSets_[*n].kept;
       if (auto u = recordOf(t.texCoords, {"XTexCoord2fSet"})) mesh.texCoords = texCoordSets_[*u].kept;
       if (auto c = recordOf(t.colours, {"XColor4ubSet"})) mesh.colours = colourSets_[*c].kept;
