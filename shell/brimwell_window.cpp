@@ -468,14 +468,15 @@ void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, previewReason_.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
     SelectObject(item.hDC, old);
-  } else if (preview_.empty()) {  // an empty image shows what lies beneath it
+  } else {  // the picture fitted in; an empty box, or the box around the picture, shows what lies beneath
     RECT r;
     GetWindowRect(item.hwndItem, &r);
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
     SetBrushOrgEx(item.hDC, -r.left, -r.top, nullptr);
-    FillRect(item.hDC, &item.rcItem, surface_.brush());
-  } else {
-    preview_.drawStretched(item.hDC, item.rcItem);
+    if (preview_.empty())
+      FillRect(item.hDC, &item.rcItem, surface_.brush());
+    else
+      preview_.draw(item.hDC, item.rcItem, surface_.brush());
   }
 }
 

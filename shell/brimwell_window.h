@@ -18,6 +18,7 @@
 #include "shell/layout.h"
 #include "shell/mod_font.h"
 #include "shell/picture.h"
+#include "shell/preview_picture.h"
 #include "shell/surface.h"
 
 namespace brimwell {
@@ -97,7 +98,7 @@ class Brimwell {
   HINSTANCE instance_ = nullptr;
   int dpi_ = 96;
   Picture background_;
-  Picture preview_;
+  PreviewPicture preview_;
   bool previewDrawn_ = false;   // the preview is the hat's model, drawn
   std::wstring previewReason_;  // why a hat without a picture shows none
   Surface surface_;
