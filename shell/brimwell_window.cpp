@@ -35,6 +35,7 @@
 #include "shell/last_input.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
+#include "shell/next_step_box.h"
 #include "shell/pack_export.h"
 #include "shell/placement_dialog.h"
 #include "shell/selection_menu.h"
@@ -50,10 +51,13 @@ bool isLabel(int id) {
   return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3;
 }
 
-// Said in a box when a run started from the keyboard ends well: a player
-// who can't see the status line hears it.
+// Said in a box when a run ends well: a player who can't see the status
+// line hears it after a run started from the keyboard; after one started
+// with the mouse it shows until the player turns it off.
 constexpr wchar_t kRunFinishedText[] =
     L"The hats are in the game. Make your worm teams again inside the game so that they can wear them.";
+// The status line after a run that ended well: the same next step, short.
+constexpr wchar_t kRunFinishedStatus[] = L"State: Finished\r\nNow remake your worm teams";
 
 // Runs a handler of the window. An exception it throws (memory ran out while
 // a job read a file, say) becomes a box the player reads, here, before it
@@ -739,7 +743,7 @@ void Brimwell::onRunFinished(LPARAM finished) {
   // as it was; one refused after them says so. "Finished" only when the
   // game's files are all in place.
   const bool done = static_cast<bool>(outcome);
-  if (done || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, widen(done ? kCopyFinished : kCopyFailed));
+  if (done || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, done ? kRunFinishedStatus : widen(kCopyFailed));
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, done ? 100 : 0, 0);
   enableControls(true);
   if (!failure.empty())
@@ -748,6 +752,8 @@ void Brimwell::onRunFinished(LPARAM finished) {
     message(ignored, kTitle, MB_OK | MB_ICONINFORMATION);
   else if (runFromKeyboard_)
     message(kRunFinishedText, kTitle, MB_OK | MB_ICONINFORMATION);
+  else
+    showNextStepBox(window_, instance_, Locations{appDir_, {}}.settingsFile(), kRunFinishedText);
 }
 
 void Brimwell::noteWhenGameRuns() {

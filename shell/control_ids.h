@@ -42,6 +42,11 @@
 // The line that says which line of a placement file did not read.
 #define BRIMWELL_PLACEMENT_PROBLEM 430
 
+// The box that says the next step after a run started with the mouse.
+#define BRIMWELL_NEXT_STEP_DIALOG 450
+#define BRIMWELL_NEXT_STEP_TEXT 451
+#define BRIMWELL_NEXT_STEP_HIDE 452
+
 #define BRIMWELL_ICON 1
 #define BRIMWELL_BACKGROUND 2
 #define BRIMWELL_ACCELERATORS 3

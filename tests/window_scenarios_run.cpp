@@ -80,7 +80,7 @@ void liveWindowDuringRun() {
   const GameCopy plain = copyOfGame();
   const std::wstring plainStatus = program.status();
   const int plainBar = bar(program);
-  check(plainStatus == L"State: Finished" && plainBar == 100, "the plain run ends finished, the bar at 100");
+  check(plainStatus == kFinishedStatus && plainBar == 100, "the plain run ends finished, the bar at 100");
   program.restoreOriginal("restore after the plain run");
   selectFirst(program, 3);  // a restore empties the list: the game has no hats
 
@@ -146,7 +146,58 @@ void failedSlotCopy() {
   exitWithYes(program, "exit after the held slot");
 }
 
+// A run started with the mouse ends with the next step in the status line
+// and in a box that offers "Don't show this again"; ticked, the choice is
+// kept in settings.ini and the next run ends without the box.
+void nextStepAfterMouseRun() {
+  registerGame(true);
+  const fs::path settings = fs::path(appDir) / "settings.ini";
+  const std::string settingsBefore = readFile(settings);
+  fs::remove(settings);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  if (!main) return check(false, "window for the next step");
+  selectFirst(program, 2);
+  const std::vector<std::wstring> two = program.selection();
+  program.command(BRIMWELL_FINISH);
+  if (!program.confirmRun(two, "a run started with the mouse")) return;
+  check(program.waitForRunEnd(180000, true), "the run ends");
+  check(program.status() == kFinishedStatus, "the status line says the next step, not \"" +
+                                                 narrow(program.status()) + "\"");
+  HWND box = program.nextStepBox();
+  check(box != nullptr, "a box says the next step after a run started with the mouse");
+  if (!box) return;
+  const std::wstring text = textOf(GetDlgItem(box, BRIMWELL_NEXT_STEP_TEXT));
+  check(text.find(L"Make your worm teams again inside the game") != std::wstring::npos,
+        "... in words that say what to do, not \"" + narrow(text) + "\"");
+  HWND hide = GetDlgItem(box, BRIMWELL_NEXT_STEP_HIDE);
+  check(textOf(hide) == L"&Don't show this again" && IsWindowEnabled(hide) &&
+            (GetWindowLongW(hide, GWL_STYLE) & WS_TABSTOP),
+        "... with \"Don't show this again\", reached with Tab and Alt+D");
+  keepScreenshot(box, "next-step-box");
+  PostMessageW(hide, BM_CLICK, 0, 0);
+  check(waitFor([&] { return SendMessageW(hide, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000), "the box is ticked");
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  check(waitFor([&] { return !IsWindow(box); }), "OK closes it");
+  keepScreenshot(main, "next-step-status");
+  check(waitFor([&] { return readFile(settings).find("NextStepBoxAfterRun=Off\r\n") != std::string::npos; }, 5000),
+        "settings.ini keeps the choice, not \"" + readFile(settings) + "\"");
+
+  program.command(BRIMWELL_FINISH);
+  if (!program.confirmRun(two, "the next run started with the mouse")) return;
+  check(program.waitForRunEnd(180000, true) && program.caughtUp() && program.shownNow() == nullptr,
+        "once turned off, a run ends without the box");
+  check(program.status() == kFinishedStatus, "... and the status line still says the next step");
+  exitWithYes(program, "exit after the next step");
+  if (settingsBefore.empty())
+    fs::remove(settings);
+  else
+    std::ofstream(settings, std::ios::binary) << settingsBefore;
+}
+
 RegisterScenario live("40 live window during a run", &liveWindowDuringRun);
 RegisterScenario lockedSlot("41 held slot", &failedSlotCopy);
+RegisterScenario nextStep("42 next step after a run started with the mouse", &nextStepAfterMouseRun);
 
 }  // namespace
