@@ -76,6 +76,9 @@ class Brimwell {
   void importAndSelect(const std::vector<std::string>& paths);
   void showSelection(int selected);
   void showCatalogue();
+  void showSelectionMarks();
+  void onSelectionClick();
+  void loadHatsInGame();
   void selectInstalledSet();
   int leftOfCatalogue();
   void onAddHats();
@@ -110,6 +113,7 @@ class Brimwell {
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;
+  std::vector<std::string> inGame_;  // the catalogue hats the game has, as its table says
   InstallWorker worker_;          // the install run, while one is going
   bool runFromKeyboard_ = false;  // the run was started with a key: its end is told in a box
   HWND focusBefore_ = nullptr;    // the control that had the focus before a box, a dialog or a run

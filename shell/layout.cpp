@@ -24,6 +24,8 @@ const ControlSpec kControls[] = {
     {BRIMWELL_LIST1, L"LISTBOX", L"", 320, 208, 281, 108,
      WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,  // Delete removes
      L"Selected hats"},
+    // How many of the 17 places the selection takes, under it.
+    {BRIMWELL_SELECTION_COUNT, L"STATIC", L"", 320, 324, 281, 20, SS_LEFT | SS_NOPREFIX},
     {BRIMWELL_FINISH, L"BUTTON", L"Add hats", 320, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_EXIT1, L"BUTTON", L"Exit", 464, 368, 137, 33, WS_TABSTOP | BS_PUSHBUTTON},
     {BRIMWELL_LABEL2, L"STATIC", L"File Name", 296, 136, 104, 17, SS_CENTER | SS_NOPREFIX},
@@ -46,6 +48,7 @@ const RECT kPanels[] = {
     {12, 212, 301, 245},   // "Hat preview"
     {292, 132, 404, 157},  // "File Name", under Text1's left edge
     {292, 172, 404, 197},  // "Hat Name", under Text2's left edge
+    {316, 320, 605, 348},  // the count of the selection
 };
 
 }  // namespace

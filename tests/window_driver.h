@@ -319,10 +319,22 @@ class Program {
     command(BRIMWELL_FILE1, LBN_DBLCLK);
   }
   int listCount(int id) { return static_cast<int>(SendMessageW(control(id), LB_GETCOUNT, 0, 0)); }
-  std::wstring listItem(int id, int index) {
+  // A list's line as it shows, the catalogue's with its marks.
+  std::wstring listLine(int id, int index) {
     wchar_t buffer[512] = L"";
     SendMessageW(control(id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
     return buffer;
+  }
+  // A list's hat: the catalogue's line without the marks of a selected hat
+  // (a bullet before it) and of one in the game ("(in the game)" after it).
+  std::wstring listItem(int id, int index) {
+    std::wstring line = listLine(id, index);
+    if (id != BRIMWELL_FILE1) return line;
+    if (line.rfind(L"\u2022 ", 0) == 0) line.erase(0, 2);
+    const std::wstring inGame = L" (in the game)";
+    if (line.size() > inGame.size() && line.compare(line.size() - inGame.size(), inGame.size(), inGame) == 0)
+      line.resize(line.size() - inGame.size());
+    return line;
   }
   // The hats of the selection list, top to bottom.
   std::vector<std::wstring> selection() {

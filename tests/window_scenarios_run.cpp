@@ -189,6 +189,7 @@ void nextStepAfterMouseRun() {
   check(program.waitForRunEnd(180000, true) && program.caughtUp() && program.shownNow() == nullptr,
         "once turned off, a run ends without the box");
   check(program.status() == kFinishedStatus, "... and the status line still says the next step");
+  program.restoreOriginal("restore after the next step");
   exitWithYes(program, "exit after the next step");
   if (settingsBefore.empty())
     fs::remove(settings);
@@ -196,8 +197,58 @@ void nextStepAfterMouseRun() {
     std::ofstream(settings, std::ios::binary) << settingsBefore;
 }
 
+// The selection's overview: the count of the 17 places beside it, a bullet
+// before each catalogue hat in the selection, "(in the game)" after each
+// hat the game has, and a click on a selected hat shows that hat.
+void selectionOverview() {
+  registerGame(true);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  if (!main) return check(false, "window for the selection's overview");
+  const std::wstring count0 = textOf(program.control(BRIMWELL_SELECTION_COUNT));
+  check(count0 == L"0 of 17 selected (marked \u2022 above)", "the count starts at 0 of 17, not \"" + narrow(count0) + "\"");
+  const std::wstring first = program.listItem(BRIMWELL_FILE1, 0), third = program.listItem(BRIMWELL_FILE1, 2);
+  program.doubleClickCatalogue(0);
+  program.doubleClickCatalogue(2);
+  check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }), "two hats selected");
+  check(textOf(program.control(BRIMWELL_SELECTION_COUNT)) == L"2 of 17 selected (marked \u2022 above)",
+        "the count says 2 of 17, not \"" + narrow(textOf(program.control(BRIMWELL_SELECTION_COUNT))) + "\"");
+  check(program.listLine(BRIMWELL_FILE1, 0) == L"\u2022 " + first && program.listLine(BRIMWELL_FILE1, 1)[0] != L'\u2022' &&
+            program.listLine(BRIMWELL_FILE1, 2) == L"\u2022 " + third,
+        "a bullet marks the selected hats in the catalogue, and only them (\"" +
+            narrow(program.listLine(BRIMWELL_FILE1, 0)) + "\")");
+  check(program.confirmAndWaitForRunEnd({first, third}, "the overview's run"), "the run ends");
+  check(program.listLine(BRIMWELL_FILE1, 0) == L"\u2022 " + first + L" (in the game)",
+        "after the run the hat is marked selected and in the game, not \"" +
+            narrow(program.listLine(BRIMWELL_FILE1, 0)) + "\"");
+  keepScreenshot(main, "selection-overview");
+  // Delete on the first selected hat: still in the game, no longer selected.
+  PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, 0, 0);
+  PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
+  check(waitFor([&] { return program.listLine(BRIMWELL_FILE1, 0) == first + L" (in the game)"; }, 5000),
+        "a hat taken out of the selection keeps only its mark of the game, not \"" +
+            narrow(program.listLine(BRIMWELL_FILE1, 0)) + "\"");
+  check(textOf(program.control(BRIMWELL_SELECTION_COUNT)).rfind(L"1 of 17", 0) == 0, "the count says 1 of 17");
+  // A click on the selected hat shows it, the catalogue's hat being another.
+  program.selectCatalogue(1);
+  check(waitFor([&] { return textOf(program.control(BRIMWELL_TEXT1)) == program.listItem(BRIMWELL_FILE1, 1); }),
+        "the catalogue shows its second hat");
+  PostMessageW(program.control(BRIMWELL_LIST1), LB_SETCURSEL, 0, 0);
+  program.command(BRIMWELL_LIST1, LBN_SELCHANGE);
+  check(waitFor([&] { return textOf(program.control(BRIMWELL_TEXT1)) == third; }, 5000) &&
+            SendMessageW(program.control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0) == 2,
+        "a click on a selected hat shows it, picked in the catalogue too (\"" +
+            narrow(textOf(program.control(BRIMWELL_TEXT1))) + "\")");
+  program.restoreOriginal("restore after the overview");
+  check(waitFor([&] { return program.listLine(BRIMWELL_FILE1, 0) == first; }, 5000),
+        "after the restore no hat is marked");
+  exitWithYes(program, "exit after the overview");
+}
+
 RegisterScenario live("40 live window during a run", &liveWindowDuringRun);
 RegisterScenario lockedSlot("41 held slot", &failedSlotCopy);
 RegisterScenario nextStep("42 next step after a run started with the mouse", &nextStepAfterMouseRun);
+RegisterScenario overview("43 the selection's overview", &selectionOverview);
 
 }  // namespace
