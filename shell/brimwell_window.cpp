@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <memory>
+
 #include "catalogue/game_hat_clash.h"
 #include "jobs/install.h"
 #include "fileio/file_ops.h"
@@ -387,6 +389,9 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kRunProgressMessage:
       SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0);
+      return 0;
+    case kRunWaitingMessage:
+      onRunWaiting(lParam);
       return 0;
     case kRunFinishedMessage:
       onRunFinished(lParam);
@@ -797,6 +802,14 @@ void Brimwell::startRun() {
     message(L"The install run could not be started: Windows refused a new thread. No file was changed.", kTitle,
             MB_OK | MB_ICONEXCLAMATION);
   }
+}
+
+// The run waits for a file another program holds: the status line says
+// which, and the bar claims no copy done until the run goes on.
+void Brimwell::onRunWaiting(LPARAM name) {
+  std::unique_ptr<std::wstring> fileName(reinterpret_cast<std::wstring*>(name));
+  setLabel(BRIMWELL_LABEL1, waitingStatusText(*fileName));
+  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, 0, 0);
 }
 
 void Brimwell::onRunFinished(LPARAM finished) {

@@ -83,6 +83,7 @@ class Brimwell {
   int leftOfCatalogue();
   void onAddHats();
   void startRun();
+  void onRunWaiting(LPARAM name);
   void onRunFinished(LPARAM finished);
   void onRestore();
   void onChooseGameFolder();

@@ -14,8 +14,8 @@ namespace {
 // two read-only name boxes come after them: still reachable, for reading or
 // copying a name, without standing between a list and its button.
 // Label1 is wide enough for its longest line, "State: (Error/Abort)", in its
-// 8-point font, and ends before the lists begin; it is two lines high, for
-// the next step under "State: Finished". The two name labels end
+// 8-point font, and ends before the lists begin; it is three lines high, for
+// the next step under "State: Finished" and the file a run waits for. The two name labels end
 // where their boxes begin: a label stands right before its box in the
 // order, and so above it.
 const ControlSpec kControls[] = {
@@ -34,7 +34,7 @@ const ControlSpec kControls[] = {
     {BRIMWELL_LABEL3, L"STATIC", L"Hat Name", 296, 176, 104, 17, SS_CENTER | SS_NOPREFIX},
     {BRIMWELL_TEXT2, L"EDIT", L"", 400, 168, 201, 25, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY,
      L"Hat name"},
-    {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 185, 33, SS_LEFT | SS_NOPREFIX},
+    {BRIMWELL_LABEL1, L"STATIC", L"Label1", 128, 336, 185, 46, SS_LEFT | SS_NOPREFIX},
     {BRIMWELL_PROGRESSBAR1, PROGRESS_CLASSW, L"", 80, 304, 145, 25, 0, L"Progress"},
     {BRIMWELL_PREVIEW, L"STATIC", L"Hat preview", 16, 216, 281, 25, SS_CENTER | SS_NOPREFIX},
     // Says where to choose the game while it is not found; hidden otherwise.
@@ -44,7 +44,7 @@ const ControlSpec kControls[] = {
 };
 
 const RECT kPanels[] = {
-    {124, 332, 317, 373},  // Label1, the status line
+    {124, 332, 317, 386},  // Label1, the status line
     {12, 212, 301, 245},   // "Hat preview"
     {292, 132, 404, 157},  // "File Name", under Text1's left edge
     {292, 172, 404, 197},  // "Hat Name", under Text2's left edge

@@ -61,7 +61,7 @@ void startUpState() {
       {BRIMWELL_TEXT1, L"Antlers.xom", 400, 128, 201, 25},
       {BRIMWELL_TEXT2, L"Antlers", 400, 168, 201, 25},
       {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
-      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 33},
+      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 46},
       {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
       {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},
       {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},

@@ -246,9 +246,43 @@ void selectionOverview() {
   exitWithYes(program, "exit after the overview");
 }
 
+// While the run waits for a slot another program holds, the status line
+// says which file and why, and the bar claims no finished copy; let go in
+// time, the run finishes and only then says "State: Finished".
+void waitingForHeldSlot() {
+  registerGame(true);
+  Program program;
+  program.start();
+  HWND main = program.window();
+  if (!main) return check(false, "window for the wait for a held slot");
+  selectFirst(program, 17);
+  const std::vector<std::wstring> entries = program.selection();
+  const fs::path slot17 = fs::path(gameDir) / "data" / "Themes" / "Custom" / "Bank10" / "B10_Det_Detail05.xom";
+  RunHold hold(program);
+  if (!hold.confirmHeld(entries, "run that waits for a held slot")) return;
+  HANDLE lock = CreateFileW(slot17.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  check(lock != INVALID_HANDLE_VALUE, "the driver holds slot 17's model open");
+  hold.release();
+  const std::wstring waiting = L"Waiting for B10_Det_Detail05.xom: it is in use (the game or another program)...";
+  const bool told = waitFor([&] { return program.status() == waiting; }, 30000);
+  const int barWhileWaiting = bar(program);
+  const bool stillRunning = program.running();
+  CloseHandle(lock);  // let go well within the wait
+  check(told, "the status line says which file the run waits for, not \"" + narrow(program.status()) + "\"");
+  check(barWhileWaiting < 100 && stillRunning, "... while the run goes on, the bar not at a finished copy (" +
+                                                    std::to_string(barWhileWaiting) + ")");
+  keepScreenshot(main, "waiting-for-held-slot");
+  check(program.waitForRunEnd() && program.shownNow() == nullptr, "the run ends without a box");
+  check(program.status() == kFinishedStatus && bar(program) == 100,
+        "once let go the run finishes: \"" + narrow(program.status()) + "\"");
+  program.restoreOriginal("restore after the wait");
+  exitWithYes(program, "exit after the wait for a held slot");
+}
+
 RegisterScenario live("40 live window during a run", &liveWindowDuringRun);
 RegisterScenario lockedSlot("41 held slot", &failedSlotCopy);
 RegisterScenario nextStep("42 next step after a run started with the mouse", &nextStepAfterMouseRun);
 RegisterScenario overview("43 the selection's overview", &selectionOverview);
+RegisterScenario waiting("44 waiting for a held slot", &waitingForHeldSlot);
 
 }  // namespace
