@@ -309,7 +309,6 @@ void Brimwell::showSelectionMarks() {
   }
   const std::wstring count = selectionCountLine(selection_.size());
   setLabel(BRIMWELL_SELECTION_COUNT, count);
-  setAccessibleName(control(BRIMWELL_LIST1), L"Selected hats, " + count.substr(0, count.find(L" (")));
 }
 
 // A hat clicked in the selection is shown as if picked in the catalogue.
