@@ -13,6 +13,7 @@
 #include "game/xml_text.h"
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
+#include "platform/held_file_wait.h"
 #include "game/backup.h"
 #include "game/kept_original.h"
 #include "game/model_check.h"
@@ -256,6 +257,7 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where, const std:
 Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& where,
                               const std::vector<std::string>& selection, InstallObserver& observer,
                               const TimestampSource& clock) {
+  ListeningForHeldFiles listening(observer);  // the file system says what it waits for
   // Empty names are no hats, as in the selection list.
   std::vector<std::string> named;
   for (const std::string& entry : selection)

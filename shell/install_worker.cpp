@@ -20,6 +20,11 @@ class PostingObserver final : public InstallObserver {
     auto* copy = new std::wstring(widen(text));
     if (!PostMessageW(window_, kRunStatusMessage, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
   }
+  void waitingForHeldFile(std::string_view path) override {
+    const std::size_t cut = path.find_last_of("\\/");
+    auto* name = new std::wstring(widen(cut == std::string_view::npos ? path : path.substr(cut + 1)));
+    if (!PostMessageW(window_, kRunWaitingMessage, 0, reinterpret_cast<LPARAM>(name))) delete name;
+  }
   void showProgress(int percent) override {
     if (percent == lastPercent_) return;  // the bar would not move
     lastPercent_ = percent;
@@ -86,6 +91,10 @@ std::wstring InstallWorker::takeStatus(LPARAM status) {
   std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(status));
   showedStatus_ = true;
   return std::move(*text);
+}
+
+std::wstring waitingStatusText(const std::wstring& fileName) {
+  return L"Waiting for " + fileName + L": it is in use (the game or another program)...";
 }
 
 std::wstring runFailureText(const Result<InstallOutcome>& outcome) {
