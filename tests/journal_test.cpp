@@ -50,6 +50,8 @@ TEST(Journal, OnlyAWholeJournalIsRead) {
   } damaged[] = {
       {"empty", ""},
       {"no end line", text.substr(0, text.size() - 4)},
+      {"the next entry's first line where the end line belongs",
+       "Brimwell journal 2\ntable\na.xml.1-2.brimwell-tmp\na.xml.1-3.brimwell-tmp\nslot 1\n"},
       {"no final line break", text.substr(0, text.size() - 1)},
       {"cut inside an entry", "Brimwell journal 2\ntable\na.xml.1-2.brimwell-tmp\nend\n"},
       {"an empty name", "Brimwell journal 2\ntable\n\na.xml.1-3.brimwell-tmp\nend\n"},
