@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -58,15 +59,19 @@ Expected expectedFor(const Locations& where, const std::vector<std::string>& hat
 // After a crash: every file whole; once the next command, whatever it is,
 // has run, the game as a whole as before or as after; then a clean run puts
 // it right.
+// With `moved`, the player moves the game's folder after the kill and runs
+// the next command there (it is moved back for the checks).
 void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& e, const std::vector<std::string>& hats,
-                     const std::string& where) {
+                     const std::string& where, bool moved = false) {
   test::expectConsistent(before, test::snapshot(game.scratch.path()), e.original, e.goal, e.slots, where);
   {
+    const std::string gameDir = moved ? game.where.gameDir + " moved" : game.where.gameDir;
+    if (moved) std::filesystem::rename(test::pathOf(game.where.gameDir), test::pathOf(gameDir));
     std::ostringstream out, err;
     CliEnvironment env{platformFileSystem(), "", {}, out, err};
-    const std::vector<std::string> next = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir,
-                                           "installed"};
+    const std::vector<std::string> next = {"--app-dir", game.where.appDir, "--game-dir", gameDir, "installed"};
     EXPECT_EQ(runCli(next, env), 0) << where << ": " << err.str();
+    if (moved) std::filesystem::rename(test::pathOf(gameDir), test::pathOf(game.where.gameDir));
   }
   const Snapshot after = test::snapshot(game.scratch.path());
   test::expectConsistent(before, after, e.original, e.goal, e.slots, where);
@@ -87,6 +92,26 @@ void checkAfterCrash(DemoInstall& game, const Snapshot& before, const Expected& 
   for (std::size_t i = 0; i < hats.size(); ++i)
     EXPECT_EQ(healed.at(test::gameKey(hatSlots()[i].modelFile)), e.slots[i]) << where;
   EXPECT_FALSE(test::hasTemporaryFiles(healed)) << where;
+}
+
+// A kill at every third operation, then the game's folder moved before the
+// next command: the journal names files by their place in the folder, so
+// the run is finished where the game lies now.
+TEST(CrashConsistency, KilledThenMovedIsFinishedWhereTheGameLiesNow) {
+  const std::vector<std::string> hats = test::firstHats(3);
+  long n = 1;
+  for (;; n += 3) {
+    DemoInstall game;
+    Expected e = expectedFor(game.where, hats);
+    const Snapshot before = test::snapshot(game.scratch.path());
+    test::FaultyFileSystem fs(platformFileSystem());
+    fs.crashAt(n);
+    const int status = runChild(fs, installArgs(game.where, hats));
+    if (!WIFSIGNALED(status)) break;
+    checkAfterCrash(game, before, e, hats, "killed at operation " + std::to_string(n) + ", then moved", true);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(n, 60);
 }
 
 TEST(CrashConsistency, KilledAtEveryFileOperation) {
