@@ -239,8 +239,13 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   w.varint(0);  // texture generation
   end();
 
-  // Two colours from the name, in squares of four pixels.
-  const std::uint32_t colours[2] = {0xFF000000u | (seed & 0xFFFFFFu), 0xFF000000u | (~seed & 0xFFFFFFu)};
+  // Two colours from the name, in squares of four pixels, each as the game
+  // stores a pixel: red, green, blue, alpha.
+  auto rgba = [](std::uint32_t bits) {
+    return std::string{static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                       static_cast<char>((bits >> 16) & 0xFF), '\xFF'};
+  };
+  const std::string colours[2] = {rgba(seed), rgba(~seed)};
   begin("XImage");
   w.varint(kPictureName);
   w.u16(static_cast<std::uint16_t>(width));
@@ -273,7 +278,7 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   } else {
     for (int y = 0; y < pictureRows; ++y)
       for (int x = 0; x < width; ++x)
-        pixels.append(reinterpret_cast<const char*>(&colours[((x / 4) + (y / 4)) % 2]), 4);
+        pixels += colours[((x / 4) + (y / 4)) % 2];
     pixels.resize(std::max<std::size_t>(pixels.size(), levelsBytes), '\x7F');  // smaller levels: grey
   }
   if (recipe.pictureBytes >= 0) pixels.resize(static_cast<std::size_t>(recipe.pictureBytes), '\0');
