@@ -101,5 +101,111 @@ TEST(MakeHat, EachModelFileIsMadeIntoTheHatItDescribes) {
   }
 }
 
+// Each refusal names the file (and, for an OBJ, the line), and leaves the
+// catalogue as it was.
+TEST(MakeHat, ModelsItRefusesLeaveTheCatalogueAsItWas) {
+  std::string manyTriangles = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int i = 0; i < 20001; ++i) manyTriangles += "f 1 2 3\n";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    std::string name;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"no triangles", "flat.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\n", "", {"flat.obj", "no triangles"}},
+      {"an index past the points", "past.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nf 1 2 9\n", "",
+       {"past.obj, line 6", "point 9", "has 3 points"}},
+      {"a negative index before the first point", "before.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n", "",
+       {"before.obj, line 4"}},
+      {"a texture coordinate past the file's", "uv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "",
+       {"uv.obj, line 5", "texture coordinate 2"}},
+      {"a coordinate that is not a number", "nan.obj", "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n", "",
+       {"nan.obj, line 2", "not a finite number"}},
+      {"a coordinate too large for the game", "huge.obj", "v 0 0 0\nv 1 1e39 0\nv 0 1 0\nf 1 2 3\n", "",
+       {"huge.obj, line 2", "not a finite number"}},
+      {"more triangles than a hat may have", "many.obj", manyTriangles, "",
+       {"many.obj has 20001 triangles", "at most 20000", "Reduce it in your 3D program"}},
+      {"a model of a kind Brimwell does not read", "box.stl", "solid box\n", "", {"box.stl", "Wavefront OBJ"}},
+      {"a name the catalogue can't hold", "box.obj", kBoxObj, "CON", {"\"CON\"", "--name"}},
+      {"the name of a hat the catalogue has", "box.obj", kBoxObj, "Kept", {"Kept.xom", "--replace"}},
+  };
+  for (const Case& c : cases) {
+    ModelFiles files;
+    files.write("box.mtl", kBoxMtl);
+    test::writeFile(inFolder(files.catalogue, "Kept.xom"), "a hat of the catalogue");
+    const test::Snapshot before = test::snapshot(files.app);
+    const std::string model = files.write(c.file, c.content);
+    auto made = makeHat(platformFileSystem(), files.where, model, c.name, false);
+    EXPECT_FALSE(made.ok()) << c.what << " was made";
+    for (const std::string& part : c.said) EXPECT_TRUE(test::has(made.message(), part)) << c.what << ": " << made.message();
+    EXPECT_TRUE(test::sameFiles(before, test::snapshot(files.app))) << c.what;
+  }
+}
+
+TEST(MakeHat, AModelFileOver64MegabytesIsRefusedByItsSize) {
+  ModelFiles files;
+  const std::string model = files.write("big.obj", "v 0 0 0\n");
+  std::filesystem::resize_file(test::pathOf(model), (64ull << 20) + 1);
+  const test::Snapshot before = test::snapshot(files.app);
+  auto made = makeHat(platformFileSystem(), files.where, model, "", false);
+  ASSERT_FALSE(made.ok());
+  EXPECT_TRUE(test::has(made.message(), "big.obj is 65 MB; Brimwell reads such files of up to 64 MB"))
+      << made.message();
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(files.app)));
+}
+
+// A picture the hat can't use leaves its surface in its colour, and the
+// notes name the picture.
+TEST(MakeHat, APictureItCantUseIsNamedAndTheColourTakesItsPlace) {
+  RgbPicture wide;
+  wide.width = 4097;
+  wide.height = 1;
+  wide.rgb.assign(4097 * 3, 200);
+  const struct {
+    const char* what;
+    std::string mapKd;
+    std::string file, content;
+    std::string said;
+  } cases[] = {
+      {"a missing picture", "pictures/gone.png", "", "", "gone.png"},
+      {"a picture outside the model's folder", "../outside.png", "", "", "../outside.png lies outside the model's folder"},
+      {"a file that is no picture", "pictures/text.png", "pictures/text.png", "not a picture", "text.png"},
+      {"a picture wider than 4096", "pictures/wide.png", "pictures/wide.png", *encodePicture(wide, PictureFileType::Png),
+       "4097 x 1 pixels"},
+  };
+  for (const auto& c : cases) {
+    ModelFiles files;
+    test::writeFile(inFolder(files.scratch.path(), "outside.png"), redOverBluePng());
+    if (!c.file.empty()) files.write(c.file, c.content);
+    const std::string model = files.write("box.obj", kBoxObj);
+    files.write("box.mtl", "newmtl felt\nKd 0 1 0\nmap_Kd " + c.mapKd + "\nnewmtl band\nKd 1 0 0\n");
+    auto made = makeHat(platformFileSystem(), files.where, model, "", false);
+    ASSERT_TRUE(made.ok()) << c.what << ": " << made.message();
+    ASSERT_EQ(made->notes.size(), 1u) << c.what;
+    EXPECT_TRUE(test::has(made->notes[0], c.said)) << c.what << ": " << made->notes[0];
+    auto read = readXomModelFile(platformFileSystem(), made->model);
+    ASSERT_TRUE(read.ok()) << c.what << ": " << read.message();
+    EXPECT_TRUE(read->scene.images.empty()) << c.what;
+    ASSERT_TRUE(read->scene.shapes[0].diffuse.has_value());
+    EXPECT_EQ(read->scene.shapes[0].diffuse->y, 1.0f) << c.what << ": the material's green";
+  }
+}
+
+TEST(MakeHat, AMadeHatInstallsAndIsListedAsInstalled) {
+  test::DemoInstall demo;
+  const std::string model = demo.scratch / "Box.obj";
+  test::writeFile(model, "v -1 0 -1\nv 1 0 -1\nv 1 0 1\nv -1 0 1\nv 0 1 0\nf 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n");
+  auto made = makeHat(platformFileSystem(), demo.where, model, "", false);
+  ASSERT_TRUE(made.ok()) << made.message();
+  auto installed = test::installQuietly(demo.where, {"Box.xom"});
+  ASSERT_TRUE(installed.ok()) << installed.message();
+  auto listing = listInstalledHats(platformFileSystem(), demo.where, sameFileName);
+  ASSERT_TRUE(listing.ok()) << listing.message();
+  bool listed = false;
+  for (const GameHat& hat : listing->set.hats) listed = listed || (hat.file == "Box.xom" && hat.inCatalogue);
+  EXPECT_TRUE(listed);
+}
+
 }  // namespace
 }  // namespace brimwell
