@@ -10,6 +10,7 @@
 #include "fileio/staged_replacement.h"
 #include "jobs/run_journal.h"
 #include "jobs/run_lock.h"
+#include "model/gltf_reader.h"
 #include "model/hat_builder.h"
 #include "model/obj_reader.h"
 #include "model/xom_model.h"
@@ -29,8 +30,10 @@ Result<SourceModel> readSourceModel(FileSystem& fs, const std::string& path) {
   if (!kind) return kind.status();
   if (*kind != PathKind::File) return Status::failure(path + " is not a file.");
   if (endsWithIgnoringAsciiCase(path, ".obj")) return readObjModel(fs, path);
+  if (endsWithIgnoringAsciiCase(path, ".gltf") || endsWithIgnoringAsciiCase(path, ".glb"))
+    return readGltfModel(fs, path);
   return Status::failure(path + " is not a model Brimwell can make a hat from: export it from your 3D program as "
-                                "Wavefront OBJ (.obj, with its .mtl).");
+                                "Wavefront OBJ (.obj, with its .mtl) or glTF 2.0 (.gltf or .glb).");
 }
 
 }  // namespace

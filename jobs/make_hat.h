@@ -1,10 +1,10 @@
 #pragma once
-// Making a hat from a modder's 3D model (brimwell-cli make-hat, and the
-// window's "Make a hat from a 3D model..."): the model read (Wavefront OBJ
-// with its materials), made into the game's model format, checked by the
-// reader as any hat is, drawn into its preview, and both written into the
-// catalogue together under the run lock, safely. An existing hat of that
-// name is kept unless replacing is asked for.
+// Making a hat from a modder's 3D model (brimwell-cli make-hat): the model
+// read (Wavefront OBJ with its materials, or glTF 2.0), made into the
+// game's model format, checked by the reader as any hat is, drawn into its
+// preview, and both written into the catalogue together under the run
+// lock, safely. An existing hat of that name is kept unless replacing is
+// asked for.
 
 #include <cstddef>
 #include <string>

@@ -61,12 +61,14 @@ Result<BuiltHat> buildHat(FileSystem& fs, SourceModel source, const std::string&
     out.colour = s.colour;
     if (!s.pictureProblem.empty())
       built.notes.push_back("Could not use the picture " + s.pictureProblem + "; the hat has its colour instead.");
-    if (!s.picturePath.empty()) {
-      const std::string picture(fileNameOf(s.picturePath));
+    if (!s.picturePath.empty() || !s.pictureBytes.empty()) {
+      const std::string picture = s.picturePath.empty() ? s.pictureName : std::string(fileNameOf(s.picturePath));
       if (s.texCoords.size() != s.positions.size()) {
         built.notes.push_back("Could not use the picture " + picture +
                               ": its surface has no texture coordinates; the hat has its colour instead.");
-      } else if (auto read = readPictureFile(fs, s.picturePath); !read) {
+      } else if (auto read = s.picturePath.empty() ? pictureFromFileBytes(s.pictureBytes, picture)
+                                                   : readPictureFile(fs, s.picturePath);
+                 !read) {
         built.notes.push_back("Could not use the picture " + picture + " (" + read.message() +
                               "); the hat has its colour instead.");
       } else {

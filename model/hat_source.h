@@ -15,6 +15,8 @@ struct SourceSurface {
   std::string name;              // the material's
   XomVec4 colour{1, 1, 1, 1};    // its base colour, with its opacity
   std::string picturePath;       // its base colour picture, inside the model's folder; "" for none
+  std::string pictureBytes;      // or the picture's file, held in the model file itself
+  std::string pictureName;       // names those bytes in messages
   std::string pictureProblem;    // why a picture it names is not used ("" when none)
   std::vector<XomVec3> positions;
   std::vector<XomVec3> normals;    // none (to be smoothed) or one per position

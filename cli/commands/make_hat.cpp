@@ -31,8 +31,8 @@ extern const Command makeHatCommand{"make-hat",
                                     NeedsGame::No,
                                     "make-hat MODEL",
                                     "make a hat from the 3D model MODEL (Wavefront .obj with\nits .mtl and "
-                                    "pictures) and add it to the catalogue\nwith its preview; a hat of that name "
-                                    "is kept unless\n--replace is given",
+                                    "pictures, or glTF 2.0 .gltf or .glb) and\nadd it to the catalogue with its "
+                                    "preview; a hat of that\nname is kept unless --replace is given",
                                     kMakeHatOptions,
                                     &makeHatFromModel};
 
