@@ -323,9 +323,14 @@ class Reader {
 }  // namespace
 
 Result<SourceModel> readGltfModel(FileSystem& fs, const std::string& path) {
-  const std::string name(fileNameOf(path));
   auto bytes = readBoundedFile(fs, path, kMostModelFileBytes);
   if (!bytes) return bytes.status();
+  return readGltfModelBytes(fs, path, *bytes);
+}
+
+Result<SourceModel> readGltfModelBytes(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  const std::string name(fileNameOf(path));
+  if (bytes.size() > kMostModelFileBytes) return Status::failure(name + " is larger than 64 MB.");
   FolderFiles files{&fs, std::string(folderOf(path)), {}};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&fileExists, &expandPath, &readFile, &writeFile, &files});
@@ -334,10 +339,10 @@ Result<SourceModel> readGltfModel(FileSystem& fs, const std::string& path) {
   std::string err, warn;
   const bool binary = endsWithIgnoringAsciiCase(path, ".glb");
   const bool read = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
-                                                         reinterpret_cast<const unsigned char*>(bytes->data()),
-                                                         static_cast<unsigned int>(bytes->size()), "")
-                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes->data(),
-                                                        static_cast<unsigned int>(bytes->size()), "");
+                                                         reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                         static_cast<unsigned int>(bytes.size()), "")
+                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                        static_cast<unsigned int>(bytes.size()), "");
   if (!read) {
     if (!files.problem.empty()) return Status::failure(name + " can't be read: " + files.problem + ".");
     return Status::failure(name + " can't be read as glTF: " + err.substr(0, err.find('\n')));

@@ -10,6 +10,7 @@
 // it names are read only from the model's folder and below.
 
 #include <string>
+#include <string_view>
 
 #include "fileio/file_system.h"
 #include "fileio/status.h"
@@ -18,5 +19,9 @@
 namespace brimwell {
 
 Result<SourceModel> readGltfModel(FileSystem& fs, const std::string& path);
+
+// The same for the file's bytes already read; `path` names it (.glb: the
+// binary form) and places the files it names.
+Result<SourceModel> readGltfModelBytes(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 }  // namespace brimwell

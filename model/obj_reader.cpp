@@ -89,10 +89,14 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 }  // namespace
 
 Result<SourceModel> readObjModel(FileSystem& fs, const std::string& path) {
-  const std::string name(fileNameOf(path));
   auto text = readBoundedFile(fs, path, kMostModelFileBytes);
   if (!text) return text.status();
-  const LineScan scan = scanLines(*text, name);
+  return readObjModelText(fs, path, *text);
+}
+
+Result<SourceModel> readObjModelText(FileSystem& fs, const std::string& path, std::string_view text) {
+  const std::string name(fileNameOf(path));
+  const LineScan scan = scanLines(text, name);
   if (!scan.problem.empty()) return Status::failure(scan.problem);
 
   const std::string folder(folderOf(path));
@@ -101,7 +105,7 @@ Result<SourceModel> readObjModel(FileSystem& fs, const std::string& path) {
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;
   std::string warn, err;
-  std::istringstream stream(*text);
+  std::istringstream stream{std::string(text)};
   // Not triangulated by the loader: it would read the points of a face
   // before its indices are checked.
   if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &stream, &materialReader, false, false))

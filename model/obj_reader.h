@@ -9,6 +9,7 @@
 // read only from the model's folder and below.
 
 #include <string>
+#include <string_view>
 
 #include "fileio/file_system.h"
 #include "fileio/status.h"
@@ -17,5 +18,9 @@
 namespace brimwell {
 
 Result<SourceModel> readObjModel(FileSystem& fs, const std::string& path);
+
+// The same for the OBJ's text already read; `path` names it and places its
+// material files.
+Result<SourceModel> readObjModelText(FileSystem& fs, const std::string& path, std::string_view text);
 
 }  // namespace brimwell
