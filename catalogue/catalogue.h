@@ -5,10 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_ops.h"
 #include "fileio/file_system.h"
 #include "game/locations.h"
 
 namespace brimwell {
+
+// A preview picture no larger than a pack may unpack to: modders' pictures
+// of 150 MB have been seen.
+inline constexpr FileSizeCap kPreviewFileCap{std::uint64_t{200} << 20, "a hat's preview picture"};
 
 struct CatalogueEntry {
   std::string fileName;     // as the list shows it, e.g. "Pilot.new.xom"

@@ -95,4 +95,19 @@ std::string catalogueName(std::string_view fileName) { return toNfc(fileName); }
 
 bool sameCatalogueName(std::string_view a, std::string_view b) { return sameFileName(toNfc(a), toNfc(b)); }
 
+void CatalogueNameIndex::add(std::string_view name, std::size_t value) {
+  std::string normal = toNfc(name);
+  byKey_[fileNameKey(normal)].emplace_back(std::move(normal), value);
+}
+
+std::optional<std::size_t> CatalogueNameIndex::find(std::string_view name) const {
+  const std::string normal = toNfc(name);
+  const auto bucket = byKey_.find(fileNameKey(normal));
+  if (bucket == byKey_.end()) return std::nullopt;
+  // The key narrows the search; the file system's own comparison decides.
+  for (const auto& [known, value] : bucket->second)
+    if (sameFileName(known, normal)) return value;
+  return std::nullopt;
+}
+
 }  // namespace brimwell

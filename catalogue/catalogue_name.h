@@ -6,8 +6,13 @@
 // such a hat would fail late, or land under another name, on one build and
 // not the other: both builds refuse them alike.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace brimwell {
 
@@ -29,5 +34,20 @@ std::string catalogueName(std::string_view fileName);
 // as this build's file system compares names (letter case does not count on
 // Windows, for every letter; elsewhere names compare exactly).
 bool sameCatalogueName(std::string_view a, std::string_view b);
+
+// Names found again by name as sameCatalogueName compares them, each
+// normalized once when it is added, so that a pack or a catalogue of
+// thousands of hats is not compared name by name with every other.
+class CatalogueNameIndex {
+ public:
+  // `value` (the caller's index) for `name`; an earlier name that is the same stays first.
+  void add(std::string_view name, std::size_t value);
+  // The value of the first name added that is the same as `name`.
+  std::optional<std::size_t> find(std::string_view name) const;
+
+ private:
+  // By the file system's key of the name in form C: the names in form C and their values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::size_t>>> byKey_;
+};
 
 }  // namespace brimwell

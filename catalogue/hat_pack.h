@@ -27,6 +27,14 @@ inline constexpr std::size_t kPackEntryLimit = 2000;
 // times its packed size is taken for a zip bomb.
 inline constexpr std::uint64_t kPackRatioLimit = 200;
 
+// Whether an entry declaring `size` unpacked bytes still fits into
+// kPackUnpackedLimit beside the `sum` its entries before declared. The size
+// is compared with what is left, never added, since a zip64 entry may
+// declare up to 2^64 - 1 bytes and the sum would wrap.
+constexpr bool fitsUnpackedLimit(std::uint64_t sum, std::uint64_t size) {
+  return sum <= kPackUnpackedLimit && size <= kPackUnpackedLimit - sum;
+}
+
 inline constexpr std::string_view kOtherArchiveText = "Brimwell reads .zip packs: repack it as .zip";
 
 struct PackedHat {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fileio/ascii_text.h"
@@ -14,6 +16,7 @@
 #include "catalogue/hat_pack.h"
 #include "catalogue/nfc.h"
 #include "catalogue/zip_in_memory.h"
+#include "platform/file_names.h"
 
 namespace brimwell {
 namespace {
@@ -116,6 +119,21 @@ bool isHatFile(const std::string& file, const std::string& hatName, std::string_
   return equalsIgnoringAsciiCase(stem, hatName) || sameCatalogueName(stem, hatName);
 }
 
+constexpr std::string_view kCompanionEndings[] = {".jpg", ".placement"};
+
+// Where the files of one hat name meet: the folder, the ending, and the
+// name folded both as isHatFile pairs names (ASCII letter case never
+// counts) and as the file system compares them. isHatFile decides among
+// the files of one key.
+std::string companionKey(const std::string& folder, std::string_view ending, std::string_view stem) {
+  std::string key = folder;
+  key += '\0';
+  key += ending;
+  key += '\0';
+  for (char c : fileNameKey(toNfc(stem))) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return key;
+}
+
 struct Entry {
   std::string name;  // UTF-8 in form C, separators as "/"
   unz64_file_pos position;
@@ -138,18 +156,19 @@ class PackReader {
     std::vector<Entry> entries;
     std::uint64_t unpacked = 0;
     std::size_t listed = 0;
+    // One buffer each for every entry's name and extra field, not one a file.
+    std::vector<char> rawBuffer(1024), extraBuffer(0xFFFF);
     for (int at = unzGoToFirstFile(zip_); at != UNZ_END_OF_LIST_OF_FILE; at = unzGoToNextFile(zip_)) {
       if (at != UNZ_OK) return refuse("is damaged: its list of files can't be read");
       if (listed++ == kPackEntryLimit) return refuse("holds more than " + std::to_string(kPackEntryLimit) + " files");
       Entry e{};
-      std::string raw(1024, '\0');
-      std::string extra(0xFFFF, '\0');
-      if (unzGetCurrentFileInfo64(zip_, &e.info, raw.data(), raw.size(), extra.data(), extra.size(), nullptr, 0) !=
-              UNZ_OK ||
+      if (unzGetCurrentFileInfo64(zip_, &e.info, rawBuffer.data(), rawBuffer.size(), extraBuffer.data(),
+                                  extraBuffer.size(), nullptr, 0) != UNZ_OK ||
           unzGetFilePos64(zip_, &e.position) != UNZ_OK)
         return refuse("is damaged: its list of files can't be read");
-      raw.resize(std::min<std::size_t>(e.info.size_filename, raw.size() - 1));
-      extra.resize(std::min<std::size_t>(e.info.size_file_extra, extra.size()));
+      const std::string_view raw(rawBuffer.data(), std::min<std::size_t>(e.info.size_filename, rawBuffer.size() - 1));
+      const std::string_view extra(extraBuffer.data(),
+                                   std::min<std::size_t>(e.info.size_file_extra, extraBuffer.size()));
       auto name = entryName(raw, e.info.flag, extra);
       if (!name) return refuse("names a file in broken UTF-8");
       e.name = std::move(*name);
@@ -159,12 +178,12 @@ class PackReader {
       if (e.name.back() == '/' || isMacCompanion(e.name)) continue;  // a folder, or what macOS adds
       // Each entry counts once: it is unpacked at most once, however many
       // models share it.
-      unpacked += e.info.uncompressed_size;
-      if (unpacked > kPackUnpackedLimit)
+      if (!fitsUnpackedLimit(unpacked, e.info.uncompressed_size))
         return refuse("would unpack to more than " + std::to_string(kPackUnpackedLimit >> 20) + " MB");
       if (e.info.uncompressed_size > kBombFloor && e.info.uncompressed_size / kPackRatioLimit > e.info.compressed_size)
         return refuse("holds \"" + e.name + "\", which unpacks to over " + std::to_string(kPackRatioLimit) +
                       " times its packed size, as a zip bomb does");
+      unpacked += e.info.uncompressed_size;
       entries.push_back(std::move(e));
     }
     return hats(entries);
@@ -181,7 +200,6 @@ class PackReader {
 
   Result<std::vector<PackedHat>> hats(const std::vector<Entry>& entries) {
     std::vector<PackedHat> found;
-    std::vector<const Entry*> models;
     std::vector<std::shared_ptr<const std::string>> unpacked(entries.size());
     auto bytesOf = [&](std::size_t index) -> Result<std::shared_ptr<const std::string>> {
       if (!unpacked[index]) {
@@ -191,30 +209,53 @@ class PackReader {
       }
       return unpacked[index];
     };
+    // Each entry's folder and file split once; previews and placement files
+    // found by folder, ending and hat name rather than by a walk of every
+    // entry for every model.
+    std::vector<std::string> folders(entries.size()), files(entries.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> companions;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      folders[i] = folderPart(entries[i].name);
+      files[i] = filePart(entries[i].name);
+      for (std::string_view ending : kCompanionEndings)
+        if (endsWithIgnoringAsciiCase(files[i], ending))
+          companions[companionKey(folders[i], ending,
+                                  std::string_view(files[i]).substr(0, files[i].size() - ending.size()))]
+              .push_back(i);
+    }
+    CatalogueNameIndex models;
     std::vector<bool> used(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
-      const std::string file = filePart(e.name);
+      const std::string& file = files[i];
       if (!endsWithIgnoringAsciiCase(file, ".xom")) continue;
       if (std::string why = catalogueNameProblem(file); !why.empty()) return refuse("holds \"" + e.name + "\": " + why);
-      for (const Entry* other : models)
-        if (sameCatalogueName(filePart(other->name), file))
-          return refuse("holds two models named " + file + " (\"" + other->name + "\" and \"" + e.name +
-                        "\"); keep one of them");
-      models.push_back(&e);
+      if (auto first = models.find(file))
+        return refuse("holds two models named " + file + " (\"" + entries[*first].name + "\" and \"" + e.name +
+                      "\"); keep one of them");
+      models.add(file, i);
       auto model = unpack(e, true);
       if (!model) return model.status();
       used[i] = true;
       PackedHat hat{e.name, file, std::move(*model), {}, {}};
       const std::string hatName = Extract(file);
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        const Entry& other = entries[k];
-        if (folderPart(other.name) != folderPart(e.name)) continue;
-        const std::string otherFile = filePart(other.name);
-        const bool preview = isHatFile(otherFile, hatName, ".jpg");
-        const bool placement = isHatFile(otherFile, hatName, ".placement");
-        std::shared_ptr<const std::string>* slot = preview ? &hat.preview : placement ? &hat.placement : nullptr;
-        if (!slot || *slot) continue;
+      // The first preview and the first placement file of the hat in the
+      // folder, unpacked in the order they lie in the pack.
+      std::optional<std::size_t> preview, placement;
+      for (std::string_view ending : kCompanionEndings) {
+        const auto bucket = companions.find(companionKey(folders[i], ending, hatName));
+        if (bucket == companions.end()) continue;
+        for (std::size_t k : bucket->second)
+          if (isHatFile(files[k], hatName, ending)) {
+            (ending == ".jpg" ? preview : placement) = k;
+            break;
+          }
+      }
+      std::vector<std::pair<std::size_t, std::shared_ptr<const std::string>*>> take;
+      if (preview) take.push_back({*preview, &hat.preview});
+      if (placement) take.push_back({*placement, &hat.placement});
+      std::sort(take.begin(), take.end());
+      for (auto& [k, slot] : take) {
         auto bytes = bytesOf(k);
         if (!bytes) return bytes.status();
         used[k] = true;
@@ -250,11 +291,12 @@ class PackReader {
     }
     const std::uint64_t declared = e.info.uncompressed_size;
     std::string data;
-    if (keep) data.reserve(static_cast<std::size_t>(declared));
+    if (keep) data.reserve(static_cast<std::size_t>(declared));  // at most kPackUnpackedLimit, checked in read()
     uLong crc = crc32(0L, Z_NULL, 0);
     std::uint64_t packed = 0, produced = 0;
     bool ended = stored, broken = false;
-    std::vector<char> in(64 * 1024), out(64 * 1024);
+    std::vector<char>& in = in_;
+    std::vector<char>& out = out_;
     auto take = [&](const char* bytes, std::size_t count) {
       produced += count;
       if (produced > declared) return false;
@@ -305,6 +347,7 @@ class PackReader {
   std::string path_;
   std::string bytes_;
   unzFile zip_ = nullptr;
+  std::vector<char> in_ = std::vector<char>(64 * 1024), out_ = std::vector<char>(64 * 1024);  // unpack's, reused
 };
 
 }  // namespace
@@ -325,7 +368,7 @@ Result<std::vector<PackedHat>> readHatPack(FileSystem& fs, const std::string& pa
   if (*size > kPackFileLimit)
     return Status::failure(path + " was not imported: it is larger than " + std::to_string(kPackFileLimit >> 20) +
                            " MB.");
-  auto bytes = readWholeFile(fs, path);
+  auto bytes = readWholeFile(fs, path, {kPackFileLimit, "a hat pack"});  // it may have grown since
   if (!bytes) return bytes.status();
   return PackReader(path, std::move(*bytes)).read();
 }

@@ -6,10 +6,13 @@
 
 #include "fileio/ascii_text.h"
 #include "fileio/file_ops.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/catalogue_name.h"
 #include "catalogue/hat_name.h"
 #include "catalogue/hat_pack.h"
 #include "catalogue/zip_in_memory.h"
+#include "game/placement.h"
+#include "model/xom_model.h"
 #include "preview/model_preview.h"
 #include "preview/picture_encoding.h"
 
@@ -93,7 +96,7 @@ Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& o
     return Status::success();
   };
   for (const std::string& file : catalogueFiles) {
-    auto model = readWholeFile(fs, where.catalogueModel(file));
+    auto model = readWholeFile(fs, where.catalogueModel(file), kModelFileCap);
     if (!model) return model.status();
     if (Status s = add(file, *model); !s) return s;
     const std::string hat = Extract(file);
@@ -112,7 +115,7 @@ Status writeHatPack(FileSystem& fs, const Locations& where, const std::string& o
           if (Status s = add(name, *picture); !s) return s;
         continue;
       }
-      auto bytes = readWholeFile(fs, path);
+      auto bytes = readWholeFile(fs, path, name == hat + ".jpg" ? kPreviewFileCap : kPlacementFileCap);
       if (!bytes) return bytes.status();
       if (Status s = add(name, *bytes); !s) return s;
     }

@@ -10,7 +10,7 @@ Result<HatPlacement> loadHatPlacement(FileSystem& fs, const Locations& where, st
   if (!kind) return kind.status();
   if (*kind == PathKind::Missing) return HatPlacement{};
   if (*kind != PathKind::File) return Status::failure(path + " is not a file; a placement file was expected there.");
-  auto text = readWholeFile(fs, path);
+  auto text = readWholeFile(fs, path, kPlacementFileCap);
   if (!text) return text.status();
   auto parsed = parsePlacement(*text, path);
   if (!parsed) return parsed.status();

@@ -59,18 +59,6 @@ ParsedInstalledSet parseInstalledSet(std::string_view text) {
   return parsed;
 }
 
-Status recordInstalledSet(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries) {
-  const std::string text = installedSetText(entries);
-  return writeFileSafely(fs, where.installedSet(), {text});
-}
-
-Status clearInstalledSet(FileSystem& fs, const Locations& where) {
-  auto kind = fs.query(where.installedSet());
-  if (!kind) return kind.status();
-  if (*kind == PathKind::Missing) return Status::success();
-  return writeFileSafely(fs, where.installedSet(), {});
-}
-
 std::vector<GameHat> InstalledSet::unmatched() const {
   std::vector<GameHat> result;
   for (const GameHat& hat : hats)
@@ -85,7 +73,7 @@ bool InstalledSet::disagrees() const {
 Result<InstalledSet> readInstalledSet(FileSystem& fs, const Locations& where,
                                       const std::vector<CatalogueEntry>& catalogue, SameFileName same) {
   if (where.gameDir.empty()) return Status::failure(kGameNotFoundText);
-  auto live = readWholeFile(fs, where.liveTable());
+  auto live = readWholeFile(fs, where.liveTable(), kTableFileCap);
   if (!live) return live.status();
   auto table = AttachmentTable::load(std::move(*live), where.liveTable());
   if (!table) return table.status();
@@ -94,7 +82,7 @@ Result<InstalledSet> readInstalledSet(FileSystem& fs, const Locations& where,
   auto kind = fs.query(where.installedSet());
   if (!kind) return kind.status();
   if (*kind != PathKind::Missing) {  // hats installed before the record existed have none
-    auto text = readWholeFile(fs, where.installedSet());
+    auto text = readWholeFile(fs, where.installedSet(), kInstalledSetFileCap);
     if (!text) return text.status();
     record = parseInstalledSet(*text);
   }

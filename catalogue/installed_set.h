@@ -7,6 +7,7 @@
 // empties it, and at start-up the set becomes the selection again, so that
 // the next run keeps the hats the game has.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "catalogue/catalogue.h"
 
 namespace brimwell {
+
+// 17 file names and a comment line; past this a file is no record.
+inline constexpr FileSizeCap kInstalledSetFileCap{std::uint64_t{1} << 20, "the record of installed hats"};
 
 // The text of a record of `entries`.
 std::string installedSetText(const std::vector<std::string>& entries);
@@ -30,11 +34,6 @@ struct ParsedInstalledSet {
 // characters or folder separators; comment and empty lines are skipped.
 ParsedInstalledSet parseInstalledSet(std::string_view text);
 
-// Writes the record safely.
-Status recordInstalledSet(FileSystem& fs, const Locations& where, const std::vector<std::string>& entries);
-
-// Empties an existing record (a missing one stays missing).
-Status clearInstalledSet(FileSystem& fs, const Locations& where);
 
 // One hat the game's table carries, and the catalogue file it came from.
 struct GameHat {

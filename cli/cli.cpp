@@ -10,6 +10,7 @@
 #include "cli/game_folder.h"
 #include "fileio/letter_case_file_system.h"
 #include "jobs/run_lock.h"
+#include "jobs/unexpected_error.h"
 #include "lookup/game_start.h"
 #include "platform/running_programs.h"
 
@@ -271,9 +272,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
   return o;
 }
 
-}  // namespace
-
-int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
+// The run of one command line, which runCli guards.
+int runCommandLine(const std::vector<std::string>& args, const CliEnvironment& env) {
   auto options = parse(args, env.err);
   if (!options) {
     env.err << "Try \"brimwell-cli --help\".\n";
@@ -354,6 +354,19 @@ int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
       programIsRunning(kGameProgramName))
     context.note(std::string("Note: ") + kGameRunningText);
   return options->command->run(context);
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, const CliEnvironment& env) {
+  // The one place where an exception of any command becomes a refusal,
+  // never an abort.
+  try {
+    return runCommandLine(args, env);
+  } catch (const std::exception& error) {
+    env.err << "brimwell-cli: " << unexpectedErrorText(error) << "\n";
+    return 1;
+  }
 }
 
 }  // namespace brimwell

@@ -21,16 +21,23 @@ std::string CopyReport::current() const {
 void CopyReport::showStatus(std::string_view text) {
   if (style_ == Style::Quiet || text == kCopyStarting) return;
   if (text == kCopyFinished || text == kCopyFailed) {
-    const char* result = text == kCopyFinished ? "done" : "failed";
+    // A copy stands ready beside its slot until the run replaces every file
+    // at once; only a copy that was under way can have failed, not one that
+    // never began (a full disk is refused before any) nor one already ready
+    // (a held file refuses the run after all are).
+    if (text == kCopyFailed && !copying_) return;
+    const char* result = text == kCopyFinished ? "ready" : "failed";
     err_ << (style_ == Style::Redrawn ? "\r" : "") << current() << ": " << result
          << (style_ == Style::Redrawn ? "  \n" : "\n") << std::flush;
     ++copy_;
+    copying_ = false;
     return;
   }
   err_ << text << "\n";
 }
 
 void CopyReport::showProgress(int percent) {
+  copying_ = copy_ < entries_.size();
   if (style_ != Style::Redrawn) return;
   err_ << "\r" << current() << ": " << percent << "%" << std::flush;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // How brimwell-cli shows the slot copies of an install run on stderr: a line
-// that redraws its percentage on a terminal; one line per copy when it ends
-// for a file or a pipe ("Fez.xom -> data\Themes\...\B06_Det_Detail05.xom:
-// done"); nothing with --quiet.
+// that redraws its percentage on a terminal; one line per copy when it stands
+// ready beside its slot, for a file or a pipe ("Fez.xom ->
+// data\Themes\...\B06_Det_Detail05.xom: ready"); nothing with --quiet. The
+// run's result lines say when the hats are in the game.
 
 #include <ostream>
 #include <string>
@@ -36,6 +37,7 @@ class CopyReport final : public InstallObserver {
   Style style_;
   std::vector<std::string> entries_;  // in the order the run copies them
   std::size_t copy_ = 0;              // the copy under way, counted from 0
+  bool copying_ = false;              // it has begun and is not ready yet
 };
 
 }  // namespace brimwell

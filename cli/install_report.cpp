@@ -27,6 +27,7 @@ int reportInstall(const CommandContext& c, const Result<InstallOutcome>& outcome
 
 int reportRestore(const CommandContext& c, const Result<RestoreOutcome>& outcome) {
   if (!outcome) return c.fail(outcome.message());
+  if (!outcome->notRestored.empty()) return c.fail(std::string(kPartlyRestoredText) + "\n" + outcome->notRestored);
   c.result(kRestoredText);
   return 0;
 }

@@ -4,9 +4,13 @@
 #include "fileio/file_ops.h"
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <random>
 
@@ -31,6 +35,39 @@ char* chunkBuffer() {
   return buffer.get();
 }
 
+// The open file's bytes, read straight into the one buffer of the size the
+// file had when it was opened (no copy through a chunk); what it has grown
+// by since is appended, up to `limit` bytes in all (past it, `tooLong` with
+// the size reached).
+template <class TooLong>
+Result<std::string> readOpenedFile(OpenFile& file, std::uint64_t expected, std::uint64_t limit, TooLong&& tooLong) {
+  std::string content;
+  content.reserve(static_cast<std::size_t>(expected));
+  preferLargePages(content.data(), content.capacity());
+  content.resize(static_cast<std::size_t>(expected));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    constexpr std::size_t kLargestRead = std::size_t{1} << 26;  // each read a size every system takes
+    auto got = file.read(content.data() + done, std::min(content.size() - done, kLargestRead));
+    if (!got) return got.status();
+    if (*got == 0) break;
+    done += *got;
+  }
+  if (done < content.size()) {  // it shrank
+    content.resize(done);
+    return content;
+  }
+  char* chunk = chunkBuffer();
+  for (;;) {
+    auto got = file.read(chunk, kChunkSize);
+    if (!got) return got.status();
+    if (*got == 0) break;
+    if (*got > limit - content.size()) return tooLong(content.size() + *got);  // it grew
+    content.append(chunk, *got);
+  }
+  return content;
+}
+
 // A failure of the temporary file, told as one of the file it stands in
 // for: the player knows the target, and a missing folder is named as such.
 Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string& temp, const std::string& target) {
@@ -44,6 +81,38 @@ Status failureOfTarget(FileSystem& fs, const Status& failure, const std::string&
   for (std::size_t at = 0; (at = message.find(temp, at)) != std::string::npos; at += target.size())
     message.replace(at, temp.size(), target);
   return Status::failure(message);
+}
+
+// "512 bytes", "64 KB", "3 GB": rounded up, so that a file over a cap
+// never reads as the cap itself.
+std::string sizeText(std::uint64_t bytes) {
+  constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  int unit = 0;
+  std::uint64_t scale = 1024;
+  while (unit < 3 && bytes / scale >= 1024) {
+    ++unit;
+    scale *= 1024;
+  }
+  return std::to_string(bytes / scale + (bytes % scale != 0)) + " " + kUnits[unit];
+}
+
+Status tooLarge(const std::string& path, std::uint64_t size, FileSizeCap cap) {
+  return Status::failure(path + " is " + sizeText(size) + ", too large for " + std::string(cap.kind) +
+                         ", which holds at most " + sizeText(cap.bytes) +
+                         ", so Brimwell did not read it. Check that it is the right file.");
+}
+
+// Reads until `size` bytes are in or the file ends.
+Result<std::size_t> readFull(OpenFile& file, char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    auto got = file.read(buffer + done, size - done);
+    if (!got) return got.status();
+    if (*got == 0) break;
+    done += *got;
+  }
+  return done;
 }
 
 // Writes through `body` into `file`, just created as `path`, and flushes
@@ -317,23 +386,40 @@ bool isFile(FileSystem& fs, const std::string& path) {
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path) {
   auto file = fs.open(path, OpenMode::Read);
   if (!file) return file.status();
-  std::string content;
   auto size = (*file)->size();
-  if (size && *size < (std::uint64_t{1} << 31)) {
-    content.reserve(static_cast<std::size_t>(*size));
-    preferLargePages(content.data(), content.capacity());
-  }
-  char* chunk = chunkBuffer();
-  for (;;) {
-    auto got = (*file)->read(chunk, kChunkSize);
-    if (!got) {
-      (*file)->close();
-      return got.status();
-    }
-    if (*got == 0) break;
-    content.append(chunk, *got);
-  }
+  const std::uint64_t expected = size && *size < (std::uint64_t{1} << 31) ? *size : 0;
+  auto content = readOpenedFile(**file, expected, std::numeric_limits<std::uint64_t>::max(), [](std::uint64_t) {
+    return Status::success();
+  });
   Status closed = (*file)->close();
+  if (!content) return content;
+  if (!closed) return closed;
+  return content;
+}
+
+Result<std::string> readWholeFile(FileSystem& fs, const std::string& path, FileSizeCap cap) {
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return file.status();
+  auto read = [&]() -> Result<std::string> {
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    if (*size > cap.bytes) return tooLarge(path, *size, cap);
+    const Status noRoom = Status::failure("There is not enough memory to read " + path + " (" + sizeText(*size) +
+                                          "). Close other programs and try again.");
+    std::string content;
+    if (*size > content.max_size()) return noRoom;
+    try {
+      return readOpenedFile(**file, *size, cap.bytes,
+                            [&](std::uint64_t grownTo) { return tooLarge(path, grownTo, cap); });
+    } catch (const std::bad_alloc&) {
+      return noRoom;
+    } catch (const std::length_error&) {
+      return noRoom;
+    }
+  };
+  auto content = read();
+  Status closed = (*file)->close();
+  if (!content) return content;
   if (!closed) return closed;
   return content;
 }
@@ -344,11 +430,64 @@ Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std:
     if (!kind) return kind.status();
     if (*kind != PathKind::File) return false;
   }
-  auto first = readWholeFile(fs, a);
+  auto first = fs.open(a, OpenMode::Read);
   if (!first) return first.status();
-  auto second = readWholeFile(fs, b);
-  if (!second) return second.status();
-  return *first == *second;
+  auto second = fs.open(b, OpenMode::Read);
+  if (!second) {
+    (*first)->close();
+    return second.status();
+  }
+  auto compare = [&]() -> Result<bool> {
+    auto firstSize = (*first)->size();
+    if (!firstSize) return firstSize.status();
+    auto secondSize = (*second)->size();
+    if (!secondSize) return secondSize.status();
+    if (*firstSize != *secondSize) return false;
+    // The first file's chunks go into this thread's buffer, the second's into one of their own.
+    char* chunk = chunkBuffer();
+    std::string other(kChunkSize, '\0');
+    for (;;) {
+      auto got = readFull(**first, chunk, kChunkSize);
+      if (!got) return got.status();
+      auto gotOther = readFull(**second, other.data(), kChunkSize);
+      if (!gotOther) return gotOther.status();
+      if (*got != *gotOther || std::string_view(chunk, *got) != std::string_view(other.data(), *got)) return false;
+      if (*got < kChunkSize) return true;
+    }
+  };
+  auto same = compare();
+  Status closedFirst = (*first)->close();
+  Status closedSecond = (*second)->close();
+  if (!same) return same;
+  if (!closedFirst) return closedFirst;
+  if (!closedSecond) return closedSecond;
+  return same;
+}
+
+Result<bool> fileHoldsBytes(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  auto kind = fs.query(path);
+  if (!kind) return kind.status();
+  if (*kind != PathKind::File) return false;
+  auto file = fs.open(path, OpenMode::Read);
+  if (!file) return file.status();
+  auto compare = [&]() -> Result<bool> {
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    if (*size != bytes.size()) return false;
+    char* chunk = chunkBuffer();
+    for (std::size_t at = 0;;) {
+      auto got = readFull(**file, chunk, kChunkSize);
+      if (!got) return got.status();
+      if (*got > bytes.size() - at || std::string_view(chunk, *got) != bytes.substr(at, *got)) return false;
+      at += *got;
+      if (*got < kChunkSize) return at == bytes.size();
+    }
+  };
+  auto same = compare();
+  Status closed = (*file)->close();
+  if (!same) return same;
+  if (!closed) return closed;
+  return same;
 }
 
 Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces) {

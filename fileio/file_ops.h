@@ -4,6 +4,7 @@
 // goes to a temporary file beside the target, is flushed, and only then
 // replaces the target, so a crash leaves the old file or the new one.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,22 @@ Status checkCanWriteIn(FileSystem& fs, const std::string& folder);
 // Whether `path` names a file (not a folder, not nothing).
 bool isFile(FileSystem& fs, const std::string& path);
 
+// For files the program writes itself; readWholeFile with a cap below for
+// anything a player, a modder or the game may have put there.
 Result<std::string> readWholeFile(FileSystem& fs, const std::string& path);
+
+// The most a file of one kind may hold, and what that kind is called in
+// the refusal ("a placement file").
+struct FileSizeCap {
+  std::uint64_t bytes;
+  std::string_view kind;
+};
+
+// The same for a file that comes from outside: one larger than the cap is
+// refused by its size before any of it is read (the message names the
+// file, its size and the cap), and so is one that grows past the cap while
+// it is read, or that does not fit into memory.
+Result<std::string> readWholeFile(FileSystem& fs, const std::string& path, FileSizeCap cap);
 
 // Writes the pieces one after another as the new content of `target`.
 Status writeFileSafely(FileSystem& fs, const std::string& target, const std::vector<std::string_view>& pieces);
@@ -89,8 +105,13 @@ Status writeFlushedTemporaryFile(FileSystem& fs, const std::string& target, std:
 Status copyToFlushedTemporary(FileSystem& fs, const std::string& source, const std::string& target, std::string& temp,
                               const CopyProgress& progress = {});
 
-// Whether the two files hold the same bytes (a missing one differs).
+// Whether the two files hold the same bytes (a missing one differs); read a
+// chunk at a time, so files of any size compare.
 Result<bool> filesHaveSameBytes(FileSystem& fs, const std::string& a, const std::string& b);
+
+// Whether the file at `path` holds exactly `bytes`, read a chunk at a time
+// (a missing one does not).
+Result<bool> fileHoldsBytes(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 // Fails with a message naming the file when it is marked read-only.
 Status checkNotReadOnly(FileSystem& fs, const std::string& path);

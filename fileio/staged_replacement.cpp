@@ -36,19 +36,12 @@ Status damagedJournal(const std::string& journal, const std::string& why) {
                          "Delete it, then run \"Add hats\" (or install) again.");
 }
 
-Status finishingFailed(const Status& failure) {
-  return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " + failure.message());
-}
-
-// The journal's text, refused by its size before it is read.
-Result<std::string> readJournal(FileSystem& fs, const std::string& journal) {
-  auto file = fs.open(journal, OpenMode::Read);
-  if (!file) return file.status();
-  auto size = (*file)->size();
-  (*file)->close();
-  if (!size) return size.status();
-  if (*size > kLargestJournal) return damagedJournal(journal, "it is far too large for one");
-  return readWholeFile(fs, journal);
+// Names what blocks the run and the way out of a journal that can't be
+// finished: without it, the files it names are left as they are.
+Status finishingFailed(const std::string& journal, const Status& failure) {
+  return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " + failure.message() +
+                         " Put that right and try again. If it can't be put right, delete " + journal +
+                         ", then use \"Restore Original\" to put the game's own files back.");
 }
 
 }  // namespace
@@ -76,12 +69,13 @@ void StagedReplacement::writeBorrowed(const std::string& target, std::vector<std
 }
 
 void StagedReplacement::copy(const std::string& source, const std::string& target, CopyProgress progress,
-                             std::function<void()> staged) {
+                             std::function<void()> staged, StagedCheck check) {
   Change c;
   c.target = target;
   c.source = source;
   c.progress = std::move(progress);
   c.staged = std::move(staged);
+  c.check = std::move(check);
   changes_.push_back(std::move(c));
 }
 
@@ -124,6 +118,10 @@ Status StagedReplacement::stage() {
   for (Change& c : changes_) {
     Status written = c.source.empty() ? writeFlushedTemporaryFile(fs_, c.target, c.stagedPath, c.pieces())
                                       : copyToFlushedTemporary(fs_, c.source, c.target, c.stagedPath, c.progress);
+    if (written && c.check) {
+      written = c.check(c.stagedPath);
+      if (!written) fs_.remove(c.stagedPath);
+    }
     if (!written) {
       Status failure = asFailureOf(written, c.stagedPath, c.target);
       c.stagedPath.clear();  // removed already
@@ -245,29 +243,29 @@ Status StagedReplacement::commit(const std::string& journal, const JournalNames&
 
 Status finishJournaledReplacement(FileSystem& fs, const std::string& journal, const JournalNames& names) {
   auto kind = fs.query(journal);
-  if (!kind) return finishingFailed(kind.status());
+  if (!kind) return finishingFailed(journal, kind.status());
   if (*kind == PathKind::Missing) return Status::success();
-  auto text = readJournal(fs, journal);
-  if (!text) return finishingFailed(text.status());
+  auto text = readWholeFile(fs, journal, FileSizeCap{kLargestJournal, "a journal"});
+  if (!text) return finishingFailed(journal, text.status());
   auto entries = parseJournal(*text);
   if (!entries) return damagedJournal(journal, "");
   const ResolvedJournal resolved = resolveJournal(*entries, names);
   if (!resolved.problem.empty()) return damagedJournal(journal, resolved.problem);
   for (const JournalFiles& f : resolved.files) {
     auto staged = kindOfName(fs, f.staged);
-    if (!staged) return finishingFailed(staged.status());
+    if (!staged) return finishingFailed(journal, staged.status());
     if (*staged == PathKind::Missing) continue;  // in place already
     if (*staged != PathKind::File) return damagedJournal(journal, f.staged + " is not a file Brimwell wrote");
-    if (Status s = fs.replace(f.staged, f.target); !s) return finishingFailed(asFailureOf(s, f.staged, f.target));
+    if (Status s = fs.replace(f.staged, f.target); !s) return finishingFailed(journal, asFailureOf(s, f.staged, f.target));
     fs.flushFolder(std::string(folderOf(f.target)));
   }
   for (const JournalFiles& f : resolved.files) {
     auto previous = kindOfName(fs, f.previous);
-    if (!previous) return finishingFailed(previous.status());
+    if (!previous) return finishingFailed(journal, previous.status());
     if (*previous == PathKind::Missing || *previous == PathKind::Directory) continue;  // a folder is not ours
-    if (Status s = fs.remove(f.previous); !s) return finishingFailed(s);
+    if (Status s = fs.remove(f.previous); !s) return finishingFailed(journal, s);
   }
-  if (Status s = fs.remove(journal); !s) return finishingFailed(s);
+  if (Status s = fs.remove(journal); !s) return finishingFailed(journal, s);
   return Status::success();
 }
 

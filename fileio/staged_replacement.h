@@ -46,10 +46,15 @@ class StagedReplacement {
   // The same without a copy, for large bytes the caller holds anyway: the
   // pieces, written one after the other, must stay until stage() is done.
   void writeBorrowed(const std::string& target, std::vector<std::string_view> pieces);
+  // Says whether a staged file may go over its target: a failure refuses it.
+  using StagedCheck = std::function<Status(const std::string& stagedPath)>;
   // `target` gets the bytes of `source`; `progress` follows the copy and
-  // `staged` is called once it stands ready.
+  // `staged` is called once it stands ready. `check`, when given, is run on
+  // the staged copy once it is written and flushed, so that what it passes
+  // is what replaces the target, whatever `source` holds by then; a refusal
+  // fails stage().
   void copy(const std::string& source, const std::string& target, CopyProgress progress = {},
-            std::function<void()> staged = {});
+            std::function<void()> staged = {}, StagedCheck check = {});
   bool empty() const { return changes_.empty(); }
 
   // Checks the room on each disk, then writes every staged file. Changes no
@@ -75,6 +80,7 @@ class StagedReplacement {
     std::string source;                      // a copy of this file when not empty
     CopyProgress progress;
     std::function<void()> staged;
+    StagedCheck check;
     std::string stagedPath;    // the new file, beside the target
     std::string previousPath;  // the old file's second name, until the end
     bool hadPrevious = false;  // the old file has it

@@ -7,6 +7,7 @@
 // shows only the added lines.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "game/xml_element.h"
 #include "game/xml_text.h"
+#include "fileio/file_ops.h"
 #include "fileio/status.h"
 
 namespace pugi {
@@ -30,6 +32,10 @@ inline constexpr const char* kWideTableText =
 
 inline constexpr const char* kObjectListQuery = "//xomArchive/xomObjects";
 inline constexpr const char* kDataBankQuery = "//xomArchive/xomObjects/XDataBank";
+
+// The game's table is a few hundred KB; past this a file is no table, and
+// it is refused by its size before it is read.
+inline constexpr FileSizeCap kTableFileCap{std::uint64_t{256} << 20, "the game's attachment table"};
 
 class AttachmentTable {
  public:

@@ -29,7 +29,7 @@ Result<bool> backupPending(FileSystem& fs, const Locations& where) {
                            ". Brimwell needs to know whether it has already backed up the game's "
                            "table; fix the access to that file and try again.");
   if (*marker == PathKind::Missing) return true;
-  auto marked = readWholeFile(fs, where.backupMarker());
+  auto marked = readWholeFile(fs, where.backupMarker(), kBackupMarkerFileCap);
   if (!marked)
     return Status::failure(marked.message() +
                            ". Brimwell needs to know whether it has already backed up the game's "
@@ -70,7 +70,7 @@ Result<PristineTable> readPristineTable(FileSystem& fs, const Locations& where) 
                            " is missing. Put the game's original WormAttachments.xml back (for "
                            "example by repairing the game), delete backup.cfg, and try again.");
   }
-  auto content = readWholeFile(fs, table.path);
+  auto content = readWholeFile(fs, table.path, kTableFileCap);
   if (!content) return content.status();
   table.content = std::move(*content);
   return table;

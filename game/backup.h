@@ -12,6 +12,9 @@
 
 namespace brimwell {
 
+// The marker names one folder; past this a file is no marker.
+inline constexpr FileSizeCap kBackupMarkerFileCap{64 * 1024, "Brimwell's backup marker"};
+
 // The table every install run starts from: the backup once it has been
 // taken, or else the live table that is about to become the backup. A backup
 // that exists is always used and never overwritten, whatever the marker says:

@@ -24,7 +24,7 @@ SlotUsers slotUsersOf(const AttachmentTable& table) {
 }
 
 SlotUsers slotUsersOfLiveTable(FileSystem& fs, const Locations& where) {
-  auto content = readWholeFile(fs, where.liveTable());
+  auto content = readWholeFile(fs, where.liveTable(), kTableFileCap);
   auto table = content ? AttachmentTable::load(std::move(*content), where.liveTable())
                        : Result<AttachmentTable>(content.status());
   if (table) return slotUsersOf(*table);
@@ -53,21 +53,15 @@ Result<std::string> catalogueModelIn(FileSystem& fs, const Locations& where, con
   };
   auto slotSize = sizeOf(slotFile);
   if (!slotSize) return slotSize.status();
-  std::optional<std::string> slotBytes;
   for (const DirEntry& e : *listed) {
     if (!e.isFile) continue;
     const std::string model = where.catalogueDir() + kPathSeparator + e.name;
     auto size = sizeOf(model);
     if (!size) return size.status();
     if (*size != *slotSize) continue;
-    if (!slotBytes) {
-      auto read = readWholeFile(fs, slotFile);
-      if (!read) return read.status();
-      slotBytes = std::move(*read);
-    }
-    auto bytes = readWholeFile(fs, model);
-    if (!bytes) return bytes.status();
-    if (*bytes == *slotBytes) return e.name;
+    auto same = filesHaveSameBytes(fs, model, slotFile);  // a chunk at a time, whatever their size
+    if (!same) return same.status();
+    if (*same) return e.name;
   }
   return std::string();
 }
@@ -79,7 +73,20 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
   const std::string kept = where.slotModelBackup(slot);
   auto kind = fs.query(kept);
   if (!kind) return kind.status();
-  if (*kind == PathKind::Missing) return KeptOriginalState{};
+  const std::string target = where.slotModel(slot);
+  if (*kind == PathKind::Missing) {
+    // Nothing kept: the slot file is still the game's own model, unless a
+    // hat of the table uses the slot (its kept copy was deleted). Then the
+    // game's model is gone, and the hat's must never be kept as the slot's.
+    const SlotUsers& byTable = users();
+    if (!byTable.unreadable.empty() || byTable.use(slot).empty()) return KeptOriginalState{};
+    return KeptOriginalState{KeptOriginal::Lost,
+                             "The game's model of hat slot " + std::to_string(slot.number) + " should be kept in " +
+                                 kept + ", but that file is missing; and " + target + " " + byTable.use(slot) +
+                                 ". Neither file holds the game's own model: verify the game's files with its "
+                                 "installer (or repair the game's installation, or reinstall the game) to get its "
+                                 "original files back, then restore again."};
+  }
   // A file that can't be read now (another program holds it) is no damaged
   // one: that failure is the player's to fix, and says so.
   auto keptProblem = modelFileProblem(fs, kept);
@@ -87,7 +94,6 @@ Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& w
   if (keptProblem->empty()) return KeptOriginalState{KeptOriginal::Trusted, ""};
   const std::string& keptCheck = *keptProblem;
 
-  const std::string target = where.slotModel(slot);
   std::string use = users().use(slot);
   if (use.empty()) {
     auto targetKind = fs.query(target);

@@ -31,12 +31,13 @@ SlotUsers slotUsersOf(const AttachmentTable& table);
 SlotUsers slotUsersOfLiveTable(FileSystem& fs, const Locations& where);
 
 enum class KeptOriginal {
-  Missing,    // nothing kept yet
+  Missing,    // nothing kept yet, and no hat of the table uses the slot
   Trusted,    // passes the model check
   Renewable,  // fails it, but the slot file is still the game's own model: no
               // hat of the table uses the slot, and the file passes the check
               // and holds no catalogue hat's model. It is kept anew.
-  Lost,       // fails it, and the slot file holds a hat's model or no model
+  Lost,       // fails it (or is missing while a hat of the table uses the
+              // slot), and the slot file holds a hat's model or no model
 };
 
 struct KeptOriginalState {
@@ -44,7 +45,7 @@ struct KeptOriginalState {
   std::string problem;  // for Lost: both files and the way out, for the player
 };
 
-// `users` is asked only when the kept original fails the check.
+// `users` is asked only when the kept original is missing or fails the check.
 Result<KeptOriginalState> inspectKeptOriginal(FileSystem& fs, const Locations& where, const HatSlot& slot,
                                               const std::function<const SlotUsers&()>& users);
 

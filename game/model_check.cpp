@@ -11,8 +11,12 @@ Status checkModelFile(FileSystem& fs, const std::string& path) {
   return readXomModelFile(fs, path, XomRead::Check).status();
 }
 
+Status checkStagedModel(FileSystem& fs, const std::string& staged, std::string_view name) {
+  return readXomModelFile(fs, staged, XomRead::Check, name).status();
+}
+
 Result<std::string> modelFileProblem(FileSystem& fs, const std::string& path) {
-  auto bytes = readWholeFile(fs, path);
+  auto bytes = readWholeFile(fs, path, kModelFileCap);
   if (!bytes) return bytes.status();
   auto model = readXomModel(*bytes, fileNameOf(path));
   return model ? std::string() : model.message();

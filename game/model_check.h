@@ -6,6 +6,7 @@
 // The reading itself is model/xom_model.h's.
 
 #include <string>
+#include <string_view>
 
 #include "fileio/file_system.h"
 
@@ -17,6 +18,11 @@ namespace brimwell {
 // past the end of the file"), or with the file system's message. A model
 // holding a class Brimwell does not know passes, checked up to that class.
 Status checkModelFile(FileSystem& fs, const std::string& path);
+
+// The same for the staged copy of a model at `staged`, named `name` in the
+// messages: what a run checks is then what goes over the target, even if the
+// file it was copied from changed meanwhile.
+Status checkStagedModel(FileSystem& fs, const std::string& staged, std::string_view name);
 
 // The same with the two kinds of failure apart: what is wrong with the
 // model, as checkModelFile says it ("" for a good model), or a failure when

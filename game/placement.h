@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_ops.h"
 #include "fileio/status.h"
 
 namespace brimwell {
@@ -35,6 +36,7 @@ struct Placement {
 
 // A file larger than this is no placement file.
 inline constexpr std::size_t kPlacementFileLimit = 64 * 1024;
+inline constexpr FileSizeCap kPlacementFileCap{kPlacementFileLimit, "a placement file"};
 
 struct ParsedPlacement {
   Placement placement;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fileio/paths.h"
+#include "game/model_check.h"
 
 namespace brimwell {
 
@@ -31,11 +32,19 @@ Status stageSlotCopies(FileSystem& fs, StagedReplacement& staged, const Location
   }
   observer.copiesStarting(entries);
   observer.showStatus(kCopyStarting);
-  for (std::size_t i = 0; i < entries.size(); ++i)
+  // The model was checked before the run, but the catalogue file may change
+  // until it is copied: the copy itself is checked again before it goes
+  // into the slot.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string source = where.catalogueModel(entries[i]);
     staged.copy(
-        where.catalogueModel(entries[i]), where.slotModel(*slotForPosition(static_cast<int>(i))),
+        source, where.slotModel(*slotForPosition(static_cast<int>(i))),
         [&observer](int percent) { observer.showProgress(percent); },
-        [&observer] { observer.showStatus(kCopyFinished); });
+        [&observer] { observer.showStatus(kCopyFinished); },
+        [&fs, name = std::string(fileNameOf(source))](const std::string& copy) {
+          return checkStagedModel(fs, copy, name);
+        });
+  }
   return Status::success();
 }
 

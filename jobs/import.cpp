@@ -1,6 +1,6 @@
 // Import of model files, folders and hat packs into custom_hats: what each
 // source gives, the model and placement checks, the name rule, same-name
-// rules and --replace, and each hat's files written together or not at all.
+// rules and --replace, and the files of all the hats written as one job.
 // What the catalogue holds is compared again under the run lock, so that
 // two imports at once never replace each other's hats.
 #include "jobs/import.h"
@@ -21,6 +21,7 @@
 #include "jobs/run_journal.h"
 #include "jobs/run_lock.h"
 #include "model/xom_model.h"
+#include "platform/file_names.h"
 
 namespace brimwell {
 namespace {
@@ -29,6 +30,12 @@ namespace {
 constexpr int kFolderDepthLimit = 16;
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.size() - fileNameOf(path).size()); }
+
+// Where a hat's preview or placement file in a folder is looked up: its
+// ending and its hat name as the file system compares names (in form C).
+std::string companionKey(std::string_view ending, std::string_view hat) {
+  return std::string(ending) + '\0' + fileNameKey(catalogueName(hat));
+}
 
 // What macOS leaves beside files on other disks: never hats.
 bool isMacCompanion(std::string_view name) {
@@ -43,11 +50,14 @@ struct Source {
 
 // Compares the catalogue's files with a candidate's, reading each pair once
 // in a pass: models of one hat name share a preview and a placement file.
+// A file the job in hand is to write counts as written already, so that two
+// hats of one hat name never both write their picture.
 class Comparer {
  public:
   Comparer(FileSystem& fs) : fs_(fs) {}
 
   Result<ImportState> state(const std::string& target, const Source& source) {
+    if (auto planned = pendingIndex_.find(target)) return sameSources(pending_[*planned].second, source);
     const auto key = std::make_pair(target, source.bytes ? static_cast<const void*>(source.bytes) : nullptr);
     if (source.bytes) {
       if (auto known = seen_.find(key); known != seen_.end()) return known->second;
@@ -57,9 +67,9 @@ class Comparer {
     ImportState found = ImportState::New;
     if (*kind != PathKind::Missing) {
       if (source.bytes) {
-        auto current = readWholeFile(fs_, target);
-        if (!current) return current.status();
-        found = *current == *source.bytes ? ImportState::SameBytes : ImportState::OtherBytes;
+        auto same = fileHoldsBytes(fs_, target, *source.bytes);
+        if (!same) return same.status();
+        found = *same ? ImportState::SameBytes : ImportState::OtherBytes;
       } else {
         auto same = filesHaveSameBytes(fs_, source.path, target);
         if (!same) return same.status();
@@ -70,14 +80,42 @@ class Comparer {
     return found;
   }
 
-  // What this pass wrote: the catalogue now has those bytes there.
-  void wrote(const std::string& target, const Source& source) {
-    if (source.bytes) seen_[{target, source.bytes}] = ImportState::SameBytes;
+  // The job in hand is to write `source` at `target`.
+  void plan(const std::string& target, const Source& source) {
+    if (auto planned = pendingIndex_.find(target)) {
+      pending_[*planned].second = source;
+      return;
+    }
+    pendingIndex_.add(target, pending_.size());
+    pending_.emplace_back(target, source);
+  }
+
+  // The job was committed (the catalogue now has those bytes there), or not.
+  void committed(bool written) {
+    if (written)
+      for (const auto& [target, source] : pending_)
+        if (source.bytes) seen_[{target, source.bytes}] = ImportState::SameBytes;
+    pending_.clear();
+    pendingIndex_ = CatalogueNameIndex();
   }
 
  private:
+  Result<ImportState> sameSources(const Source& a, const Source& b) {
+    Result<bool> same = false;
+    if (a.bytes && b.bytes)
+      same = a.bytes == b.bytes || *a.bytes == *b.bytes;
+    else if (a.bytes || b.bytes)
+      same = fileHoldsBytes(fs_, a.bytes ? b.path : a.path, a.bytes ? *a.bytes : *b.bytes);
+    else
+      same = a.path == b.path ? Result<bool>(true) : filesHaveSameBytes(fs_, a.path, b.path);
+    if (!same) return same.status();
+    return *same ? ImportState::SameBytes : ImportState::OtherBytes;
+  }
+
   FileSystem& fs_;
   std::map<std::pair<std::string, const void*>, ImportState> seen_;
+  std::vector<std::pair<std::string, Source>> pending_;  // target, what goes there
+  CatalogueNameIndex pendingIndex_;                      // the targets, as the file system compares them
 };
 
 Source modelSource(const ImportCandidate& c) {
@@ -94,15 +132,34 @@ bool hasPlacement(const ImportCandidate& c) {
   return c.packed ? c.packed->placement != nullptr : !c.sourcePlacement.empty();
 }
 
+// The catalogue's model files, found by name as the file system compares them.
+class KnownModels {
+ public:
+  explicit KnownModels(std::vector<CatalogueEntry> catalogue) {
+    for (CatalogueEntry& e : catalogue) add(std::move(e.fileName));
+  }
+  void add(std::string fileName) {
+    index_.add(fileName, names_.size());
+    names_.push_back(std::move(fileName));
+  }
+  // The catalogue's spelling of the name, when it has the file.
+  std::optional<std::string> find(std::string_view fileName) const {
+    if (auto at = index_.find(fileName)) return names_[*at];
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  CatalogueNameIndex index_;
+};
+
 // The candidate's states against the catalogue as it is now, and the
 // catalogue's spelling of its name when it has that hat under another one.
-Status compareWithCatalogue(const Locations& where, const std::vector<CatalogueEntry>& catalogue, Comparer& comparer,
+Status compareWithCatalogue(const Locations& where, const KnownModels& catalogue, Comparer& comparer,
                             ImportCandidate& c) {
   c.state = c.previewState = c.placementState = ImportState::New;
-  auto known = std::find_if(catalogue.begin(), catalogue.end(),
-                            [&](const CatalogueEntry& e) { return sameCatalogueName(e.fileName, c.fileName); });
-  if (known != catalogue.end()) {
-    c.fileName = known->fileName;
+  if (auto known = catalogue.find(c.fileName)) {
+    c.fileName = *known;
     auto state = comparer.state(where.catalogueModel(c.fileName), modelSource(c));
     if (!state) return state.status();
     c.state = *state;
@@ -136,7 +193,7 @@ Status checkContent(FileSystem& fs, const ImportCandidate& c) {
     if (c.packed) {
       text = *c.packed->placement;
     } else {
-      auto read = readWholeFile(fs, c.sourcePlacement);
+      auto read = readWholeFile(fs, c.sourcePlacement, kPlacementFileCap);
       if (!read) return read.status();
       text = std::move(*read);
     }
@@ -149,11 +206,13 @@ Status checkContent(FileSystem& fs, const ImportCandidate& c) {
 struct Planner {
   FileSystem& fs;
   const Locations& where;
-  std::vector<CatalogueEntry> catalogue;
+  KnownModels catalogue;
   Comparer comparer;
   ImportPlan plan;
   std::vector<std::string> otherFiles;  // not models: refused unless they are a model's preview or placement
-  std::map<std::string, std::vector<DirEntry>> folders;  // listings, each read once
+  // Each folder's files, listed once, by ending and hat name as isHatFile pairs them.
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> folders;
+  CatalogueNameIndex takenNames;  // plan.models by file name
 
   // The file beside `model` named "<hat name><ending>", its ending in any
   // letter case ("Fez.JPG" on every system), or "" when there is none.
@@ -165,18 +224,25 @@ struct Planner {
     auto listing = folders.find(folder);
     if (listing == folders.end()) {
       auto listed = fs.list(folder.empty() ? "." : folder);
-      listing = folders.emplace(folder, listed ? std::move(*listed) : std::vector<DirEntry>{}).first;
+      std::map<std::string, std::vector<std::string>> byHat;
+      if (listed)
+        for (const DirEntry& e : *listed)
+          for (std::string_view companion : {std::string_view(".jpg"), std::string_view(".placement")})
+            if (e.isFile && endsWithIgnoringAsciiCase(e.name, companion))
+              byHat[companionKey(companion, std::string_view(e.name).substr(0, e.name.size() - companion.size()))]
+                  .push_back(e.name);
+      listing = folders.emplace(folder, std::move(byHat)).first;
     }
-    for (const DirEntry& e : listing->second)
-      if (e.isFile && endsWithIgnoringAsciiCase(e.name, ending) &&
-          sameCatalogueName(std::string_view(e.name).substr(0, e.name.size() - ending.size()), hat))
-        return folder + e.name;
+    const auto files = listing->second.find(companionKey(ending, hat));
+    if (files == listing->second.end()) return "";
+    for (const std::string& name : files->second)
+      if (sameCatalogueName(std::string_view(name).substr(0, name.size() - ending.size()), hat))
+        return folder + name;
     return "";
   }
 
   const ImportCandidate* taken(const std::string& fileName) const {
-    for (const ImportCandidate& c : plan.models)
-      if (sameCatalogueName(c.fileName, fileName)) return &c;
+    if (auto at = takenNames.find(fileName)) return &plan.models[*at];
     return nullptr;
   }
 
@@ -190,6 +256,7 @@ struct Planner {
       plan.problems.push_back(s.message());
       return;
     }
+    takenNames.add(candidate.fileName, plan.models.size());
     plan.models.push_back(std::move(candidate));
   }
 
@@ -290,36 +357,111 @@ struct Planner {
   }
 };
 
-// A hat's model, preview and placement file go into the catalogue together
-// or not at all, so that the next install never places an old model with a
-// new placement. The preview and the placement file are replaced first, so
-// that a model never stands in the catalogue without them.
-Status importOne(FileSystem& fs, const Locations& where, Comparer& comparer, const ImportCandidate& c) {
-  const std::string hat = Extract(c.fileName);
-  const struct {
-    bool present;
-    ImportState state;
-    Source source;
-    std::string target;
-  } files[] = {
-      {hasPreview(c), c.previewState, previewSource(c), where.cataloguePreview(hat)},
-      {hasPlacement(c), c.placementState, placementSource(c), where.cataloguePlacement(hat)},
-      {true, c.state, modelSource(c), where.catalogueModel(c.fileName)},
-  };
-  StagedReplacement staged(fs);
-  for (const auto& f : files) {
-    if (!f.present || f.state == ImportState::SameBytes) continue;
-    if (f.source.bytes)
-      staged.writeBorrowed(f.target, {*f.source.bytes});  // the pack holds them
-    else
-      staged.copy(f.source.path, f.target);
+// The journal of one job lists every file it writes, and the next run reads
+// it back only up to a size: a batch of more hats than fits one journal
+// (thousands) is committed as several jobs, each hat whole within one.
+constexpr std::size_t kJobJournalBudget = 768u << 10;
+// What a file's three lines in the journal may take beside three times its name.
+constexpr std::size_t kJournalLinesBeside = 200;
+
+// The hats of one import (a pack, or a batch of files) go into the
+// catalogue as one job: all of them or none, so that a run killed or
+// failing halfway never leaves some hats new and some old. Each hat's model,
+// preview and placement file are in it together, so that the next install
+// never places an old model with a new placement, and the preview and the
+// placement file are replaced before their model, so that a model never
+// stands in the catalogue without them.
+class ImportJob {
+ public:
+  ImportJob(FileSystem& fs, const Locations& where, Comparer& comparer)
+      : fs_(fs), where_(where), comparer_(comparer) {}
+
+  // The candidate's files that differ from the catalogue's (or from what
+  // this job writes there already) become part of the job.
+  void add(const ImportCandidate& c) {
+    const std::string hat = Extract(c.fileName);
+    const struct {
+      bool present;
+      ImportState state;
+      Source source;
+      std::string target;
+      Check check;
+    } files[] = {
+        {hasPreview(c), c.previewState, previewSource(c), where_.cataloguePreview(hat), Check::None},
+        {hasPlacement(c), c.placementState, placementSource(c), where_.cataloguePlacement(hat), Check::Placement},
+        {true, c.state, modelSource(c), where_.catalogueModel(c.fileName), Check::Model},
+    };
+    for (const auto& f : files) {
+      if (!f.present || f.state == ImportState::SameBytes) continue;
+      // A later hat's bytes for the same file (its owner said yes to
+      // replacing them) take the place of the earlier hat's.
+      comparer_.plan(f.target, f.source);
+      const std::string described = f.check == Check::Placement ? c.sourcePlacement : std::string(fileNameOf(c.source));
+      if (auto known = filesIndex_.find(f.target)) {
+        files_[*known].source = f.source;
+        files_[*known].described = described;
+        continue;
+      }
+      filesIndex_.add(f.target, files_.size());
+      files_.push_back({f.target, f.source, f.check, described});
+      journalSize_ += 3 * fileNameOf(f.target).size() + kJournalLinesBeside;
+    }
+    ++hats_;
   }
-  if (staged.empty()) return Status::success();
-  if (Status s = commitJob(staged, where, JobFolder::Catalogue); !s) return s;
-  for (const auto& f : files)
-    if (f.present && f.state != ImportState::SameBytes) comparer.wrote(f.target, f.source);
-  return Status::success();
-}
+
+  std::size_t hats() const { return hats_; }
+  bool full() const { return journalSize_ >= kJobJournalBudget; }
+
+  // Stages every file, then replaces them all with one journal. The job is
+  // empty afterwards, whatever the outcome.
+  Status commit() {
+    StagedReplacement staged(fs_);
+    for (const File& f : files_) {
+      if (f.source.bytes) {
+        staged.writeBorrowed(f.target, {*f.source.bytes});  // the pack holds them, checked
+        continue;
+      }
+      // A loose file may change after its check: the staged copy is what
+      // is checked again and what goes into the catalogue.
+      StagedReplacement::StagedCheck check;
+      if (f.check == Check::Placement)
+        check = [this, described = f.described](const std::string& copy) -> Status {
+          auto text = readWholeFile(fs_, copy, kPlacementFileCap);
+          if (!text) return text.status();
+          return parsePlacement(*text, described).status();
+        };
+      else if (f.check == Check::Model)
+        check = [this, described = f.described](const std::string& copy) {
+          return checkStagedModel(fs_, copy, described);
+        };
+      staged.copy(f.source.path, f.target, {}, {}, std::move(check));
+    }
+    const Status done = staged.empty() ? Status::success() : commitJob(staged, where_, JobFolder::Catalogue);
+    comparer_.committed(done.ok());
+    files_.clear();
+    filesIndex_ = CatalogueNameIndex();
+    journalSize_ = 0;
+    hats_ = 0;
+    return done;
+  }
+
+ private:
+  enum class Check { None, Placement, Model };
+  struct File {
+    std::string target;
+    Source source;
+    Check check;
+    std::string described;  // the source as a message names it
+  };
+
+  FileSystem& fs_;
+  const Locations& where_;
+  Comparer& comparer_;
+  std::vector<File> files_;
+  CatalogueNameIndex filesIndex_;  // files_ by target, as the file system compares names
+  std::size_t journalSize_ = 0;
+  std::size_t hats_ = 0;
+};
 
 // "\"Halo.xom\"", "preview …/custom_hats/Halo.jpg", "placement file …", joined.
 std::string filesToReplaceText(const Locations& where, const ImportCandidate& c) {
@@ -338,21 +480,20 @@ std::string filesToReplaceText(const Locations& where, const ImportCandidate& c)
 }  // namespace
 
 ImportPlan planImport(FileSystem& fs, const Locations& where, const std::vector<std::string>& paths) {
-  Planner planner{fs, where, {}, Comparer(fs), {}, {}, {}};
-  if (auto catalogue = loadCatalogue(fs, where))
-    planner.catalogue = std::move(*catalogue);
-  else
-    planner.plan.problems.push_back(catalogue.message());
-  if (!planner.plan.problems.empty()) return std::move(planner.plan);
+  auto catalogue = loadCatalogue(fs, where);
+  if (!catalogue) {
+    ImportPlan refused;
+    refused.problems.push_back(catalogue.message());
+    return refused;
+  }
+  Planner planner{fs, where, KnownModels(std::move(*catalogue)), Comparer(fs), {}, {}, {}, {}};
   for (const std::string& path : paths) planner.add(path);
   // A picture or placement file given together with its model comes with it.
-  for (const std::string& other : planner.otherFiles) {
-    const bool companion =
-        std::any_of(planner.plan.models.begin(), planner.plan.models.end(), [&](const ImportCandidate& c) {
-          return !c.packed && (c.sourcePreview == other || c.sourcePlacement == other);
-        });
-    if (!companion) planner.plan.refused.push_back(other);
-  }
+  std::set<std::string> companions;
+  for (const ImportCandidate& c : planner.plan.models)
+    if (!c.packed) companions.insert({c.sourcePreview, c.sourcePlacement});
+  for (const std::string& other : planner.otherFiles)
+    if (!companions.count(other)) planner.plan.refused.push_back(other);
   return std::move(planner.plan);
 }
 
@@ -371,9 +512,32 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
     outcome.failures.push_back(catalogue.message());
     return outcome;
   }
+  KnownModels known(std::move(*catalogue));
   Comparer comparer(fs);
+  ImportJob job(fs, where, comparer);
+  // The names ready to select, in order, each with the job that brings it
+  // (none for a hat the catalogue has already); a job that fails takes its
+  // hats out again.
+  std::vector<std::pair<std::string, std::optional<std::size_t>>> ready;
+  std::vector<bool> jobDone;
+  std::vector<std::string> jobSources;
+  auto commit = [&] {
+    if (job.hats() == 0) return;
+    const std::size_t hats = job.hats();
+    const Status s = job.commit();
+    jobDone.push_back(s.ok());
+    if (!s) {
+      std::string sources;
+      for (std::size_t i = 0; i < jobSources.size() && i < 3; ++i) sources += (i ? ", " : "") + jobSources[i];
+      if (jobSources.size() > 3) sources += " and " + std::to_string(jobSources.size() - 3) + " more";
+      outcome.failures.push_back(hats == 1 ? jobSources[0] + " could not be added: " + s.message()
+                                           : "None of the " + std::to_string(hats) + " hats (" + sources +
+                                                 ") was added: " + s.message());
+    }
+    jobSources.clear();
+  };
   for (ImportCandidate c : plan.models) {
-    if (Status s = compareWithCatalogue(where, *catalogue, comparer, c); !s) {
+    if (Status s = compareWithCatalogue(where, known, comparer, c); !s) {
       outcome.failures.push_back(c.source + " could not be added: " + s.message());
       continue;
     }
@@ -386,14 +550,19 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
       outcome.declined.push_back(c.fileName);
       continue;
     }
-    if (Status s = alreadyInCatalogue(c) ? Status::success() : importOne(fs, where, comparer, c); !s) {
-      outcome.failures.push_back(c.source + " could not be added: " + s.message());
+    if (alreadyInCatalogue(c)) {
+      ready.emplace_back(c.fileName, std::nullopt);
       continue;
     }
-    if (c.state == ImportState::New)
-      catalogue->push_back({c.fileName, Extract(c.fileName), where.cataloguePreview(Extract(c.fileName))});
-    outcome.ready.push_back(c.fileName);
+    job.add(c);
+    jobSources.push_back(c.source);
+    if (c.state == ImportState::New) known.add(c.fileName);
+    ready.emplace_back(c.fileName, jobDone.size());
+    if (job.full()) commit();
   }
+  commit();
+  for (const auto& [fileName, jobNumber] : ready)
+    if (!jobNumber || jobDone[*jobNumber]) outcome.ready.push_back(fileName);
   return outcome;
 }
 

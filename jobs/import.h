@@ -67,7 +67,9 @@ struct ImportOutcome {
 
 // Holding the run lock of the program's folder (refused while a run holds
 // it), compares each candidate with the catalogue as it is now and copies
-// its preview, placement file and then model where needed.
+// its preview, placement file and then model where needed, all the hats in
+// one job: every one of them goes in, or none (a batch of thousands is
+// split into jobs of whole hats, as one journal holds only so many files).
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan, const ReplaceQuestion& replace);
 
 // "These files are not hat models (.xom), so they were not added:" and the list.

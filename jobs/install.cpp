@@ -13,6 +13,7 @@
 #include "game/xml_text.h"
 #include "fileio/file_ops.h"
 #include "fileio/paths.h"
+#include "platform/held_file_wait.h"
 #include "game/backup.h"
 #include "game/kept_original.h"
 #include "game/model_check.h"
@@ -113,10 +114,16 @@ void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepar
     if (slot.number <= static_cast<int>(prepared.hats.size())) continue;
     const std::string kept = where.slotModelBackup(slot);
     auto keptKind = fs.query(kept);
-    if (keptKind && *keptKind != PathKind::File) continue;  // the slot never carried a hat
-    auto same = keptKind ? filesHaveSameBytes(fs, kept, where.slotModel(slot)) : Result<bool>(keptKind.status());
-    if (!same) problems.push_back(same.message());
-    if (!same || *same) continue;
+    if (!keptKind) {
+      problems.push_back(keptKind.message());
+      continue;
+    }
+    if (*keptKind == PathKind::File) {
+      auto same = filesHaveSameBytes(fs, kept, where.slotModel(slot));
+      if (!same) problems.push_back(same.message());
+      if (!same || *same) continue;
+    }
+    // Nothing kept: the slot never carried a hat, unless the table says so.
     auto state = inspectKeptOriginal(fs, where, slot, usersBefore);
     if (!state)
       problems.push_back(state.message());
@@ -250,6 +257,7 @@ Result<InstallOutcome> AddHat(FileSystem& fs, const Locations& where, const std:
 Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& where,
                               const std::vector<std::string>& selection, InstallObserver& observer,
                               const TimestampSource& clock) {
+  ListeningForHeldFiles listening(observer);  // the file system says what it waits for
   // Empty names are no hats, as in the selection list.
   std::vector<std::string> named;
   for (const std::string& entry : selection)
@@ -269,7 +277,8 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
 
   // Every file the run changes, in the order they are replaced: the backup
   // and the kept originals before anything they keep is overwritten, the
-  // slots before the table that names their hats, the marker last.
+  // slots before the table that names their hats, the record of which
+  // catalogue files they came from with the table, the marker last.
   StagedReplacement staged(fs);
   auto marker = stageBackup(fs, staged, where, prepared->pristine, pristine);
   if (!marker) return Status::failure("No file was changed: " + marker.message());
@@ -278,6 +287,7 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   InstallOutcome outcome;
   outcome.failedGiveBacks = stageGiveBacks(staged, where, prepared->freed);
   staged.writeBorrowed(where.liveTable(), table.savedPieces());  // the table outlives the commit
+  staged.write(where.installedSet(), installedSetText(named));
   if (!marker->empty()) staged.write(where.backupMarker(), std::move(*marker));
 
   if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) {
@@ -285,17 +295,12 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
     return committed;
   }
 
-  // The game's files are done. The log and the record only describe them:
-  // one that can't be written is told, and the run has still succeeded.
+  // The game's files are done. The log only tells of them: one that can't
+  // be written is told, and the run has still succeeded.
   std::vector<std::string> hatNames;
   for (const InstalledHat& hat : prepared->hats) hatNames.push_back(hat.hatName);
   if (Status logged = appendLogRecords(fs, where.installLog(), hatNames, clock); !logged)
     outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
-  if (Status recorded = recordInstalledSet(fs, where, named); !recorded)
-    outcome.notes.push_back(
-        "The hats are installed, but Brimwell could not note which catalogue files "
-        "they came from, so it may not show them at its next start. " +
-        recorded.message());
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
   return outcome;

@@ -10,6 +10,7 @@
 #include "fileio/staged_replacement.h"
 #include "jobs/run_journal.h"
 #include "jobs/run_lock.h"
+#include "jobs/unexpected_error.h"
 #include "model/gltf_reader.h"
 #include "model/hat_builder.h"
 #include "model/obj_reader.h"
@@ -38,8 +39,22 @@ Result<SourceModel> readSourceModel(FileSystem& fs, const std::string& path) {
 
 }  // namespace
 
+static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, const std::string& modelPath,
+                                      std::string name, bool replace);
+
 Result<MadeHat> makeHat(FileSystem& fs, const Locations& where, const std::string& modelPath, std::string name,
                         bool replace) {
+  // The parsers are third-party code: whatever they throw on a hostile
+  // file is a refusal, never an escape from the job.
+  try {
+    return makeHatOrThrow(fs, where, modelPath, std::move(name), replace);
+  } catch (const std::exception& error) {
+    return Status::failure(std::string(fileNameOf(modelPath)) + ": " + unexpectedErrorText(error));
+  }
+}
+
+static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, const std::string& modelPath,
+                                      std::string name, bool replace) {
   if (name.empty()) name = withoutExtension(fileNameOf(modelPath));
   const std::string fileName = catalogueName(name + ".xom");
   if (std::string why = catalogueNameProblem(fileName); !why.empty())

@@ -53,7 +53,7 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
                            "are still the originals.");
   }
   // The backup goes over the live table only if the game could start with it.
-  auto content = readWholeFile(fs, backup);
+  auto content = readWholeFile(fs, backup, kTableFileCap);
   if (!content) return content.status();
   auto table = AttachmentTable::load(std::move(*content), backup);
   if (!table)
@@ -100,20 +100,15 @@ Result<RestoreOutcome> restoreOriginal(const RunLock&, FileSystem& fs, const Loc
   StagedReplacement staged(fs);
   for (const HatSlot& slot : putBack) staged.copy(where.slotModelBackup(slot), where.slotModel(slot));
   staged.write(where.liveTable(), std::string(table->original()));
+  // The table carries no hat of Brimwell's any more, nor does the record.
+  auto record = fs.query(where.installedSet());
+  if (!record) return Status::failure("Nothing was restored: " + record.message());
+  if (*record != PathKind::Missing) staged.write(where.installedSet(), "");
   if (Status committed = commitJob(staged, where, JobFolder::Game); !committed) return committed;
 
   RestoreOutcome outcome;
   outcome.slotModelsRestored = static_cast<int>(putBack.size());
-  std::string notRestored;
-  for (const std::string& why : lost) notRestored += "\n" + why;
-  // The table carries no hat of Brimwell's any more. Best effort: a record
-  // whose hats the table does not carry is never shown anyway.
-  clearInstalledSet(fs, where);
-  if (!notRestored.empty())
-    return Status::failure(
-        "The attachment table was restored, but some of the game's model "
-        "files were not:" +
-        notRestored);
+  for (const std::string& why : lost) outcome.notRestored += (outcome.notRestored.empty() ? "" : "\n") + why;
   return outcome;
 }
 

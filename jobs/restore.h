@@ -9,10 +9,15 @@ namespace brimwell {
 
 struct RestoreOutcome {
   int slotModelsRestored = 0;
+  // The table is back, but these slots' own models could not be put back:
+  // one paragraph naming the slot, what it holds and what to do. Empty
+  // when every file is the game's own again.
+  std::string notRestored;
 };
 
 // Copies every kept slot model over its slot and the backup over the live
-// table, all or nothing. A kept model that is damaged is left out and named.
+// table, all or nothing. A kept model that is damaged or missing where a hat
+// used the slot is left out and named in the outcome.
 // Refuses, changing nothing, when the backup is missing or is not an
 // attachment table the game (and an install run) could use.
 Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);
@@ -20,5 +25,7 @@ Result<RestoreOutcome> restoreOriginal(FileSystem& fs, const Locations& where);
 Result<RestoreOutcome> restoreOriginal(const RunLock& held, FileSystem& fs, const Locations& where);
 
 inline constexpr const char* kRestoredText = "Your original file(s) were restored.";
+inline constexpr const char* kPartlyRestoredText =
+    "The attachment table was restored, but some of the game's model files were not:";
 
 }  // namespace brimwell

@@ -1,6 +1,8 @@
 #include "jobs/run_lock.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "fileio/paths.h"
@@ -91,12 +93,20 @@ bool interruptedRunLeft(FileSystem& fs, const Locations& where) {
 }
 
 Status finishInterruptedRunNow(FileSystem& fs, const Locations& where) {
-  if (!interruptedRunLeft(fs, where)) return Status::success();  // the usual case: no lock needed to know
-  auto lock = lockRun(fs, where);
-  if (lock) return Status::success();
-  // A job that runs now is no killed one; it finishes its own work.
-  if (lock.message() == kRunBusyText || lock.message() == kAppFolderBusyText) return Status::success();
-  return lock.status();
+  // A journal while another run holds the lock: that run is finishing it, or
+  // is halfway through its own replacements. Either way what lies there now
+  // is half of a run, so this waits for the run to end rather than read it.
+  constexpr auto kPause = std::chrono::milliseconds(50);
+  constexpr auto kLongestWait = std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  for (;;) {
+    if (!interruptedRunLeft(fs, where)) return Status::success();  // the usual case: no lock needed to know
+    auto lock = lockRun(fs, where);
+    if (lock) return Status::success();
+    if (lock.message() != kRunBusyText && lock.message() != kAppFolderBusyText) return lock.status();
+    if (std::chrono::steady_clock::now() >= deadline) return Status::failure(kRunFinishingText);
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 }  // namespace brimwell

@@ -25,6 +25,10 @@ inline constexpr const char* kRunBusyText =
 inline constexpr const char* kAppFolderBusyText =
     "Another Brimwell run is using Brimwell's folder (its catalogue, log and backup.cfg). Try again when "
     "it has finished.";
+// When a run stopped halfway is still being finished by another run.
+inline constexpr const char* kRunFinishingText =
+    "Another Brimwell run is finishing a run that was stopped halfway, so the game's files are not whole yet. Try "
+    "again when it has finished.";
 
 // Held until destroyed. While held, the thread that took it runs a job.
 // Taken and released, it removes the leftovers of jobs in the folders it
@@ -62,8 +66,10 @@ Result<RunLock> lockRun(FileSystem& fs, const Locations& where);
 bool interruptedRunLeft(FileSystem& fs, const Locations& where);
 
 // For the commands that change nothing (the `installed` query) and the
-// window at start-up: finishes a run killed halfway, if there is one and no
-// job is running now, so that what they read agrees with itself.
+// window at start-up: finishes a run killed halfway, if there is one, so
+// that what they read agrees with itself. While another run holds the lock
+// with its journal written it waits for that run (a few seconds at most,
+// then fails with kRunFinishingText) rather than read half of it.
 Status finishInterruptedRunNow(FileSystem& fs, const Locations& where);
 
 }  // namespace brimwell

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_ops.h"
 #include "fileio/file_system.h"
 #include "fileio/status.h"
 
@@ -73,6 +74,7 @@ using XomColour4ub = std::array<std::uint8_t, 4>;
 struct XomMesh {
   std::uint32_t container = 0;
   std::uint32_t triangles = 0;
+  std::uint32_t vertices = 0;  // the positions, counted also where a Check reading keeps none
   std::shared_ptr<const std::vector<std::uint16_t>> indices;  // three a triangle
   std::shared_ptr<const std::vector<XomVec3>> positions;
   std::shared_ptr<const std::vector<XomVec3>> normals;
@@ -150,6 +152,7 @@ struct XomModel {
 enum class XomRead {
   Everything,  // the scene with its meshes' sets and pictures' data, for drawing
   Check,       // only what the checks need: the scene's meshes and pictures carry no data
+               // (nothing of the file is copied), only their counts and sizes
 };
 
 // Reads a whole model file's bytes. `name` is how refusals name the file
@@ -158,9 +161,14 @@ enum class XomRead {
 // picture) runs past the end of the file".
 Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, XomRead what = XomRead::Everything);
 
-// Reads the file at `path` through `fs` and then as readXomModel, named by the
-// file's name.
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what = XomRead::Everything);
+// The largest model file read: well above any hat (the largest tried are
+// 100 MB), and a file past it is refused by its size before it is read.
+inline constexpr FileSizeCap kModelFileCap{std::uint64_t{256} << 20, "a hat model"};
+
+// Reads the file at `path` through `fs` (refused past kModelFileCap) and then
+// as readXomModel, named by `name`, or by the file's name when it is empty.
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what = XomRead::Everything,
+                                  std::string_view name = {});
 
 // The warning for a model read only up to a class Brimwell does not know
 // ("Fez.xom holds parts of a kind Brimwell does not know (XSkin): checked up

@@ -700,7 +700,10 @@ class Walker {
       mesh.container = t.container;
       mesh.triangles = t.triangles;
       if (auto i = recordOf(t.indexSet, {"XIndexSet"})) mesh.indices = indexSets_[*i].kept;
-      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) mesh.positions = coordSets_[*c].kept;
+      if (auto c = recordOf(t.coords, {"XCoord3fSet"})) {
+        mesh.positions = coordSets_[*c].kept;
+        mesh.vertices = coordSets_[*c].size;
+      }
       if (auto n = recordOf(t.normals, {"XNormal3fSet"})) mesh.normals = normalSets_[*n].kept;
       if (auto u = recordOf(t.texCoords, {"XTexCoord2fSet"})) mesh.texCoords = texCoordSets_[*u].kept;
       if (auto c = recordOf(t.colours, {"XColor4ubSet"})) mesh.colours = colourSets_[*c].kept;
@@ -814,10 +817,10 @@ Result<XomModel> readXomModel(std::string_view bytes, std::string_view name, Xom
   return Walker(bytes, name, what).run();
 }
 
-Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what) {
-  auto bytes = readWholeFile(fs, path);
+Result<XomModel> readXomModelFile(FileSystem& fs, const std::string& path, XomRead what, std::string_view name) {
+  auto bytes = readWholeFile(fs, path, kModelFileCap);
   if (!bytes) return bytes.status();
-  return readXomModel(*bytes, fileNameOf(path), what);
+  return readXomModel(*bytes, name.empty() ? fileNameOf(path) : name, what);
 }
 
 std::string xomUnknownClassWarning(const XomModel& model, std::string_view name) {

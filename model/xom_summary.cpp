@@ -20,7 +20,7 @@ std::string describeXomModel(const XomModel& model) {
   std::uint64_t triangles = 0, vertices = 0;
   for (const XomMesh& mesh : scene.meshes) {
     triangles += mesh.triangles;
-    vertices += mesh.positions ? mesh.positions->size() : 0;
+    vertices += mesh.vertices;
   }
   std::string text = counted(scene.meshes.size(), "mesh", "meshes") + " (" +
                      counted(triangles, "triangle", "triangles") + ", " + counted(vertices, "vertex", "vertices") +

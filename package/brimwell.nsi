@@ -88,6 +88,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 ; Pages: ShowInformation 0 and ShowLicense 0, so no information and no
 ; licence page; the destination folder; the Start-menu group
 ; (CreateGroup 1); the copying; the finish page.
+; The folder chosen is where Brimwell's own folder goes (see OwnFolder).
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${PROGRAM_NAME} in a folder of its own, named ${PROGRAM_NAME}, inside the folder you choose (an earlier installation's folder is used as it is). $_CLICK"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
 !insertmacro MUI_PAGE_DIRECTORY
 Var StartMenuFolder
 !define MUI_STARTMENUPAGE_DEFAULTFOLDER "${PROGRAM_NAME}"
@@ -138,6 +141,33 @@ FunctionEnd
   SetShellVarContext all
 !macroend
 
+
+; The window program holds this mutex while it runs (shell/main.cpp). Files
+; of a running program can't be replaced or removed, and its window would
+; go on showing hats the uninstaller took out of the game: so the setup and
+; the uninstaller wait until Brimwell is closed, or stop. A mutex another
+; account's Brimwell made may be hidden from this one: "access denied" is
+; an answer too.
+!define RUNNING_MUTEX "Global\Brimwell 1.0 Beta is running"
+Var Running  ; 1 when Brimwell still runs and the player chose Cancel
+!macro RefuseWhileRunningFunction un
+Function ${un}RefuseWhileRunning
+  StrCpy $Running 0
+  check:
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p.r0 ?e'
+    Pop $1  ; the last error
+    ${If} $0 != 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+    ${ElseIf} $1 != 5  ; ERROR_ACCESS_DENIED
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PROGRAM_NAME} is running. Close Brimwell first (every window of it, for every user of this computer), then press Retry." /SD IDCANCEL IDRETRY check
+  StrCpy $Running 1
+  SetErrorLevel 2
+FunctionEnd
+!macroend
+!insertmacro RefuseWhileRunningFunction ""
+!insertmacro RefuseWhileRunningFunction "un."
 
 ; UninstallOlder 1: an earlier installation is removed first, but only once
 ; the player has pressed Install, so that Cancel on any page before leaves
@@ -195,9 +225,89 @@ Function RemoveEarlierInstallation
   ${EndIf}
 FunctionEnd
 
+; Brimwell goes into a folder of its own, so that it never overwrites, and
+; its uninstaller never deletes, another program's files of the same name
+; (a game's Readme.txt or Uninstall.exe): "Brimwell 1.0 Beta" inside the
+; folder chosen, unless that folder already is Brimwell's (named so, the
+; earlier installation's, or holding Brimwell's two programs). Run when the
+; directory page is left and again before the copying, for /D= too; a
+; second run keeps what the first chose.
+Function OwnFolder
+  StrCpy $0 "$INSTDIR" "" -1
+  ${If} $0 == "\"
+    StrCpy $INSTDIR "$INSTDIR" -1  ; a drive's root, "C:\"
+  ${EndIf}
+  ${GetFileName} "$INSTDIR" $0
+  ${If} $0 == "${PROGRAM_NAME}"
+  ${OrIf} $INSTDIR == $EarlierDir
+    Return
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\${PROGRAM_EXE}"
+  ${AndIf} ${FileExists} "$INSTDIR\${CLI_EXE}"
+    Return
+  ${EndIf}
+  StrCpy $INSTDIR "$INSTDIR\${PROGRAM_NAME}"
+FunctionEnd
+
+; A folder outside Program Files gets what its parent allows, often writing
+; for every user; yet the elevated uninstaller runs brimwell-cli.exe from it
+; and Uninstall.exe is started from it as administrator. So it gets the
+; permissions of Program Files: owned by the administrators, changed by them
+; and the system, read and run by users. icacls ships with every Windows
+; Brimwell runs on; it is run by its full path, never looked up.
+Var Icacls
+!macro Icacls Arguments
+  ${If} $Icacls == 0
+    nsExec::ExecToStack '"$SYSDIR\icacls.exe" ${Arguments}'
+    Pop $Icacls  ; the exit status, or "error" when it could not run
+    Pop $1       ; what it printed
+  ${EndIf}
+!macroend
+!macro ReturnIfInside Folder
+  StrCpy $1 "${Folder}\"
+  StrLen $2 $1
+  StrCpy $3 "$INSTDIR" $2
+  ${If} $3 == $1
+    Return  ; Program Files' own permissions are inherited
+  ${EndIf}
+!macroend
+Function ProtectFolder
+  !insertmacro ReturnIfInside "$PROGRAMFILES"
+  !insertmacro ReturnIfInside "$PROGRAMFILES64"
+  DetailPrint "Giving $INSTDIR the permissions of Program Files..."
+  StrCpy $Icacls 0
+  ; The owner first, who could otherwise give any permission back; then
+  ; every file's own permissions away; then the folder's, which its files
+  ; and folders inherit. Brimwell's own folder is Brimwell's alone, all of
+  ; it; of an earlier installation's folder under another name only the
+  ; folder itself, whatever else lies in it.
+  ${GetFileName} "$INSTDIR" $0
+  ${If} $0 == "${PROGRAM_NAME}"
+    !insertmacro Icacls '"$INSTDIR" /setowner *S-1-5-32-544 /T /C /Q'
+    !insertmacro Icacls '"$INSTDIR" /reset /T /C /Q'
+  ${Else}
+    !insertmacro Icacls '"$INSTDIR" /setowner *S-1-5-32-544 /Q'
+  ${EndIf}
+  !insertmacro Icacls '"$INSTDIR" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX /Q'
+  ${If} $Icacls != 0
+    DetailPrint "icacls: $1"
+    MessageBox MB_OK|MB_ICONSTOP "Setup could not set the permissions of $INSTDIR (icacls ended with $Icacls), so every user of this computer could change the programs there that the uninstaller runs as administrator. Nothing was installed.$\r$\n$\r$\nRun the setup again and choose a folder inside Program Files." /SD IDOK
+    RMDir "$INSTDIR"  ; only when it is empty: made just now
+    SetErrorLevel 2
+    Abort "The permissions of $INSTDIR could not be set; nothing was installed."
+  ${EndIf}
+FunctionEnd
+
 Section "Brimwell" Main
   SectionIn RO
+  Call RefuseWhileRunning
+  ${If} $Running == 1
+    Abort "${PROGRAM_NAME} is running; nothing was installed."
+  ${EndIf}
+  Call OwnFolder
   Call RemoveEarlierInstallation
+  CreateDirectory "$INSTDIR"
+  Call ProtectFolder
   SetOutPath "$INSTDIR"
   File "/oname=${PROGRAM_EXE}" "${PROGRAM_DIR}\${PROGRAM_EXE}"
   File "/oname=${CLI_EXE}" "${PROGRAM_DIR}\${CLI_EXE}"
@@ -249,8 +359,12 @@ Function un.onInit
   SetShellVarContext all
   StrCpy $RestoreGame 0
   !insertmacro VirtualStoreFolder $StoredCopies "$INSTDIR"
+  Call un.RefuseWhileRunning
+  ${If} $Running == 1
+    Abort  ; nothing was removed
+  ${EndIf}
   ${IfNot} ${Silent}
-    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed'
+    nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" --quiet installed --look-only'
     Pop $0  ; the exit status, or "error" when it could not run
     Pop $1  ; one line per Brimwell hat in the game
     ${If} $0 == 0
@@ -345,11 +459,27 @@ Function un.DetailPrintLines
   Pop $0
 FunctionEnd
 
+; Removes one file the setup installed; one that stays (in use, or
+; read-only) is noted, so that the uninstall never reports success with it.
+Var NotRemoved  ; the installed files that stay, each on a line of its own
+!macro RemoveInstalled File
+  Delete "${File}"
+  ${If} ${FileExists} "${File}"
+    DetailPrint "Could not remove ${File}"
+    StrCpy $NotRemoved "$NotRemoved$\r$\n${File}"
+  ${EndIf}
+!macroend
+
 ; Removes what the setup installed and nothing else; first, when chosen,
 ; puts the game's hats back with the shipped command line, which finds the
 ; game as the program does. When that fails nothing is removed, so the
 ; player can fix the problem and restore with Brimwell or uninstall again.
 Section "Uninstall"
+  ; Brimwell may have been started while the confirm page showed.
+  Call un.RefuseWhileRunning
+  ${If} $Running == 1
+    Abort "${PROGRAM_NAME} is running; nothing was removed."
+  ${EndIf}
   ${If} $RestoreGame == 1
     DetailPrint "Putting the game's original hats back (Restore Original)..."
     nsExec::ExecToStack '"$INSTDIR\${CLI_EXE}" --app-dir "$INSTDIR" restore'
@@ -381,15 +511,23 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
-  Delete "$INSTDIR\${PROGRAM_EXE}"
-  Delete "$INSTDIR\${CLI_EXE}"
-  Delete "$INSTDIR\Worms 3D Font.ttf"
-  Delete "$INSTDIR\Worms 3D Font license.txt"
-  Delete "$INSTDIR\Readme.txt"
-  Delete "$INSTDIR\background.jpg"
-  Delete "$INSTDIR\logo.jpg"
+  StrCpy $NotRemoved ""
+  !insertmacro RemoveInstalled "$INSTDIR\${PROGRAM_EXE}"
+  !insertmacro RemoveInstalled "$INSTDIR\${CLI_EXE}"
+  !insertmacro RemoveInstalled "$INSTDIR\Worms 3D Font.ttf"
+  !insertmacro RemoveInstalled "$INSTDIR\Worms 3D Font license.txt"
+  !insertmacro RemoveInstalled "$INSTDIR\Readme.txt"
+  !insertmacro RemoveInstalled "$INSTDIR\background.jpg"
+  !insertmacro RemoveInstalled "$INSTDIR\logo.jpg"
   !insertmacro RemoveStarterHats
   RMDir "$INSTDIR\custom_hats"
+  ; What stays keeps the uninstall entry, the shortcuts and the uninstaller,
+  ; so that the player can uninstall again once it is free.
+  ${If} $NotRemoved != ""
+    MessageBox MB_OK|MB_ICONSTOP "These files of ${PROGRAM_NAME} could not be removed:$NotRemoved$\r$\n$\r$\nClose the program that uses them (Brimwell, or one that shows or scans them), then uninstall again." /SD IDOK
+    SetErrorLevel 2
+    Abort "Some of ${PROGRAM_NAME}'s files could not be removed; uninstall again once they are free."
+  ${EndIf}
 
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "StartMenuFolder"
   ${If} $0 != ""
@@ -410,6 +548,9 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   ${If} ${FileExists} "$INSTDIR\*.*"
-    DetailPrint "Left in $INSTDIR: the files Brimwell made while it ran (backup.cfg, log.txt, settings.ini) and the hats you added (custom_hats)."
+    ; Short lines: the details list cuts a long one off.
+    DetailPrint "Left for you in $INSTDIR:"
+    DetailPrint "- backup.cfg, log.txt, settings.ini: made while Brimwell ran"
+    DetailPrint "- custom_hats: the hats you added"
   ${EndIf}
 SectionEnd

@@ -13,6 +13,7 @@
 
 #include "fileio/file_system.h"
 #include "fileio/ascii_text.h"
+#include "platform/held_file_wait.h"
 #include "platform/long_paths.h"
 #include "platform/system_error.h"
 #include "platform/virtual_store.h"
@@ -62,12 +63,14 @@ struct Attempted {
 template <class Attempt>
 Attempted waitingOutHolds(std::initializer_list<const std::wstring*> paths, Attempt attempt) {
   const ULONGLONG deadline = GetTickCount64() + kHoldWaitMs;
-  for (;;) {
+  for (bool told = false;; told = true) {
     const DWORD error = attempt();
     if (error == ERROR_SUCCESS) return {};
-    bool held = false;
-    for (const std::wstring* path : paths) held = held || heldByAnotherProgram(*path, error);
-    if (!held || GetTickCount64() >= deadline) return {error, held};
+    const std::wstring* heldPath = nullptr;
+    for (const std::wstring* path : paths)
+      if (!heldPath && heldByAnotherProgram(*path, error)) heldPath = path;
+    if (!heldPath || GetTickCount64() >= deadline) return {error, heldPath != nullptr};
+    if (!told) tellWaitingForHeldFile(narrow(*heldPath));  // once a wait, before its first pause
     Sleep(kHoldPauseMs);
   }
 }

@@ -18,7 +18,7 @@ Result<RgbPicture> drawModel(std::string_view bytes, std::string_view name, cons
 }
 
 Result<RgbPicture> drawModelFile(FileSystem& fs, const std::string& path, const PreviewView& view) {
-  auto bytes = readWholeFile(fs, path);
+  auto bytes = readWholeFile(fs, path, kModelFileCap);
   if (!bytes) return bytes.status();
   return drawModel(*bytes, fileNameOf(path), view);
 }

@@ -5,11 +5,47 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <string>
+
 namespace brimwell {
 namespace {
 
 constexpr wchar_t kNameProperty[] = L"BrimwellAccessibleName";
 constexpr UINT_PTR kSubclassId = 0xB1A5;
+
+// oleacc.dll is not one of Windows' known DLLs: imported by name, a copy
+// lying beside the program would be loaded instead of the system's. So it
+// is loaded by its full path in the system folder, when a screen reader
+// first asks (by path rather than LOAD_LIBRARY_SEARCH_SYSTEM32, which a
+// Windows 7 without its loader update refuses).
+struct Oleacc {
+  decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+  decltype(&LresultFromObject) lresultFromObject = nullptr;
+};
+
+template <typename Function>
+Function entryPoint(HMODULE module, const char* name) {
+  // Through void (*)(): the one function type GCC lets any other be cast from.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const Oleacc& oleacc() {
+  static const Oleacc functions = [] {
+    Oleacc loaded;
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return loaded;
+    const std::wstring path = std::wstring(folder, length) + L"\\oleacc.dll";
+    // Its own imports are looked up beside it, in the system folder.
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) return loaded;
+    loaded.createStdAccessibleObject =
+        entryPoint<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject");
+    loaded.lresultFromObject = entryPoint<decltype(&LresultFromObject)>(module, "LresultFromObject");
+    return loaded;
+  }();
+  return functions;
+}
 
 class NamedAccessible final : public IAccessible {
  public:
@@ -136,10 +172,13 @@ LRESULT accessibleNameObject(HWND window, WPARAM wParam, LPARAM lParam) {
   if (object != OBJID_CLIENT && !(topLevel && object == OBJID_WINDOW)) return 0;
   const auto* name = static_cast<const std::wstring*>(GetPropW(window, kNameProperty));
   if (!name) return 0;
+  const Oleacc& system = oleacc();
+  if (!system.createStdAccessibleObject || !system.lresultFromObject) return 0;
   IAccessible* standard = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, object, IID_IAccessible, reinterpret_cast<void**>(&standard)))) return 0;
+  if (FAILED(system.createStdAccessibleObject(window, object, IID_IAccessible, reinterpret_cast<void**>(&standard))))
+    return 0;
   auto* named = new NamedAccessible(standard, *name);
-  const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, named);
+  const LRESULT answer = system.lresultFromObject(IID_IAccessible, wParam, named);
   named->Release();
   return answer > 0 ? answer : 0;
 }

@@ -6,11 +6,14 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <memory>
+
 #include "catalogue/game_hat_clash.h"
 #include "jobs/install.h"
 #include "fileio/file_ops.h"
 #include "game/backup.h"
 #include "jobs/restore.h"
+#include "jobs/unexpected_error.h"
 #include "lookup/game_start.h"
 #include "platform/running_programs.h"
 #include "lookup/game_folder_lookup.h"
@@ -24,6 +27,7 @@
 #include "catalogue/installed_set.h"
 #include "shell/accessible_name.h"
 #include "shell/add_hats_request.h"
+#include "shell/catalogue_marks.h"
 #include "shell/catalogue_menu.h"
 #include "shell/close_command.h"
 #include "preview/model_preview.h"
@@ -34,6 +38,7 @@
 #include "shell/last_input.h"
 #include "shell/layout.h"
 #include "shell/maximize.h"
+#include "shell/next_step_box.h"
 #include "shell/pack_export.h"
 #include "shell/placement_dialog.h"
 #include "shell/selection_menu.h"
@@ -46,13 +51,30 @@ constexpr wchar_t kTitle[] = L"Brimwell 1.0 Beta";
 std::wstring caption() { return L"Brimwell 1.0 BETA" + std::wstring(108, L' ') + L"by ^^Nadrel^^"; }
 
 bool isLabel(int id) {
-  return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3;
+  return id == BRIMWELL_LABEL1 || id == BRIMWELL_PREVIEW || id == BRIMWELL_LABEL2 || id == BRIMWELL_LABEL3 ||
+         id == BRIMWELL_SELECTION_COUNT;
 }
 
-// Said in a box when a run started from the keyboard ends well: a player
-// who can't see the status line hears it.
+// Said in a box when a run ends well: a player who can't see the status
+// line hears it after a run started from the keyboard; after one started
+// with the mouse it shows until the player turns it off.
 constexpr wchar_t kRunFinishedText[] =
     L"The hats are in the game. Make your worm teams again inside the game so that they can wear them.";
+// The status line after a run that ended well: the same next step, short.
+constexpr wchar_t kRunFinishedStatus[] = L"State: Finished\r\nNow remake your worm teams";
+
+// Runs a handler of the window. An exception it throws (memory ran out while
+// a job read a file, say) becomes a box the player reads, here, before it
+// could unwind through Windows' own code and end the program.
+template <class Handler>
+LRESULT refusingExceptions(HWND window, Handler&& handler) {
+  try {
+    return handler();
+  } catch (const std::exception& error) {
+    MessageBoxW(window, widen(unexpectedErrorText(error)).c_str(), kTitle, MB_OK | MB_ICONERROR);
+    return 0;
+  }
+}
 
 std::string_view resourceBytes(HINSTANCE instance, int id) {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -117,7 +139,10 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   createControls();
   DragAcceptFiles(window_, TRUE);  // files dropped anywhere on the window, List1 included
   background_.load(resourceBytes(instance, BRIMWELL_BACKGROUND));
-  startUp();
+  refusingExceptions(window_, [this] {
+    startUp();
+    return LRESULT{0};
+  });
   if (!IsWindow(window_)) return false;
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
@@ -219,6 +244,7 @@ void Brimwell::selectInstalledSet() {
     message(widen(finished.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
   InstalledSelection installed =
       loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_, &sameFileName);
+  inGame_ = installed.entries;
   for (const std::string& entry : installed.entries) selection_.add(entry);
   showSelection(-1);
   if (std::string notice = installedSelectionNotice(installed); !notice.empty())
@@ -233,6 +259,7 @@ void Brimwell::showCatalogue() {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(e.fileName).c_str()));
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  showSelectionMarks();
 }
 
 void Brimwell::showSelection(int selected) {
@@ -244,6 +271,61 @@ void Brimwell::showSelection(int selected) {
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  showSelectionMarks();
+}
+
+// The catalogue's marks and the count follow every change of the selection
+// or of the game's hats; lines are replaced in place, so the catalogue keeps
+// its picked hat and where it is scrolled.
+void Brimwell::showSelectionMarks() {
+  HWND list = control(BRIMWELL_FILE1);
+  const LRESULT picked = SendMessageW(list, LB_GETCURSEL, 0, 0), top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+      if (sameFileName(n, name)) return true;
+    return false;
+  };
+  bool changed = false;
+  for (std::size_t i = 0; i < catalogue_.size(); ++i) {
+    const std::string& name = catalogue_[i].fileName;
+    const std::wstring line = catalogueLine(widen(name), has(selection_.entries(), name), has(inGame_, name));
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+    std::wstring shown(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(shown.data()));
+    shown.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (shown == line) continue;
+    if (!changed) SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    changed = true;
+    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, i, 0);  // unused here; kept for whoever reads it
+    SendMessageW(list, LB_DELETESTRING, i, 0);
+    SendMessageW(list, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageW(list, LB_SETITEMDATA, i, data);
+  }
+  if (changed) {
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(picked), 0);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
+  const std::wstring count = selectionCountLine(selection_.size());
+  setLabel(BRIMWELL_SELECTION_COUNT, count);
+}
+
+// A hat clicked in the selection is shown as if picked in the catalogue.
+void Brimwell::onSelectionClick() {
+  const LRESULT index = SendMessageW(control(BRIMWELL_LIST1), LB_GETCURSEL, 0, 0);
+  if (index == LB_ERR || static_cast<std::size_t>(index) >= selection_.size()) return;
+  const std::string& entry = selection_.entries()[static_cast<std::size_t>(index)];
+  for (std::size_t i = 0; i < catalogue_.size(); ++i)
+    if (catalogue_[i].fileName == entry) {
+      SendMessageW(control(BRIMWELL_FILE1), LB_SETCURSEL, i, 0);
+      onCatalogueClick();
+      return;
+    }
+}
+
+void Brimwell::loadHatsInGame() {
+  inGame_ = loadInstalledSelection(platformFileSystem(), Locations{appDir_, gameDir_}, catalogue_, &sameFileName).entries;
 }
 
 void Brimwell::applyFontsAndColours() {
@@ -256,7 +338,7 @@ void Brimwell::applyFontsAndColours() {
   const FontUse uses[] = {{BRIMWELL_LABEL1, 8},   {BRIMWELL_EXIT1, 8},      {BRIMWELL_FINISH, 8},
                           {BRIMWELL_PREVIEW, 10}, {BRIMWELL_FILE1, 8},      {BRIMWELL_LIST1, 8},
                           {BRIMWELL_TEXT1, 10},   {BRIMWELL_TEXT2, 10},     {BRIMWELL_LABEL2, 10},
-                          {BRIMWELL_LABEL3, 10},  {BRIMWELL_GAME_NOTICE, 8}};
+                          {BRIMWELL_LABEL3, 10},  {BRIMWELL_GAME_NOTICE, 8}, {BRIMWELL_SELECTION_COUNT, 8}};
   HFONT small = createControlFont(font_, 8, dpi_);
   HFONT large = createControlFont(font_, 10, dpi_);
   surfaceFont_ = createControlFont(LoadedFont{}, 8, dpi_);  // start-up's lines, in the system's face
@@ -274,7 +356,8 @@ LRESULT CALLBACK Brimwell::windowProc(HWND window, UINT message, WPARAM wParam, 
   } else {
     self = reinterpret_cast<Brimwell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   }
-  return self ? self->handleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  return refusingExceptions(window, [&] { return self->handleMessage(message, wParam, lParam); });
 }
 
 LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -305,6 +388,9 @@ LRESULT Brimwell::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kRunProgressMessage:
       SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, wParam, 0);
+      return 0;
+    case kRunWaitingMessage:
+      onRunWaiting(lParam);
       return 0;
     case kRunFinishedMessage:
       onRunFinished(lParam);
@@ -350,6 +436,8 @@ void Brimwell::onCommand(int id, int code) {
     onEnter();
   else if (id == BRIMWELL_CATALOGUE_ADD && code <= 1)
     onCatalogueDoubleClick();
+  else if (id == BRIMWELL_LIST1 && code == LBN_SELCHANGE)
+    onSelectionClick();
   else if (id == BRIMWELL_LIST1 && code == LBN_DBLCLK)
     onSelectionEdit(BRIMWELL_SELECTION_REMOVE);
   else if (id >= BRIMWELL_SELECTION_REMOVE && id <= BRIMWELL_SELECTION_MOVE_DOWN && code <= 1)
@@ -450,14 +538,15 @@ void Brimwell::onDrawItem(const DRAWITEMSTRUCT& item) {
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     DrawTextW(item.hDC, previewReason_.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
     SelectObject(item.hDC, old);
-  } else if (preview_.empty()) {  // an empty image shows what lies beneath it
+  } else {  // the picture fitted in; an empty box, or the box around the picture, shows what lies beneath
     RECT r;
     GetWindowRect(item.hwndItem, &r);
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
     SetBrushOrgEx(item.hDC, -r.left, -r.top, nullptr);
-    FillRect(item.hDC, &item.rcItem, surface_.brush());
-  } else {
-    preview_.drawStretched(item.hDC, item.rcItem);
+    if (preview_.empty())
+      FillRect(item.hDC, &item.rcItem, surface_.brush());
+    else
+      preview_.draw(item.hDC, item.rcItem, surface_.brush());
   }
 }
 
@@ -517,7 +606,7 @@ void Brimwell::showPreview(const CatalogueEntry& entry) {
       previewReason_ = widen(drawn.message());
     if (!previewDrawn_) preview_.reset();
   } else {
-    auto bytes = readWholeFile(fs, entry.previewPath);
+    auto bytes = readWholeFile(fs, entry.previewPath, kPreviewFileCap);
     if (!bytes || !preview_.load(*bytes)) preview_.reset();
   }
   setAccessibleName(control(BRIMWELL_IMAGE1), previewDrawn_            ? L"Hat preview picture, drawn from the model"
@@ -566,6 +655,7 @@ void Brimwell::onCatalogueDoubleClick() {
   AddOutcome added = selection_.add(fileName);
   if (added == AddOutcome::Added) {
     SendMessageW(control(BRIMWELL_LIST1), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(fileName).c_str()));
+    showSelectionMarks();
   } else if (!refusalText(added).empty()) {
     message(widen(refusalText(added)), kTitle, MB_OK);
   }
@@ -713,6 +803,14 @@ void Brimwell::startRun() {
   }
 }
 
+// The run waits for a file another program holds: the status line says
+// which, and the bar claims no copy done until the run goes on.
+void Brimwell::onRunWaiting(LPARAM name) {
+  std::unique_ptr<std::wstring> fileName(reinterpret_cast<std::wstring*>(name));
+  setLabel(BRIMWELL_LABEL1, waitingStatusText(*fileName));
+  SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, 0, 0);
+}
+
 void Brimwell::onRunFinished(LPARAM finished) {
   Result<InstallOutcome> outcome = worker_.finish(finished);
   const std::wstring failure = runFailureText(outcome);
@@ -720,8 +818,10 @@ void Brimwell::onRunFinished(LPARAM finished) {
   // as it was; one refused after them says so. "Finished" only when the
   // game's files are all in place.
   const bool done = static_cast<bool>(outcome);
-  if (done || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, widen(done ? kCopyFinished : kCopyFailed));
+  if (done || worker_.showedStatus()) setLabel(BRIMWELL_LABEL1, done ? kRunFinishedStatus : widen(kCopyFailed));
   SendMessageW(control(BRIMWELL_PROGRESSBAR1), PBM_SETPOS, done ? 100 : 0, 0);
+  loadHatsInGame();
+  showSelectionMarks();
   enableControls(true);
   if (!failure.empty())
     message(failure, kTitle, MB_OK | MB_ICONEXCLAMATION);
@@ -729,6 +829,8 @@ void Brimwell::onRunFinished(LPARAM finished) {
     message(ignored, kTitle, MB_OK | MB_ICONINFORMATION);
   else if (runFromKeyboard_)
     message(kRunFinishedText, kTitle, MB_OK | MB_ICONINFORMATION);
+  else
+    showNextStepBox(window_, instance_, Locations{appDir_, {}}.settingsFile(), kRunFinishedText);
 }
 
 void Brimwell::noteWhenGameRuns() {
@@ -741,7 +843,11 @@ void Brimwell::onRestore() {
   auto restored = restoreOriginal(platformFileSystem(), Locations{appDir_, gameDir_});
   if (!restored) return message(widen(restored.message()), kTitle, MB_OK | MB_ICONEXCLAMATION);
   selection_.clear();  // the list shows what the game has: none of Brimwell's hats
+  inGame_.clear();
   showSelection(-1);
+  if (!restored->notRestored.empty())
+    return message(widen(std::string(kPartlyRestoredText) + "\n" + restored->notRestored), kTitle,
+                   MB_OK | MB_ICONEXCLAMATION);
   message(widen(kRestoredText), kTitle, MB_OK);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/layout.h"
 #include "shell/mod_font.h"
 #include "shell/picture.h"
+#include "shell/preview_picture.h"
 #include "shell/surface.h"
 
 namespace brimwell {
@@ -75,10 +76,14 @@ class Brimwell {
   void importAndSelect(const std::vector<std::string>& paths);
   void showSelection(int selected);
   void showCatalogue();
+  void showSelectionMarks();
+  void onSelectionClick();
+  void loadHatsInGame();
   void selectInstalledSet();
   int leftOfCatalogue();
   void onAddHats();
   void startRun();
+  void onRunWaiting(LPARAM name);
   void onRunFinished(LPARAM finished);
   void onRestore();
   void onChooseGameFolder();
@@ -97,7 +102,7 @@ class Brimwell {
   HINSTANCE instance_ = nullptr;
   int dpi_ = 96;
   Picture background_;
-  Picture preview_;
+  PreviewPicture preview_;
   bool previewDrawn_ = false;   // the preview is the hat's model, drawn
   std::wstring previewReason_;  // why a hat without a picture shows none
   Surface surface_;
@@ -109,6 +114,7 @@ class Brimwell {
 
   std::vector<CatalogueEntry> catalogue_;
   SelectionList selection_;
+  std::vector<std::string> inGame_;  // the catalogue hats the game has, as its table says
   InstallWorker worker_;          // the install run, while one is going
   bool runFromKeyboard_ = false;  // the run was started with a key: its end is told in a box
   HWND focusBefore_ = nullptr;    // the control that had the focus before a box, a dialog or a run

@@ -15,6 +15,7 @@
 #define BRIMWELL_LABEL3 111
 #define BRIMWELL_IMAGE1 112
 #define BRIMWELL_GAME_NOTICE 113
+#define BRIMWELL_SELECTION_COUNT 114
 #define BRIMWELL_RESTORE 201
 #define BRIMWELL_ADD_FILES 202
 #define BRIMWELL_GAME_FOLDER 205
@@ -41,6 +42,11 @@
 #define BRIMWELL_PLACEMENT_NUMBER 410
 // The line that says which line of a placement file did not read.
 #define BRIMWELL_PLACEMENT_PROBLEM 430
+
+// The box that says the next step after a run started with the mouse.
+#define BRIMWELL_NEXT_STEP_DIALOG 450
+#define BRIMWELL_NEXT_STEP_TEXT 451
+#define BRIMWELL_NEXT_STEP_HIDE 452
 
 #define BRIMWELL_ICON 1
 #define BRIMWELL_BACKGROUND 2

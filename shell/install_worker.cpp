@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "jobs/unexpected_error.h"
 #include "platform/windows_text.h"
 
 namespace brimwell {
@@ -18,6 +19,11 @@ class PostingObserver final : public InstallObserver {
   void showStatus(std::string_view text) override {
     auto* copy = new std::wstring(widen(text));
     if (!PostMessageW(window_, kRunStatusMessage, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
+  }
+  void waitingForHeldFile(std::string_view path) override {
+    const std::size_t cut = path.find_last_of("\\/");
+    auto* name = new std::wstring(widen(cut == std::string_view::npos ? path : path.substr(cut + 1)));
+    if (!PostMessageW(window_, kRunWaitingMessage, 0, reinterpret_cast<LPARAM>(name))) delete name;
   }
   void showProgress(int percent) override {
     if (percent == lastPercent_) return;  // the bar would not move
@@ -42,9 +48,9 @@ unsigned __stdcall runJob(void* parameter) {
   Result<InstallOutcome>* outcome = nullptr;
   try {
     outcome = new Result<InstallOutcome>(AddHat(platformFileSystem(), job->where, job->entries, observer));
-  } catch (const std::exception&) {
-    // Only memory can run out here; the run stopped where it was, every file whole.
-    outcome = new Result<InstallOutcome>(Status::failure("Brimwell ran out of memory during the run."));
+  } catch (const std::exception& error) {
+    // The run stopped where it was, every file whole.
+    outcome = new Result<InstallOutcome>(Status::failure(unexpectedErrorText(error)));
   }
   if (!PostMessageW(job->window, kRunFinishedMessage, 0, reinterpret_cast<LPARAM>(outcome))) delete outcome;
   return 0;
@@ -85,6 +91,10 @@ std::wstring InstallWorker::takeStatus(LPARAM status) {
   std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(status));
   showedStatus_ = true;
   return std::move(*text);
+}
+
+std::wstring waitingStatusText(const std::wstring& fileName) {
+  return L"Waiting for " + fileName + L": it is in use (the game or another program)...";
 }
 
 std::wstring runFailureText(const Result<InstallOutcome>& outcome) {

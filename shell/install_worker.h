@@ -18,6 +18,7 @@ namespace brimwell {
 constexpr UINT kRunStatusMessage = WM_APP + 1;    // lParam: std::wstring*, the receiver deletes it
 constexpr UINT kRunProgressMessage = WM_APP + 2;  // wParam: percentage of the file being copied
 constexpr UINT kRunFinishedMessage = WM_APP + 3;  // lParam: Result<InstallOutcome>*, for finish()
+constexpr UINT kRunWaitingMessage = WM_APP + 4;   // lParam: std::wstring*, the held file's name; the receiver deletes it
 
 class InstallWorker {
  public:
@@ -43,6 +44,9 @@ class InstallWorker {
   HANDLE thread_ = nullptr;
   bool showedStatus_ = false;
 };
+
+// The status line while the run waits for `fileName`, held by another program.
+std::wstring waitingStatusText(const std::wstring& fileName);
 
 // What the player is told of a run that did not install every hat; empty
 // when every hat is installed.

@@ -9,7 +9,14 @@
 #include "shell/control_ids.h"
 #include "shell/last_input.h"
 
+// Held for as long as the window program runs, in every session: the setup
+// and the uninstaller (package/brimwell.nsi, RUNNING_MUTEX) wait for it to
+// go before they replace or remove the program.
+constexpr wchar_t kRunningMark[] = L"Global\\Brimwell 1.0 Beta is running";
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Windows closes it when the process ends, however it ends.
+  HANDLE running = CreateMutexW(nullptr, FALSE, kRunningMark);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   OleInitialize(nullptr);
@@ -32,5 +39,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
   }
   OleUninitialize();
+  if (running) CloseHandle(running);
   return status;
 }

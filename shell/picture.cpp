@@ -77,6 +77,14 @@ SIZE Picture::pixelSize(HDC dc) const {
   return size;
 }
 
+HBITMAP Picture::bitmap() const {
+  OLE_HANDLE handle = 0;
+  short type = PICTYPE_NONE;
+  if (!picture_ || FAILED(picture_->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture_->get_Handle(&handle)))
+    return nullptr;
+  return reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
+}
+
 void Picture::drawStretched(HDC dc, const RECT& target) const {
   if (!picture_) return;
   OLE_XSIZE_HIMETRIC width = 0;

@@ -25,6 +25,8 @@ class Picture {
   void reset();
   bool empty() const { return picture_ == nullptr; }
   SIZE pixelSize(HDC dc) const;
+  // The decoded picture's bitmap, owned by the picture; none for an empty one.
+  HBITMAP bitmap() const;
 
   // Draws the whole picture into `target`, stretched to fill it.
   void drawStretched(HDC dc, const RECT& target) const;

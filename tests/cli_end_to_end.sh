@@ -53,8 +53,8 @@ out=$(run install "${hats[@]}" 2>"$work/err"); status=$?
 check "install of 17 hats succeeds" test "$status" -eq 0
 check "install names slot 17" grep -q "in slot 17, mesh D10_05" <<<"$out"
 check "a pipe gets one line per copy" \
-  grep -qF 'Fez.xom -> data\Themes\Custom\Bank08\B08_Det_Detail02.xom: done' "$work/err"
-check "... 17 of them" test "$(grep -c ': done.\?$' "$work/err")" -eq 17
+  grep -qF 'Fez.xom -> data\Themes\Custom\Bank08\B08_Det_Detail02.xom: ready' "$work/err"
+check "... 17 of them" test "$(grep -c ': ready.\?$' "$work/err")" -eq 17
 check "... and no progress line redrawn with carriage returns" bash -c "! grep -q $'\\r.' '$work/err'"
 [ -z "$runner" ] && check "... nor any carriage return at all" bash -c "! grep -q $'\\r' '$work/err'"
 check "backup is the original table" cmp -s "$backup" "$work/original.xml"
@@ -227,6 +227,7 @@ if [ -n "$runner" ] && [ -n "${BRIMWELL_FILE_HOLDER:-}" ]; then
     check "$what: refused with status 1" test "$status" -eq 1
     check "$what: says the file is in use, with the remedy" grep -qF "$(basename "$file") $in_use" "$work/err"
     check "$what: never \"reinstall\"" bash -c "! grep -qi reinstall '$work/err'"
+    check "$what: no copy said to have failed" bash -c "! grep -q ': failed' '$work/err'"
     state >"$work/state-after"
     check "$what: every file as before" cmp -s "$work/state-before" "$work/state-after"
   }

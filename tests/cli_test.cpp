@@ -48,8 +48,8 @@ TEST(Cli, InstallsAndRestores) {
             "Installed \"Pilot\" (Pilot.new.xom) in slot 2, mesh D07_01\n");
   // Not a terminal: one line per copy when it ends, and no carriage return.
   EXPECT_EQ(run.err,
-            "Santa.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: done\n"
-            "Pilot.new.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail01.xom: done\n");
+            "Santa.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: ready\n"
+            "Pilot.new.xom -> data\\Themes\\Custom\\Bank07\\B07_Det_Detail01.xom: ready\n");
   EXPECT_NE(test::readFile(game.where.liveTable()), original);
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::hatModel("Pilot.new.xom"));
 
@@ -57,6 +57,64 @@ TEST(Cli, InstallsAndRestores) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Your original file(s) were restored.\n");
   EXPECT_EQ(test::readFile(game.where.liveTable()), original);
+}
+
+// A repair that put back only the game's table leaves hats' models in their
+// slots: installed names each such slot, and the next run gives it back.
+TEST(Cli, SlotsTheTableNoLongerUsesAreNamedUntilARunGivesThemBack) {
+  test::DemoInstall game;
+  const std::vector<std::string> where = {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), where.begin(), where.end());
+    return cli(args);
+  };
+  ASSERT_EQ(with({"install", "Santa.xom", "Pumpkin.xom", "Halo.xom"}).status, 0);
+  test::writeFile(game.where.liveTable(), test::readFile(game.where.backupTable()));
+  CliRun run = with({"installed"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1\t-\t-\tD06_05\tnot the game's model (add or install puts it back)\n"
+            "2\t-\t-\tD07_01\tnot the game's model (add or install puts it back)\n"
+            "3\t-\t-\tD07_05\tnot the game's model (add or install puts it back)\n");
+  ASSERT_EQ(with({"install", "Fez.xom"}).status, 0);
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[1])), demo::slotModel(hatSlots()[1]));
+  EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[2])), demo::slotModel(hatSlots()[2]));
+  run = with({"installed"});
+  EXPECT_EQ(run.out, "1\tFez\tFez.xom\tD06_05\n") << run.err;
+}
+
+// A copy is "ready" once it stands beside its slot: the hats are in the game
+// only when the run has replaced every file. A run refused before any copy
+// began (a full disk) or after all were ready (a slot that can't be
+// replaced) blames no copy.
+TEST(Cli, ProgressLinesSayWhatHappenedToEachCopy) {
+  const struct {
+    const char* what;
+    std::function<void(test::FaultyFileSystem&, const Locations&)> fault;
+    int ready;
+  } cases[] = {
+      {"a full disk", [](test::FaultyFileSystem& fs, const Locations&) { fs.reportFreeSpace(1000); }, 0},
+      {"slot 2 can't be replaced",
+       [](test::FaultyFileSystem& fs, const Locations& w) {
+         fs.failWhen([slot = w.slotModel(hatSlots()[1])](test::Op op, const std::string& path) {
+           return op == test::Op::Replace && path == slot;
+         });
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    test::DemoInstall game;
+    test::FaultyFileSystem fs(platformFileSystem());
+    c.fault(fs, game.where);
+    const CliRun run = cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom",
+                            "Pilot.new.xom"},
+                           "", false, fs);
+    EXPECT_EQ(run.status, 1) << c.what;
+    std::size_t ready = 0;
+    for (std::size_t at = 0; (at = run.err.find(": ready\n", at)) != std::string::npos; ++at) ++ready;
+    EXPECT_EQ(ready, static_cast<std::size_t>(c.ready)) << c.what << ": " << run.err;
+    EXPECT_FALSE(test::has(run.err, ": failed")) << c.what << ": " << run.err;
+  }
 }
 
 TEST(Cli, RefusalsAndFailuresExitWithOne) {
@@ -393,7 +451,7 @@ TEST(Cli, ProgressRedrawsItsLineOnlyOnATerminalAndQuietPrintsOnlyErrors) {
   ASSERT_EQ(terminal.status, 0) << terminal.err;
   EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: 100%"))
       << terminal.err;
-  EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: done"));
+  EXPECT_TRUE(has(terminal.err, "\rSanta.xom -> data\\Themes\\Custom\\Bank06\\B06_Det_Detail05.xom: ready"));
 
   for (bool errIsTerminal : {false, true}) {
     std::vector<std::string> quiet = install;

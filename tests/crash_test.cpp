@@ -18,6 +18,7 @@
 #include "fileio/paths.h"
 #include "tests/game_invariants.h"
 #include "tests/real_program.h"
+#include "tests/zip_maker.h"
 #include "tools/demo_game.h"
 
 namespace brimwell {
@@ -115,6 +116,62 @@ TEST(CrashConsistency, KilledAtEveryFileOperation) {
     }
     EXPECT_GT(n, 400);
   }
+}
+
+// A pack that replaces two catalogue hats is one job: killed at every file
+// operation of `import --replace`, then the next command run, the
+// catalogue holds both hats old or both new (each with its own preview),
+// never one of each, and no temporary file.
+TEST(CrashConsistency, APackOfTwoHatsKilledAtEveryFileOperationIsBothOrNeither) {
+  const std::string archive = test::makeZip({{"Santa.xom", demo::hatModel("Santa, remade")},
+                                             {"Santa.jpg", "new santa picture"},
+                                             {"Halo.xom", demo::hatModel("Halo, remade")},
+                                             {"Halo.jpg", "new halo picture"}});
+  long n = 1;
+  for (;; ++n) {
+    DemoInstall game;
+    const std::string pack = game.scratch / "Hats.zip";
+    test::writeFile(pack, archive);
+    const std::string catalogue = game.where.catalogueDir();
+    const Snapshot before = test::snapshot(catalogue);
+    Snapshot goal = before;
+    goal["Santa.xom"] = demo::hatModel("Santa, remade");
+    goal["Santa.jpg"] = "new santa picture";
+    goal["Halo.xom"] = demo::hatModel("Halo, remade");
+    goal["Halo.jpg"] = "new halo picture";
+    test::FaultyFileSystem fs(platformFileSystem());
+    fs.crashAt(n);
+    const int status = runChild(fs, {"--app-dir", game.where.appDir, "import", "--replace", pack});
+    const std::string where = "killed at operation " + std::to_string(n);
+    if (!WIFSIGNALED(status)) {  // the run ended before operation n: every point was tried
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(test::sameFiles(goal, test::snapshot(catalogue)));
+      break;
+    }
+    {
+      std::ostringstream out, err;
+      CliEnvironment env{platformFileSystem(), "", {}, out, err};
+      EXPECT_EQ(runCli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "installed"}, env), 0)
+          << where << ": " << err.str();
+    }
+    const Snapshot after = test::snapshot(catalogue);
+    const bool santaNew = after.at("Santa.xom") == goal.at("Santa.xom");
+    const bool haloNew = after.at("Halo.xom") == goal.at("Halo.xom");
+    EXPECT_EQ(santaNew, haloNew) << where << ": one hat new and one old";
+    auto newPicture = [&](const std::string& name) { return after.count(name) && after.at(name) == goal.at(name); };
+    EXPECT_EQ(newPicture("Santa.jpg"), santaNew) << where << ": a model without its own preview";
+    EXPECT_EQ(newPicture("Halo.jpg"), haloNew) << where << ": a model without its own preview";
+    {
+      // The next job (an import that replaces nothing) changes none of it
+      // and clears what the killed run left.
+      std::ostringstream out, err;
+      CliEnvironment env{platformFileSystem(), "", {}, out, err};
+      runCli({"--app-dir", game.where.appDir, "import", pack}, env);
+    }
+    EXPECT_TRUE(test::sameFiles(santaNew ? goal : before, test::snapshot(catalogue))) << where;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(n, 10);
 }
 
 TEST(CrashConsistency, TheRealProgramKilledAtMomentsSpreadOverItsRun) {

@@ -66,6 +66,20 @@ std::vector<PackCase> packCases() {
   std::vector<ZipEntry> largeUnpacked = {{"Big.xom", noise(600 << 10), true, true},
                                          {"Big.jpg", noise(600 << 10), true, true}};
   for (ZipEntry& e : largeUnpacked) e.declaredSize = 101u << 20;
+  // Declared sizes at the unpacked cap, one byte past it, and past 2^64 in
+  // sum (zip64 sizes; a reader whose unsigned long has 64 bits reads their
+  // 32-bit fields instead, which the cap refuses as well).
+  auto declaring = [](std::vector<std::uint64_t> sizes) {
+    std::vector<ZipEntry> entries;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      entries.push_back({(i == 0 ? "Big.xom" : "Big" + std::to_string(i) + ".jpg"), noise(600 << 10), true, true});
+      entries.back().declaredSize = sizes[i];
+    }
+    return entries;
+  };
+  std::vector<ZipEntry> wrapping = {{"readme.txt", std::string(100, 'r')}, {"Wrap.xom", model("Wrap.xom")}};
+  wrapping[1].declaredSize = UINT64_MAX - 49;  // with the 100 before it, 50 once wrapped
+  wrapping[1].declaredPackedSize = UINT64_MAX;  // no zip bomb by its ratio
   std::vector<ZipEntry> manyFiles = {{"Turban.xom", model("Turban.xom")}};
   for (std::size_t i = 0; i < kPackEntryLimit; ++i) manyFiles.push_back({"notes/" + std::to_string(i) + ".txt", ""});
   ZipEntry wrongCrcReadme{"readme.txt", "not a hat"};
@@ -172,6 +186,13 @@ std::vector<PackCase> packCases() {
        {},
        "which holds a control character"},
       {"LargerThan200MBUnpacked", largeUnpacked, {}, "would unpack to more than 200 MB"},
+      {"DeclaredSizesAtTheCap", declaring({100u << 20, 100u << 20}), {}, "holds \"Big.xom\", which is damaged"},
+      {"DeclaredSizesOneBytePastTheCap",
+       declaring({100u << 20, (100u << 20) + 1}),
+       {},
+       "would unpack to more than 200 MB"},
+      {"DeclaredSizesWrapPast2To64", wrapping, {}, "would unpack to more than 200 MB"},
+      {"OneDeclaredSizeOf2To64", declaring({UINT64_MAX}), {}, "would unpack to more than 200 MB"},
       {"MoreThan2000Files", manyFiles, {}, "holds more than 2000 files"},
       {"PlacementBesideAPreviewTheCatalogueHas",
        {{"Turban.xom", model("Turban.xom")}, {"Turban.jpg", "turban picture"}, {"Turban.placement", "tash = false\n"}},
@@ -212,6 +233,30 @@ TEST_P(HatPack, IsImportedOrRefusedWithNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, HatPack, testing::ValuesIn(packCases()),
                          [](const testing::TestParamInfo<PackCase>& p) { return std::string(p.param.name); });
+
+// The sum of the declared sizes against the cap, at it, around it and past
+// 2^64, where a sum that wraps would come out small.
+TEST(HatPackFile, DeclaredSizesAreComparedWithTheCapWithoutWrapping) {
+  constexpr std::uint64_t cap = kPackUnpackedLimit;
+  const struct {
+    std::uint64_t sum, size;
+    bool fits;
+  } cases[] = {
+      {0, 0, true},
+      {0, cap, true},
+      {0, cap + 1, false},
+      {100, cap - 100, true},
+      {100, cap - 99, false},
+      {cap, 0, true},
+      {cap, 1, false},
+      {100, UINT64_MAX - 49, false},  // 50 if added
+      {1, UINT64_MAX, false},         // 0 if added
+      {0, UINT64_MAX, false},
+      {cap / 2, UINT64_MAX - cap / 2 + 1, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fitsUnpackedLimit(c.sum, c.size), c.fits) << c.sum << " + " << c.size;
+}
 
 TEST(HatPackFile, DamagedOrOtherArchivesAreRefused) {
   test::DemoInstall game;

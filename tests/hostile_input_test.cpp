@@ -9,7 +9,15 @@
 #include "game/backup.h"
 #include "jobs/restore.h"
 #include "fileio/paths.h"
+#include "catalogue/hat_placement.h"
+#include "game/model_check.h"
+#include "game/placement.h"
+#include "jobs/import.h"
+#include "lookup/game_folder_setting.h"
+#include "model/xom_model.h"
 #include "tests/broken_tables.h"
+#include "tests/cli_runner.h"
+#include "tests/swapping_file_system.h"
 #include "tests/game_invariants.h"
 #include "tests/model_writer.h"
 #include "tests/test_support.h"
@@ -45,6 +53,120 @@ TEST(HostileInput, BrokenTablesAreRefusedAndNothingChanges) {
     }
     EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << broken.what;
   }
+}
+
+// A source swapped after its check, at each of its opens in turn: the run
+// is refused, or the target holds the bytes that were checked, never the
+// swapped ones. For install (a catalogue model into its slot) and import (a
+// loose model into the catalogue).
+TEST(HostileInput, ASourceSwappedAfterItsCheckNeverReachesItsTarget) {
+  const std::string swapped = "not a model: bytes swapped in after the check";
+  struct Run {
+    const char* job;
+    std::function<std::string(DemoInstall&)> source;  // made ready; its path
+    std::function<std::string(DemoInstall&)> target;
+    // Runs the job; "" when it reports success, else what it said.
+    std::function<std::string(DemoInstall&, FileSystem&, const std::string&)> run;
+  } runs[] = {
+      {"install", [](DemoInstall& g) { return g.where.catalogueModel("Santa.xom"); },
+       [](DemoInstall& g) { return g.where.slotModel(hatSlots()[0]); },
+       [](DemoInstall& g, FileSystem& fs, const std::string&) {
+         auto outcome = test::installQuietly(g.where, {"Santa.xom"}, fs);
+         return outcome ? std::string() : outcome.message() + " ";
+       }},
+      {"import",
+       [](DemoInstall& g) {
+         const std::string path = g.scratch / "Fresh.xom";
+         test::writeFile(path, test::modelBytes("fresh"));
+         return path;
+       },
+       [](DemoInstall& g) { return g.where.catalogueModel("Fresh.xom"); },
+       [](DemoInstall& g, FileSystem& fs, const std::string& source) {
+         ImportPlan plan = planImport(fs, g.where, {source});
+         ImportOutcome outcome = runImport(fs, g.where, plan, {});
+         std::string said;
+         for (const std::string& s : plan.problems) said += s + " ";
+         for (const std::string& s : outcome.failures) said += s + " ";
+         return said;
+       }},
+  };
+  for (const Run& r : runs) {
+    for (int from = 1;; ++from) {
+      DemoInstall game;
+      const std::string source = r.source(game), target = r.target(game);
+      const std::string checked = test::readFile(source);
+      const std::string before = test::exists(target) ? test::readFile(target) : "";
+      test::SwappingFileSystem fs(platformFileSystem(), source, from, swapped);
+      const std::string said = r.run(game, fs, source);
+      const std::string after = test::exists(target) ? test::readFile(target) : "";
+      EXPECT_NE(after, swapped) << r.job << ", swapped from open " << from << ": the swapped bytes got in";
+      EXPECT_EQ(after, said.empty() ? checked : before) << r.job << ", swapped from open " << from << ": " << said;
+      if (fs.opens() < from) break;  // no open was swapped: every one has been
+    }
+  }
+}
+
+// A file over its kind's cap is refused by its size before any of it is
+// read; one at the cap is read. The files report their sizes without being
+// that large.
+TEST(HostileInput, FilesOverTheirCapAreRefusedBySizeUnread) {
+  constexpr std::uint64_t kThreeGigabytes = std::uint64_t{3} << 30;
+  DemoInstall game;
+  const std::string placement = game.where.cataloguePlacement("Santa");
+  test::writeFile(placement, "scale = 1, 1, 1\n");
+  const std::string model = game.where.catalogueModel("Santa.xom");
+  const std::string settings = game.where.appDir + kPathSeparator + "settings.ini";
+  test::writeFile(settings, "GameFolder=" + game.where.gameDir + "\n");
+  auto placementRead = [&](FileSystem& fs) { return loadHatPlacement(fs, game.where, "Santa").status(); };
+  auto modelChecked = [&](FileSystem& fs) { return checkModelFile(fs, model); };
+  auto modelCommand = [&](FileSystem& fs) {
+    test::CliRun run = test::cli({"--app-dir", game.where.appDir, "model", model}, "", false, fs);
+    return run.status == 0 ? Status::success() : Status::failure(run.out + run.err);  // what is wrong, on stdout
+  };
+  auto settingsRead = [&](FileSystem& fs) {
+    return readChosenGameFolder(fs, settings).empty() ? Status::failure("no folder") : Status::success();
+  };
+  const struct {
+    const char* what;
+    std::string path;
+    std::function<Status(FileSystem&)> read;
+    std::uint64_t size;
+    bool refused;
+  } cases[] = {
+      {"placement at its cap", placement, placementRead, kPlacementFileLimit, false},
+      {"placement past its cap", placement, placementRead, kPlacementFileLimit + 1, true},
+      {"placement of 3 GB", placement, placementRead, kThreeGigabytes, true},
+      {"model at its cap", model, modelChecked, kModelFileCap.bytes, false},
+      {"model past its cap", model, modelChecked, kModelFileCap.bytes + 1, true},
+      {"model of 3 GB", model, modelChecked, kThreeGigabytes, true},
+      {"model of 3 GB on the command line", model, modelCommand, kThreeGigabytes, true},
+      {"settings of 3 GB", settings, settingsRead, kThreeGigabytes, true},
+  };
+  for (const auto& c : cases) {
+    test::SwappingFileSystem fs(platformFileSystem(), c.path, 1, test::readFile(c.path), c.size);
+    const Status read = c.read(fs);
+    EXPECT_EQ(read.ok(), !c.refused) << c.what << ": " << read.message();
+    if (!c.refused) continue;
+    EXPECT_EQ(fs.bytesRead(), 0u) << c.what << ": read before it was refused";
+    if (c.path != settings) {  // settings that can't be read are only no choice, with no message
+      EXPECT_TRUE(test::has(read.message(), "too large")) << c.what << ": " << read.message();
+    }
+  }
+}
+
+// An exception inside a command (memory running out as a file is read)
+// becomes a refusal the player reads, and nothing is changed.
+TEST(HostileInput, AnExceptionInACommandIsARefusal) {
+  DemoInstall game;
+  const test::Snapshot before = test::snapshot(game.scratch.path());
+  test::SwappingFileSystem fs(platformFileSystem(), game.where.catalogueModel("Santa.xom"), 1, "");
+  fs.onSwappedOpen = [] { throw std::bad_alloc(); };
+  test::CliRun run = test::cli(
+      {"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "install", "Santa.xom"}, "", false, fs);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(test::has(run.err, "ran out of memory")) << run.err;
+  EXPECT_GE(fs.opens(), 1) << "the model was never opened: the exception was never thrown";
+  EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path())));
 }
 
 TEST(HostileInput, LargeAndDeepTablesWork) {

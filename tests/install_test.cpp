@@ -342,18 +342,26 @@ TEST(InstallRun, ARefusedReplacementOrAFullDiskLeavesEveryFileAsBefore) {
   EXPECT_TRUE(test::sameFiles(before, test::snapshot(full.scratch.path())));
 }
 
-// The game's files are right, but the log or the record can't be written:
-// the run succeeds and says so.
-TEST(InstallRun, ALogOrRecordThatCannotBeWrittenIsAWarning) {
+// The game's files are right, but the log can't be written: the run
+// succeeds and says so. The record of which catalogue files the hats came
+// from is part of the run: one that can't be written changes nothing.
+TEST(InstallRun, ALogThatCannotBeWrittenIsAWarningARecordRefusesTheRun) {
   const std::vector<std::string> selection = {"Santa.xom", "Pumpkin.xom"};
   for (const char* file : {"log.txt", "BrimwellInstalledHats.txt"}) {
     DemoInstall game;
     const std::string original = test::readFile(game.where.liveTable());
+    const test::Snapshot before = test::snapshot(game.scratch.path());
     FaultyFileSystem fs(platformFileSystem());
     fs.failWhen(
         [file](Op op, const std::string& p) { return (op == Op::Open || op == Op::Replace) && p.ends_with(file); });
     RecordingObserver observer;
     auto outcome = install(fs, game.where, selection, observer);
+    if (std::string_view(file) == "BrimwellInstalledHats.txt") {
+      ASSERT_FALSE(outcome) << file;
+      EXPECT_TRUE(test::has(outcome.message(), file)) << outcome.message();
+      EXPECT_TRUE(test::sameFiles(before, test::snapshot(game.scratch.path()))) << file;
+      continue;
+    }
     ASSERT_TRUE(outcome) << file << ": " << outcome.message();
     ASSERT_EQ(outcome->notes.size(), 1u) << file;
     EXPECT_NE(outcome->notes[0].find("The hats are installed, but"), std::string::npos) << outcome->notes[0];

@@ -3,14 +3,22 @@
 // finished where the game lies now.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "fileio/file_ops.h"
 #include "fileio/journal.h"
 #include "fileio/paths.h"
 #include "fileio/staged_replacement.h"
 #include "jobs/job_files.h"
+#include "platform/file_lock.h"
 #include "tests/cli_runner.h"
 #include "tests/game_invariants.h"
 #include "tests/leftover_check.h"
@@ -195,6 +203,50 @@ TEST(Journal, EachFileFinishedOutlivesAPowerCut) {
   EXPECT_EQ(test::readFile(game.where.slotModel(hatSlots()[0])), demo::hatModel("Santa.xom"));
 }
 
+// Finishing a run is itself made to fail at each of its file operations in
+// turn, with none, some or all of the run's files already in place: a
+// failure keeps the journal and says so (a failed look is never taken for
+// a missing file), success means every file holds its new content, and a
+// later try finishes what a failed one left.
+TEST(Journal, FinishingThatFailsAtAnyStepKeepsTheJournalForTheNextTry) {
+  for (std::size_t replacedBefore : {0u, 1u, 2u}) {
+    long n = 1;
+    for (;; ++n) {
+      test::DemoInstall game;
+      const Locations& w = game.where;
+      const std::string newTable = test::readFile(w.liveTable()) + "<!-- the run's new table -->\n";
+      const std::vector<std::string> staged = leaveHalfDoneRun(w, newTable, demo::hatModel("Santa.xom"));
+      const std::vector<std::string> targets = {w.liveTable(), w.slotModel(hatSlots()[0])};
+      for (std::size_t i = 0; i < replacedBefore; ++i)
+        std::filesystem::rename(test::pathOf(staged[i]), test::pathOf(targets[i]));
+      const std::string where = std::to_string(replacedBefore) + " in place, operation " + std::to_string(n);
+
+      test::FaultyFileSystem fs(platformFileSystem());
+      fs.failAt(n);
+      const JobFiles names(w, JobFolder::Game);
+      Status finished = finishJournaledReplacement(fs, w.gameJournal(), names);
+      const bool allDone = test::readFile(w.liveTable()) == newTable &&
+                           test::readFile(targets[1]) == demo::hatModel("Santa.xom");
+      if (finished) {
+        EXPECT_TRUE(allDone) << where;
+        EXPECT_FALSE(test::exists(w.gameJournal())) << where;
+        if (fs.operations() < n) break;  // no operation failed: every one was tried
+        continue;
+      }
+      EXPECT_TRUE(test::has(finished.message(), "injected failure") &&
+                  test::has(finished.message(), "delete " + w.gameJournal() + ", then use \"Restore Original\""))
+          << where << ": " << finished.message();
+      EXPECT_TRUE(test::exists(w.gameJournal())) << where << ": the journal is needed for the next try";
+      Status retried = finishJournaledReplacement(platformFileSystem(), w.gameJournal(), names);
+      EXPECT_TRUE(retried) << where << ": " << retried.message();
+      EXPECT_EQ(test::readFile(w.liveTable()), newTable) << where;
+      EXPECT_EQ(test::readFile(targets[1]), demo::hatModel("Santa.xom")) << where;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(n, 6) << "too few operations to prove anything";
+  }
+}
+
 // The uninstaller's look at the game (run with administrator rights) leaves
 // a journal for the player's own next run of Brimwell to finish.
 TEST(Journal, ALookOnlyChangesNothing) {
@@ -210,6 +262,38 @@ TEST(Journal, ALookOnlyChangesNothing) {
 }
 
 #ifndef _WIN32
+// Another process is finishing a run stopped halfway when `installed` starts:
+// it waits for it and lists the finished game, never the half-finished one.
+TEST(Journal, InstalledWaitsForARunBeingFinished) {
+  test::DemoInstall game;
+  const std::string table = test::readFile(game.where.liveTable());
+  leaveHalfDoneRun(game.where, test::tableWith(table, {"Santa.xom"}), demo::hatModel("Santa.xom"));
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t finisher = fork();
+  if (finisher == 0) {
+    auto gameLock = tryLockFile(joinPath(game.where.gameDir, "\\Brimwell.lock"));
+    auto appLock = tryLockFile(joinPath(game.where.appDir, "\\Brimwell.lock"));
+    if (!gameLock || !*gameLock || !appLock || !*appLock) _exit(3);
+    (void)!write(held[1], "h", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Status finished = finishJournaledReplacement(platformFileSystem(), game.where.gameJournal(),
+                                                 JobFiles(game.where, JobFolder::Game));
+    _exit(finished ? 0 : 4);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(held[0], &signal, 1), 1);
+  const test::CliRun run =
+      test::cli({"--app-dir", game.where.appDir, "--game-dir", game.where.gameDir, "installed"});
+  int status = 0;
+  waitpid(finisher, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::has(run.out, "Santa")) << "listed: " << run.out << run.err;
+  close(held[0]);
+  close(held[1]);
+}
+
 // Someone who guessed a temporary's name puts a link (or a folder) there
 // first: the file is never opened through it, another name is drawn, and
 // nothing outside changes.

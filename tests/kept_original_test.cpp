@@ -26,8 +26,10 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
     const char* what;
     std::string bytes;  // "" with good: the game's own model
     bool good;
+    bool deleted = false;  // by the player
   };
   const Kept keptCases[] = {
+      {"missing", "", false, true},
       {"0 bytes", "", false},
       {"not a model", "GIF89a" + std::string(200, '\0'), false},
       {"cut short", demo::slotModel(slot).substr(0, 170), false},
@@ -41,14 +43,20 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
         const Locations& w = game.where;
         ASSERT_TRUE(test::installQuietly(
             w, claimed ? std::vector<std::string>{"Santa.xom", "Pumpkin.xom"} : std::vector<std::string>{"Santa.xom"}));
-        test::writeFile(w.slotModelBackup(slot), kept.bytes);
+        if (kept.deleted)
+          std::filesystem::remove(test::pathOf(w.slotModelBackup(slot)));
+        else
+          test::writeFile(w.slotModelBackup(slot), kept.bytes);
         const std::string slotBefore = test::readFile(w.slotModel(slot));
         const test::Snapshot before = test::snapshot(game.scratch.path());
 
         Status status = Status::success();
         std::vector<SlotCopyFailure> givenBack;
+        std::string notRestored;
         if (job == Job::Restore) {
-          status = restoreOriginal(platformFileSystem(), w).status();
+          auto restored = restoreOriginal(platformFileSystem(), w);
+          status = restored.status();
+          if (restored) notRestored = restored->notRestored;
         } else {
           auto outcome = test::installQuietly(w, job == Job::Install ? std::vector<std::string>{"Halo.xom", "Fez.xom"}
                                                                      : std::vector<std::string>{"Halo.xom"});
@@ -61,9 +69,13 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
         const std::string slotAfter = test::readFile(w.slotModel(slot));
         const std::string keptAfter = test::readFile(w.slotModelBackup(slot));
         if (lost) {
-          const std::string message =
-              job == Job::GiveBack && givenBack.size() == 1 ? givenBack[0].message : status.message();
-          EXPECT_TRUE(job == Job::GiveBack ? status.ok() && givenBack.size() == 1 : !status.ok())
+          const std::string message = job == Job::GiveBack && givenBack.size() == 1 ? givenBack[0].message
+                                      : job == Job::Restore                         ? notRestored
+                                                                                    : status.message();
+          // Install refuses; give-back and restore do the rest and name the slot.
+          EXPECT_TRUE(job == Job::GiveBack  ? status.ok() && givenBack.size() == 1
+                      : job == Job::Restore ? status.ok() && !notRestored.empty()
+                                            : !status.ok())
               << what << ": " << message;
           EXPECT_TRUE(has(message, w.slotModelBackup(slot)) && has(message, w.slotModel(slot)) &&
                       has(message, "holds the model of the hat Pumpkin") &&
@@ -82,6 +94,7 @@ TEST(KeptOriginal, IsUsedOnlyOnceItPassesTheModelCheck) {
         }
         ASSERT_TRUE(status.ok()) << what << ": " << status.message();
         EXPECT_TRUE(givenBack.empty()) << what;
+        EXPECT_TRUE(notRestored.empty()) << what << ": " << notRestored;
         // A damaged copy of a slot no hat claims is kept anew before the slot
         // is overwritten; restore and give-back leave the game's model alone.
         EXPECT_EQ(keptAfter, job == Job::Install || kept.good ? demo::slotModel(slot) : kept.bytes) << what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/xom_model.h"
+#include "model/xom_summary.h"
 #include "tests/model_cases.h"
 #include "tests/model_writer.h"
 
@@ -32,6 +33,8 @@ TEST(ModelReader, EachModelOfTheTableHasItsOutcome) {
       EXPECT_EQ(model.message(), c.refusal) << c.what;
       if (model) {
         EXPECT_EQ(xomUnknownClassWarning(*model, "Fez.xom"), c.warning) << c.what;
+        // `model` says what a model holds from a reading that keeps no data.
+        EXPECT_EQ(describeXomModel(*model), describeXomModel(*readXomModel(c.bytes, "Fez.xom"))) << c.what;
       }
     }
 }

@@ -79,10 +79,9 @@ Result<bool> RecordingFileSystem::isReadOnly(const std::string& path) {
 
 Result<std::unique_ptr<OpenFile>> RecordingFileSystem::open(const std::string& path, OpenMode mode) {
   saw(Op::Open, path);
-  if (mode == OpenMode::Read)
-    written_.erase(path);
-  else
-    written_[path] = Written{};
+  // Reading a written file (a staged copy checked before it goes over its
+  // target) leaves what was done to it as it was.
+  if (mode != OpenMode::Read) written_[path] = Written{};
   auto file = real_.open(path, mode);
   if (!file) return file.status();
   return std::unique_ptr<OpenFile>(new RecordingFile(*this, std::move(*file), path));

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the setup program and the portable archive with a demo starter
-# catalogue, installs silently under Wine, checks the installed layout file
-# by file, starts the installed program, adds hats through the shipped
-# command line, finds the game from the archive unpacked inside the game's
-# folder, cancels an upgrade and carries one through page by page, installs
-# again over it, refuses an older Windows, uninstalls without and with
-# /RESTORE (and with a restore that fails, silently and page by page),
+# catalogue; installs into a folder holding another program's files and
+# uninstalls, leaving those as they were; installs silently under Wine into
+# a folder of Brimwell's own inside the one chosen, checks the installed
+# layout file by file, starts the installed program, adds hats through the
+# shipped command line, finds the game from the archive unpacked inside the
+# game's folder, cancels an upgrade and carries one through page by page,
+# installs again over it, refuses an older Windows, uninstalls without and
+# with /RESTORE (and with a restore that fails, silently and page by page),
+# refuses to go on while Brimwell runs, fails when a file can't be removed,
 # offers the restore page by page only while the game has Brimwell's hats, and
 # checks what was removed, what was left and what the game's files are.
-# Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER
+# Usage: setup_end_to_end.sh PROGRAM_DIR DRIVER MAKE_DEMO RUNNER FILE_HOLDER
 set -u
-program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"
+program_dir="$1"; driver="$2"; make_demo="$3"; runner="$4"; file_holder="$5"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/tools/display.sh"
 # The prefix the runner uses, for winepath and wineserver too.
@@ -43,8 +46,13 @@ failures=0; checks=0
 check() { local what="$1"; shift; checks=$((checks + 1)); "$@" || { echo "FAILED: $what"; failures=$((failures + 1)); }; }
 win() { winepath -w "$1" 2>/dev/null; }
 # The uninstaller copies itself away and returns at once; _?= runs it in
-# place and gives its exit status (it then cannot delete itself).
-uninstall_in_place() { $runner "$target/Uninstall.exe" /S "$@" "_?=$(win "$target")"; }
+# place and gives its exit status (it then cannot delete itself). _?= takes
+# the rest of the command line unquoted, as Wine would not pass a path with
+# spaces, so the driver starts it.
+silently() { $runner "$driver" --setup silent "$(win "$1")" "$2"; }
+uninstall_in_place() { silently "$target/Uninstall.exe" "/S $* _?=$(win "$target")"; }
+# Waits for an uninstaller that copied itself away to have removed its folder.
+wait_until_gone() { for _ in $(seq 1 400); do [ -e "$1" ] || break; sleep 0.3; done; }
 uninstall_entry_gone() {  # only the registry tool's own "not found" counts
   $runner reg query "$uninstall_key" 2>&1 | grep -q "Unable to find the specified registry key"
 }
@@ -75,21 +83,57 @@ check "the setup program is built" test -s "$setup"
 check "the build names the listed hats that are absent" grep -q "lacks 10 of the 13 listed hats" "$work/package.log"
 check "a model without its preview is left out, and said" grep -q "Wizard.xom has no preview" "$work/package.log"
 
+# A folder holding another program's files of the names Brimwell's have:
+# the setup goes into a folder of its own inside it, and the uninstaller
+# leaves the other program's files as they were, byte for byte.
+shared="$work/Games/Other"
+mkdir -p "$shared"
+printf 'The other program\r\n' >"$shared/Readme.txt"
+printf 'MZ the other program uninstaller' >"$shared/Uninstall.exe"
+cp -r "$shared" "$work/shared.before"
+$runner "$setup" /S "/D=$(win "$shared")"; status=$?
+check "installing into a folder with another program's files succeeds" test "$status" -eq 0
+check "... into a folder of Brimwell's own inside it" \
+  test -f "$shared/Brimwell 1.0 Beta/Brimwell 1.0 Beta.exe" -a -f "$shared/Brimwell 1.0 Beta/Uninstall.exe"
+check "... leaving the other program's files as they were" diff -r -x "Brimwell 1.0 Beta" "$work/shared.before" "$shared"
+$runner "$shared/Brimwell 1.0 Beta/Uninstall.exe" /S
+wait_until_gone "$shared/Brimwell 1.0 Beta"
+check "uninstalling removes Brimwell's folder and leaves the other program's files as they were" \
+  diff -r "$work/shared.before" "$shared"
+check "... and its entry in the list of installed programs" uninstall_entry_gone
+
 # No spaces: /D= takes the rest of the command line, and Wine would quote it.
-target="$work/Programs/Brimwell"
-$runner "$setup" /S "/D=$(win "$target")"; status=$?
+# The folder chosen gets Brimwell's own folder inside it.
+chosen="$work/Programs/Brimwell"
+target="$chosen/Brimwell 1.0 Beta"
+$runner "$setup" /S "/D=$(win "$chosen")"; status=$?
 check "the silent install succeeds" test "$status" -eq 0
+check "... into a folder of its own inside the folder chosen" test "$(ls "$chosen")" = "Brimwell 1.0 Beta"
 installed=(
   "Brimwell 1.0 Beta.exe" "brimwell-cli.exe" "Worms 3D Font.ttf" "Worms 3D Font license.txt" "Readme.txt"
   "background.jpg" "logo.jpg" "custom_hats/Santa.xom" "custom_hats/Santa.jpg" "custom_hats/Pumpkin.xom"
   "custom_hats/Pumpkin.jpg" "custom_hats/Halo.xom" "custom_hats/Halo.jpg" "Uninstall.exe")
 for f in "${installed[@]}"; do check "installed: $f" test -f "$target/$f"; done
+# Windows looks for a DLL imported by name in the program's folder first,
+# except for its known DLLs (and the common controls, which the manifest
+# takes from the system's side-by-side store): the programs import only those.
+known_dlls='^(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEAUT32|SHELL32|USER32)\.DLL$'
+imports_only_known_dlls() {
+  local imported
+  imported=$(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]')
+  [ -n "$imported" ] && ! grep -v -E "$known_dlls" <<<"$imported"
+}
+for f in "Brimwell 1.0 Beta.exe" brimwell-cli.exe; do
+  check "$f imports only DLLs that Windows takes from its own folder" imports_only_known_dlls "$target/$f"
+done
 check "the program is the one built" cmp -s "$target/Brimwell 1.0 Beta.exe" "$program_dir/Brimwell 1.0 Beta.exe"
 check "the command line is the one built" cmp -s "$target/brimwell-cli.exe" "$program_dir/brimwell-cli.exe"
 check "exactly these files, nothing else" test "$(cd "$target" && find . -type f | wc -l)" -eq "${#installed[@]}"
 check "no backup.cfg and no log.txt ship" test ! -e "$target/backup.cfg" -a ! -e "$target/log.txt"
 check "the Readme has CR LF line ends" test "$(grep -c $'\r$' "$target/Readme.txt")" -eq "$(wc -l < "$target/Readme.txt")"
 check "the Readme says what brimwell-cli.exe is for" grep -q "brimwell-cli.exe" "$target/Readme.txt"
+check "the Readme is for players: nothing of the source's folders or how to build it" \
+  bash -c "! grep -E 'repository|tools/|build/|package/' '$target/Readme.txt'"
 check "the uninstaller is in the list of installed programs" $runner reg query "$uninstall_key" /v UninstallString
 size=$($runner reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | grep -o '0x[0-9a-f]*')
 check "the entry gives the installed size ($size KB)" test "$((size))" -gt 0
@@ -168,16 +212,43 @@ $runner reg delete "$old_windows_key" /f >/dev/null 2>&1
 
 # Installing again over it: a file the first install left is gone first.
 rm -f "$target/background.jpg" "$target/custom_hats/Santa.xom"
-$runner "$setup" /S "/D=$(win "$target")"; status=$?
+$runner "$setup" /S "/D=$(win "$chosen")"; status=$?
 check "installing again over an earlier installation succeeds" test "$status" -eq 0
 check "... and puts back what was missing" test -f "$target/background.jpg" -a -f "$target/custom_hats/Santa.xom"
 check "... and keeps the player's files" test -f "$target/backup.cfg" -a -f "$target/log.txt" -a -f "$target/custom_hats/Mine.xom" \
   -a -f "$target/settings.ini"
 check "... and leaves the game as it is" diff -r "$work/game.hats" "$work/game"
 
+# While Brimwell runs, neither the uninstaller nor the setup goes on: they
+# fail silently, and page by page they ask to close it first (Retry asks
+# again while it runs); nothing is changed. Once it is closed, the uninstall
+# below goes on.
+$runner "$target/Brimwell 1.0 Beta.exe" >/dev/null 2>&1 & program_pid=$!
+check "the installed program runs" wait_for_window "Brimwell 1.0 BETA" 120 "$program_pid"
+uninstall_in_place; status=$?
+check "an uninstall while Brimwell runs fails" test "$status" -ne 0
+check "... removing nothing" installation_is_unchanged
+check "... keeping the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+$runner "$setup" /S "/D=$(win "$chosen")"; status=$?
+check "a setup while Brimwell runs fails" test "$status" -ne 0
+check "... changing nothing" installation_is_unchanged
+check "page by page, the uninstaller asks to close Brimwell first" \
+  $runner "$driver" --setup running "$(win "$target/Uninstall.exe")" "_?=$(win "$target")"
+check "... removing nothing" installation_is_unchanged
+kill "$program_pid"; wait "$program_pid" 2>/dev/null
+
+# A file the uninstaller can't remove (held open by another program): the
+# uninstall fails and keeps its entry, to be run again.
+coproc HOLDER { $runner "$file_holder" "$(win "$target/logo.jpg")" none 0; }
+read -r _ <&"${HOLDER[0]}"
+uninstall_in_place; status=$?
+echo >&"${HOLDER[1]}"; wait "$HOLDER_PID" 2>/dev/null
+check "an uninstall that could not remove a file fails" test "$status" -ne 0
+check "... keeps the uninstall entry" $runner reg query "$uninstall_key" /v UninstallString
+
 # Uninstalling without /RESTORE: the game keeps Brimwell's hats.
 $runner "$target/Uninstall.exe" /S
-for _ in $(seq 1 100); do [ -e "$target/Uninstall.exe" ] || break; sleep 0.3; done
+wait_until_gone "$target/Uninstall.exe"
 for f in "${installed[@]}"; do check "uninstalled: $f" test ! -e "$target/$f"; done
 for f in backup.cfg log.txt settings.ini custom_hats/Mine.xom; do check "left for the player: $f" test -f "$target/$f"; done
 check "the entry in the list of installed programs is gone" uninstall_entry_gone
@@ -185,7 +256,7 @@ check "the shortcuts are gone for all users" test ! -e "$shortcuts"
 check "uninstalling without /RESTORE leaves the game's files untouched" diff -r "$work/game.hats" "$work/game"
 
 # A restore that fails (the game's table is read-only): nothing is removed.
-$runner "$setup" /S "/D=$(win "$target")" || check "installing once more succeeds" false
+$runner "$setup" /S "/D=$(win "$chosen")" || check "installing once more succeeds" false
 chmod a-w "$work/game/data/Tweak/WormAttachments.xml"
 uninstall_in_place /RESTORE; status=$?
 check "a failed restore fails the uninstall" test "$status" -ne 0
@@ -209,7 +280,7 @@ check "the entry is gone after restoring" uninstall_entry_gone
 
 # Installed again, with backup.cfg from before but a game back to its own
 # hats: the uninstaller's restore box is not ticked.
-$runner "$setup" /S "/D=$(win "$target")" || check "installing after a restore succeeds" false
+$runner "$setup" /S "/D=$(win "$chosen")" || check "installing after a restore succeeds" false
 check "backup.cfg stays after the restore" test -f "$target/backup.cfg"
 check "page by page, the restore box is not ticked" $runner "$driver" --setup restore-box-unticked \
   "$(win "$target/Uninstall.exe")" "_?=$(win "$target")"
@@ -226,20 +297,22 @@ check "... and uninstalling it silently succeeds" test "$status" -eq 0
 export BRIMWELL_TEST_VIRTUAL_STORE_UNDER_WINE=1
 winvar() { $runner cmd /c "echo %$1%" | tr -d '\r'; }
 store_win="$(winvar LOCALAPPDATA)\VirtualStore"
-protected_target_win="$(winvar ProgramData)\BrimwellSetupTest$$"
+protected_chosen_win="$(winvar ProgramData)\BrimwellSetupTest$$"
+protected_target_win="$protected_chosen_win\Brimwell 1.0 Beta"
 protected_game_win="$(winvar ProgramFiles)\Worms 4 Mayhem setup test $$"
 copy_of() { winepath -u "$store_win${1:2}" 2>/dev/null; }
+protected_chosen=$(winepath -u "$protected_chosen_win" 2>/dev/null)
 protected_target=$(winepath -u "$protected_target_win" 2>/dev/null)
 protected_game=$(winepath -u "$protected_game_win" 2>/dev/null)
 store_target=$(copy_of "$protected_target_win"); store_game=$(copy_of "$protected_game_win")
 protected_cleanup() {
-  for d in "$protected_target" "$protected_game" "$store_target" "$store_game"; do
+  for d in "$protected_chosen" "$protected_game" "$(copy_of "$protected_chosen_win")" "$store_game"; do
     case "$d" in ?*"$$") rm -rf "$d" ;; esac  # only the folders made here
   done
 }
 trap 'protected_cleanup; cleanup' EXIT
 $runner "$make_demo" "$protected_game_win" "$(win "$work/demo2")" >/dev/null || check "a demo game in Program Files" false
-$runner "$setup" /S "/D=$protected_target_win"; status=$?
+$runner "$setup" /S "/D=$protected_chosen_win"; status=$?
 check "installing into a protected folder succeeds" test "$status" -eq 0
 first_slot=data/Themes/Custom/Bank06/B06_Det_Detail05.xom
 mkdir -p "$store_game/data/Tweak" "$(dirname "$store_game/$first_slot")" "$store_target"
@@ -253,7 +326,7 @@ check "the shipped command line installs into the VirtualStore copies: $(cat "$w
   test "$status" -eq 0 -a -f "$store_target/backup.cfg" -a -f "$store_target/log.txt"
 check "... of the game chosen there" grep -q 'id="WXFE.A.Hat.Santa-0"' "$store_game/data/Tweak/WormAttachments.xml"
 check "... leaving the game's real files alone" diff -r "$work/protected-game.before" "$protected_game"
-$runner "$protected_target/Uninstall.exe" /S /RESTORE "_?=$protected_target_win"; status=$?
+silently "$protected_target/Uninstall.exe" "/S /RESTORE _?=$protected_target_win"; status=$?
 check "uninstalling from a protected folder with /RESTORE succeeds" test "$status" -eq 0
 check "... puts the table's copy back" \
   cmp -s "$store_game/data/Tweak/WormAttachments.xml" "$work/store-game.before/data/Tweak/WormAttachments.xml"

@@ -101,8 +101,8 @@ class Wizard {
     PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(wizard, button)));
   }
-  bool ended(DWORD* status) {
-    if (WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) return false;
+  bool ended(DWORD* status, DWORD milliseconds = 60000) {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
     GetExitCodeProcess(process_.hProcess, status);
     return true;
   }
@@ -237,15 +237,36 @@ int failedRestore(Wizard& uninstaller, const std::wstring& reason) {
   return 0;
 }
 
+// The uninstaller while Brimwell runs: it asks to close Brimwell first,
+// asks again on Retry while it still runs, and on Cancel ends with a
+// failure before any page.
+int running(Wizard& uninstaller) {
+  const std::wstring closeFirst = L"Brimwell 1.0 Beta is running. Close Brimwell first";
+  check(uninstaller.messageBox() && uninstaller.wizardNow() == nullptr, "a box, and no page, while Brimwell runs");
+  uninstaller.answer(closeFirst, false, IDRETRY, "Retry while Brimwell runs");
+  uninstaller.answer(closeFirst, false, IDCANCEL, "Cancel while Brimwell runs");
+  DWORD status = 0;
+  check(uninstaller.ended(&status) && status != 0, "the uninstaller ends with a failure");
+  check(uninstaller.wizardNow() == nullptr, "no page showed");
+  return 0;
+}
+
 }  // namespace
 
 int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, const std::wstring& argument,
                      const std::wstring& reason) {
   Wizard wizard;
-  const bool uninstaller = scenario == L"failed-restore" || scenario == L"restore-box-unticked";
-  if (!wizard.start(exe, uninstaller ? argument : L"")) {
+  const bool uninstaller =
+      scenario == L"failed-restore" || scenario == L"restore-box-unticked" || scenario == L"running";
+  const bool silent = scenario == L"silent";
+  if (!wizard.start(exe, uninstaller || silent ? argument : L"")) {
     std::printf("FAILED: %s does not start\n", narrow(exe).c_str());
     return 1;
+  }
+  if (silent) {
+    DWORD status = 1;
+    if (!wizard.ended(&status, 600000)) std::printf("FAILED: %s did not end within 10 minutes\n", narrow(exe).c_str());
+    return static_cast<int>(status);
   }
   if (scenario == L"cancel-upgrade")
     cancelUpgrade(wizard);
@@ -257,6 +278,8 @@ int runSetupScenario(const std::wstring& scenario, const std::wstring& exe, cons
     failedRestore(wizard, reason);
   else if (scenario == L"restore-box-unticked")
     restoreBoxUnticked(wizard);
+  else if (scenario == L"running")
+    running(wizard);
   else {
     std::printf("unknown setup scenario %s\n", narrow(scenario).c_str());
     return 2;

@@ -61,7 +61,7 @@ void startUpState() {
       {BRIMWELL_TEXT1, L"Antlers.xom", 400, 128, 201, 25},
       {BRIMWELL_TEXT2, L"Antlers", 400, 168, 201, 25},
       {BRIMWELL_FINISH, L"Add hats", 320, 368, 137, 33},
-      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 25},
+      {BRIMWELL_LABEL1, L" ", 128, 336, 185, 46},
       {BRIMWELL_LIST1, L"", 320, 208, 281, 108},
       {BRIMWELL_PROGRESSBAR1, L"", 80, 304, 145, 25},
       {BRIMWELL_EXIT1, L"Exit", 464, 368, 137, 33},
@@ -164,7 +164,7 @@ void selectionInstallAndRestore() {
   check(copyOfGame() == before, "No changes nothing");
 
   program.confirmAndWaitForRunEnd(clicked, "confirmation answered Yes");
-  check(program.status() == L"State: Finished",
+  check(program.status() == kFinishedStatus,
         "the run ends with \"State: Finished\", not \"" + narrow(program.status()) + "\"");
   check(SendMessageW(program.control(BRIMWELL_PROGRESSBAR1), PBM_GETPOS, 0, 0) == 100, "the bar ends at 100");
   check(program.listCount(BRIMWELL_LIST1) == 17, "the selection keeps its entries");
@@ -284,7 +284,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "usage: window_driver [--dpi N] EXE APP_DIR GAME_DIR   (N: the display scaling expected, 96 if not given)\n"
         "       window_driver --catalogue COUNT EXE APP_DIR [SELECTED]\n"
-        "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]\n");
+        "       window_driver --setup SCENARIO EXE [ARGUMENT REASON]   (SCENARIO silent: EXE ARGUMENT, its exit status)\n");
     return 2;
   }
   exePath = argv[1];

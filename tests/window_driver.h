@@ -27,6 +27,8 @@ namespace driver {
 
 namespace fs = std::filesystem;
 inline int passed = 0, failed = 0;
+// The status line after a run that ended well.
+inline const std::wstring kFinishedStatus = L"State: Finished\r\nNow remake your worm teams";
 inline std::wstring exePath, appDir, gameDir;
 inline int dpi = 96;  // the display's scaling the driver runs at (told, and checked at start)
 
@@ -269,9 +271,23 @@ class Program {
   // has started the run (or the run has already ended).
   bool confirmRun(const std::vector<std::wstring>& entries, const std::string& what,
                   const std::vector<std::wstring>& leaving = {});
-  // Waits for the run's finished message: Finish enabled again.
-  bool waitForRunEnd(int milliseconds = 180000) {
-    return caughtUp() && waitFor([&] { return !running(); }, milliseconds);
+  // Waits for the run's finished message: Finish enabled again. The box
+  // that says the next step after a run started with the mouse is closed
+  // with OK unless `keepNextStepBox` (its own scenario looks at it).
+  bool waitForRunEnd(int milliseconds = 180000, bool keepNextStepBox = false) {
+    const bool ended = caughtUp() && waitFor([&] { return !running(); }, milliseconds);
+    // Caught up again: the box, when there is one, is up by now.
+    if (ended && caughtUp() && !keepNextStepBox)
+      if (HWND box = nextStepBox()) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        waitFor([&] { return !IsWindow(box); });
+      }
+    return ended;
+  }
+  // The next-step box, if it shows now.
+  HWND nextStepBox() {
+    HWND box = shownNow();
+    return box && GetDlgItem(box, BRIMWELL_NEXT_STEP_HIDE) ? box : nullptr;
   }
   // "Add hats", Yes, and the run's end; the status line then says how it went.
   // `leaving`: the hats the confirmation says leave the game.
@@ -303,10 +319,22 @@ class Program {
     command(BRIMWELL_FILE1, LBN_DBLCLK);
   }
   int listCount(int id) { return static_cast<int>(SendMessageW(control(id), LB_GETCOUNT, 0, 0)); }
-  std::wstring listItem(int id, int index) {
+  // A list's line as it shows, the catalogue's with its marks.
+  std::wstring listLine(int id, int index) {
     wchar_t buffer[512] = L"";
     SendMessageW(control(id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
     return buffer;
+  }
+  // A list's hat: the catalogue's line without the marks of a selected hat
+  // (a bullet before it) and of one in the game ("(in the game)" after it).
+  std::wstring listItem(int id, int index) {
+    std::wstring line = listLine(id, index);
+    if (id != BRIMWELL_FILE1) return line;
+    if (line.rfind(L"\u2022 ", 0) == 0) line.erase(0, 2);
+    const std::wstring inGame = L" (in the game)";
+    if (line.size() > inGame.size() && line.compare(line.size() - inGame.size(), inGame.size(), inGame) == 0)
+      line.resize(line.size() - inGame.size());
+    return line;
   }
   // The hats of the selection list, top to bottom.
   std::vector<std::wstring> selection() {

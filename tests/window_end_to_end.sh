@@ -19,9 +19,9 @@ win() { winepath -w "$1" 2>/dev/null; }
 set_dpi() { $runner reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
 # The start-up layout, the scaling checks, the accessible names with the
 # Placement dialog's widths, high contrast, the lines printed on the surface,
-# the labels' contrast and the drawn preview; at 144 DPI the keyboard-only
+# the labels' contrast, the drawn preview and the fitted .jpg; at 144 DPI the keyboard-only
 # player too.
-scaling_scenarios=10,15,18,19,70,71,73,80
+scaling_scenarios=10,15,18,19,70,71,73,74,80
 # Not below /dev/shm, where tools/test.sh points TMPDIR: Wine's folder picker
 # does not take a folder typed in there, and the game folder scenarios pick one.
 work=$(mktemp -d -p /tmp)

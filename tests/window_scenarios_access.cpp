@@ -148,7 +148,7 @@ void keyboardOnly() {
   key(VK_RETURN);
   answerWithKey(program, L"Are you sure?", first, "Enter on Add hats");
   answerWithKey(program, L"Brimwell 1.0 Beta", L"The hats are in the game", "the end of a run started with a key");
-  check(program.status() == L"State: Finished", "the run finished, not \"" + narrow(program.status()) + "\"");
+  check(program.status() == kFinishedStatus, "the run finished, not \"" + narrow(program.status()) + "\"");
   check(focusOn(program, BRIMWELL_FINISH), "after the run's boxes Add hats has the focus again");
 
   // The menus by their letters: Alt+B, R restores.

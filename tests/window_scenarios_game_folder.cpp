@@ -155,7 +155,7 @@ void chooseTheFolder() {
                              std::to_string(lowest));
   }
   program.confirmAndWaitForRunEnd(two, "Add hats in the chosen folder");
-  check(program.status() == L"State: Finished", "\"Add hats\" works in the chosen folder");
+  check(program.status() == kFinishedStatus, "\"Add hats\" works in the chosen folder");
   check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
             count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,
         "... and the table holds the two hats");
@@ -191,7 +191,7 @@ void team17KeyOnly() {
     const fs::path table = fs::path(gameDir) / "data" / "Tweak" / "WormAttachments.xml";
     const std::string original = readFile(table);
     confirmTwoHats(program, "with only the Team17 key");
-    check(program.waitForRunEnd() && program.status() == L"State: Finished",
+    check(program.waitForRunEnd() && program.status() == kFinishedStatus,
           "\"Add hats\" works in the Team17 key's folder");
     check(count(readFile(table), "<WXFE_WormAttachments id=\"WXFE.A.Hat.") ==
               count(original, "<WXFE_WormAttachments id=\"WXFE.A.Hat.") + 2,

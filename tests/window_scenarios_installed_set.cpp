@@ -20,7 +20,7 @@ std::size_t hatsInTable() {
 
 void install(Program& program, const std::string& what, const std::vector<std::wstring>& leaving = {}) {
   program.confirmAndWaitForRunEnd(program.selection(), what + ": confirmation lists the selection", leaving);
-  check(program.status() == L"State: Finished", what + ": the run finishes");
+  check(program.status() == kFinishedStatus, what + ": the run finishes");
 }
 
 void selectEntry(Program& program, int index) {

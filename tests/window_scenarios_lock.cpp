@@ -116,7 +116,7 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
   }
   // Once the holder has ended, the same run goes through.
   program.confirmAndWaitForRunEnd({entry}, "Add hats after the lock is free");
-  check(program.status() == L"State: Finished" && logRecords() == records + 1,
+  check(program.status() == kFinishedStatus && logRecords() == records + 1,
         "the run after the lock is free finishes and logs its hat");
   program.restoreOriginal("restore after the lock test");
   program.doubleClickCatalogue(0);  // a restore empties the list: the game has no hats
@@ -129,7 +129,7 @@ void windowRefusedWhileAnotherProcessHoldsTheLock() {
     holder.terminate();
   }
   program.confirmAndWaitForRunEnd({entry}, "Add hats after the holder was killed");
-  check(program.status() == L"State: Finished" && logRecords() == records + 2,
+  check(program.status() == kFinishedStatus && logRecords() == records + 2,
         "the run after a killed holder finishes and logs its hat, not \"" + narrow(program.status()) + "\"");
   program.restoreOriginal("restore after the killed holder");
   exitWithYes(program, "exit after the lock from another process");
@@ -170,7 +170,7 @@ void commandLineRefusedWhileTheWindowRuns() {
   }
   check(readFile(table) == tableNow, "brimwell-cli did not touch the table");
   hold.release();
-  check(program.waitForRunEnd() && program.status() == L"State: Finished", "the window's run finishes");
+  check(program.waitForRunEnd() && program.status() == kFinishedStatus, "the window's run finishes");
   check(!fs::exists(lockFile), "... and lets go of the lock");
   Child restore(cli + L" restore");
   check(restore.exitCode() == 0, "brimwell-cli restore works once the window's run has ended: " + restore.rest());

@@ -59,7 +59,7 @@ bool idle(Program& program) { return IsWindowEnabled(program.control(BRIMWELL_FI
 
 void installSelection(Program& program, const std::string& what) {
   program.confirmAndWaitForRunEnd(program.selection(), what);
-  check(program.status() == L"State: Finished", what + ": the run finishes");
+  check(program.status() == kFinishedStatus, what + ": the run finishes");
 }
 
 void deleteEntry(Program& program, int index) {
@@ -158,7 +158,7 @@ void leavingHatsAndTheEmptyList() {
   check(refusal && textOf(GetDlgItem(refusal, 0xFFFF)).rfind(L"No file was changed", 0) == 0, "the run is refused");
   if (refusal) PostMessageW(refusal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   waitFor([&] { return !IsWindow(refusal) && idle(program); });
-  check(textOf(program.control(BRIMWELL_LABEL1)) == L"State: Finished",
+  check(textOf(program.control(BRIMWELL_LABEL1)) == kFinishedStatus,
         "the status line still shows the last run's end, not \"" + narrow(textOf(program.control(BRIMWELL_LABEL1))) +
             "\"");
   fs::rename(away.wstring() + L".away", away);

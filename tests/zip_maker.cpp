@@ -51,7 +51,20 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
     const std::uint32_t flag = e.utf8Name ? 1u << 11 : 0;
     const std::uint32_t method = e.deflate ? 8 : 0;
     const std::uint32_t crc = e.crc.value_or(trueCrc);
-    const std::uint32_t size = e.declaredSize.value_or(static_cast<std::uint32_t>(e.data.size()));
+    const std::uint64_t fullSize = e.declaredSize.value_or(e.data.size());
+    const std::uint64_t fullPacked = e.declaredPackedSize.value_or(packed.size());
+    const bool zip64 = fullSize >= 0xFFFFFFFF || fullPacked >= 0xFFFFFFFF;
+    const auto size = static_cast<std::uint32_t>(zip64 ? 0xFFFFFFFF : fullSize);
+    const auto packedSize = static_cast<std::uint32_t>(zip64 ? 0xFFFFFFFF : fullPacked);
+    std::string extra = e.extra;
+    if (zip64) {  // the zip64 extra field: both sizes, 8 bytes each
+      put16(extra, 0x0001);
+      put16(extra, 16);
+      for (std::uint64_t v : {fullSize, fullPacked}) {
+        put32(extra, static_cast<std::uint32_t>(v));
+        put32(extra, static_cast<std::uint32_t>(v >> 32));
+      }
+    }
     const auto offset = static_cast<std::uint32_t>(archive.size());
     // Local header: signature, version, flag, method, time, date, CRC, sizes, name and extra lengths.
     put32(archive, 0x04034b50);
@@ -61,11 +74,11 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
     put16(archive, 0);
     put16(archive, 0x21);
     put32(archive, crc);
-    put32(archive, static_cast<std::uint32_t>(packed.size()));
+    put32(archive, packedSize);
     put32(archive, size);
     put16(archive, static_cast<std::uint32_t>(e.name.size()));
-    put16(archive, static_cast<std::uint32_t>(e.extra.size()));
-    archive += e.name + e.extra + packed;
+    put16(archive, static_cast<std::uint32_t>(extra.size()));
+    archive += e.name + extra + packed;
     // Central directory record.
     put32(directory, 0x02014b50);
     put16(directory, 20);
@@ -75,16 +88,16 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
     put16(directory, 0);
     put16(directory, 0x21);
     put32(directory, crc);
-    put32(directory, static_cast<std::uint32_t>(packed.size()));
+    put32(directory, packedSize);
     put32(directory, size);
     put16(directory, static_cast<std::uint32_t>(e.name.size()));
-    put16(directory, static_cast<std::uint32_t>(e.extra.size()));
+    put16(directory, static_cast<std::uint32_t>(extra.size()));
     put16(directory, 0);
     put16(directory, 0);
     put16(directory, 0);
     put32(directory, 0);
     put32(directory, offset);
-    directory += e.name + e.extra;
+    directory += e.name + extra;
   }
   const auto directoryAt = static_cast<std::uint32_t>(archive.size());
   archive += directory;

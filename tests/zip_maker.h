@@ -17,7 +17,10 @@ struct ZipEntry {
   bool utf8Name = true;  // the archive marks the name as UTF-8
   bool deflate = false;
   std::optional<std::uint32_t> crc;           // what the archive says; the true CRC when empty
-  std::optional<std::uint32_t> declaredSize;  // the unpacked size it says; the true one when empty
+  // The unpacked and packed sizes it says; the true ones when empty. Either
+  // past 32 bits makes it a zip64 entry, its sizes in the zip64 extra field.
+  std::optional<std::uint64_t> declaredSize;
+  std::optional<std::uint64_t> declaredPackedSize;
   std::string extra;                          // the extra field, in both headers
 };
 

@@ -46,8 +46,8 @@ quote() { local s="${1//\$/\$\$}"; printf '"%s"' "${s//\"/\$\\\"}"; }
   for model in "$starter"/*.xom; do
     hat=$(basename "$model" .xom)
     [ -f "$starter/$hat.jpg" ] || continue
-    echo "  Delete $(quote "\$INSTDIR\\custom_hats\\$hat.xom" | sed 's/\$\$INSTDIR/$INSTDIR/')"
-    echo "  Delete $(quote "\$INSTDIR\\custom_hats\\$hat.jpg" | sed 's/\$\$INSTDIR/$INSTDIR/')"
+    echo "  !insertmacro RemoveInstalled $(quote "\$INSTDIR\\custom_hats\\$hat.xom" | sed 's/\$\$INSTDIR/$INSTDIR/')"
+    echo "  !insertmacro RemoveInstalled $(quote "\$INSTDIR\\custom_hats\\$hat.jpg" | sed 's/\$\$INSTDIR/$INSTDIR/')"
   done
   echo '!macroend'
 } > "$nsh"

@@ -2,11 +2,17 @@
 #include "catalogue/installed_set.h"
 #include "cli/command.h"
 #include "jobs/installed.h"
+#include "jobs/run_lock.h"
 
 namespace brimwell {
 namespace {
 
 int printInstalledSet(const CommandContext& c) {
+  // A run stopped halfway that could not be finished: the game's files are
+  // half old, half new, and no list of them would be true.
+  if (!c.given("look-only") && interruptedRunLeft(c.env.fs, c.where))
+    return c.fail("The hats of the game can't be told while a run of Brimwell that was stopped halfway is not "
+                  "finished. See the warning above.");
   auto listing = listInstalledHats(c.env.fs, c.where, c.env.sameFileName);
   if (!listing) return c.fail(listing.message());
   const InstalledSet* set = &listing->set;
@@ -22,6 +28,8 @@ int printInstalledSet(const CommandContext& c) {
     if (!hat.modelInSlot) c.out() << "\tmodel not in its slot";
     c.out() << (listing->ownPlacement[i] ? "\town placement\n" : "\n");
   }
+  for (const HatSlot& slot : listing->notTheGamesModel)
+    c.out() << slot.number << "\t-\t-\t" << slot.meshId << "\tnot the game's model (add or install puts it back)\n";
   if (!set->recordNotes.empty()) {
     std::string notice = "Lines of the record of installed hats that could not be used:";
     for (const std::string& why : set->recordNotes) notice += "\n- " + why;
@@ -45,7 +53,7 @@ extern const Command installedCommand{
     "print the hats the game's table has from Brimwell: slot, hat\nname, catalogue file and mesh per line, then \"file "
     "missing\"\n"
     "or \"not recorded\" where that is so, \"model not in its slot\"\nwhen the slot holds another model "
-    "(add or remove puts it\nright), and \"own placement\" when the hat has a placement\nfile that moves it",
+    "(add or remove puts it\nright), and \"own placement\" when the hat has a placement\nfile that moves it; a slot no hat uses whose file is not the\ngame's model is listed with \"-\" and says so",
     kInstalledOptions,
     &printInstalledSet};
 

@@ -43,7 +43,8 @@ int checkModels(const CommandContext& c) {
       continue;
     }
     for (const std::string& path : *files) {
-      auto model = readXomModelFile(c.env.fs, path);
+      // Every rule is checked alike; what is said needs no copy of the data.
+      auto model = readXomModelFile(c.env.fs, path, XomRead::Check);
       if (!model) {
         c.out() << model.message() << "\n";
         status = 1;
