@@ -41,6 +41,13 @@ void smoothNormals(SourceSurface& s) {
 
 }  // namespace
 
+Status checkTriangleCount(const std::string& fileName, std::size_t triangles) {
+  if (triangles <= kMostHatTriangles) return Status::success();
+  return Status::failure(fileName + " has " + std::to_string(triangles) + " triangles; a hat may have at most " +
+                         std::to_string(kMostHatTriangles) +
+                         ". Reduce it in your 3D program (in Blender: the Decimate modifier) and export it again.");
+}
+
 Result<BuiltHat> buildHat(FileSystem& fs, SourceModel source, const std::string& hatName) {
   BuiltHat built;
   for (const SourceSurface& s : source.surfaces) {
@@ -48,10 +55,7 @@ Result<BuiltHat> buildHat(FileSystem& fs, SourceModel source, const std::string&
     built.vertices += s.positions.size();
   }
   if (built.triangles == 0) return Status::failure(source.fileName + " holds no triangles to make a hat of.");
-  if (built.triangles > kMostHatTriangles)
-    return Status::failure(source.fileName + " has " + std::to_string(built.triangles) +
-                           " triangles; a hat may have at most " + std::to_string(kMostHatTriangles) +
-                           ". Reduce it in your 3D program (in Blender: the Decimate modifier) and export it again.");
+  if (Status s = checkTriangleCount(source.fileName, built.triangles); !s) return s;
   built.hat.name = hatName;
   for (SourceSurface& s : source.surfaces) {
     if (s.indices.empty()) continue;

@@ -17,6 +17,10 @@ namespace brimwell {
 
 inline constexpr std::size_t kMostHatTriangles = 20000;
 
+// Refuses more than kMostHatTriangles, naming the file, the count and the
+// remedy; a reader may call it before it sets aside room for the triangles.
+Status checkTriangleCount(const std::string& fileName, std::size_t triangles);
+
 struct BuiltHat {
   HatModel hat;
   std::size_t triangles = 0, vertices = 0;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "fileio/paths.h"
+#include "model/hat_builder.h"
 #include "model/source_files.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -24,6 +25,7 @@ bool startsWithWord(std::string_view line, std::string_view word) {
 // every coordinate is a finite number (it would read "nan" or "1e999" on).
 struct LineScan {
   std::vector<std::size_t> faceLines;  // the line of each face, in file order
+  std::size_t triangles = 0;           // as the faces' corners make them
   std::string problem;
 };
 
@@ -39,6 +41,12 @@ LineScan scanLines(std::string_view text, const std::string& name) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (startsWithWord(line, "f")) {
       scan.faceLines.push_back(lineNumber);
+      const std::string_view face = line.substr(0, line.find('#'));
+      std::size_t corners = 0;
+      for (std::size_t at = 1; at < face.size(); ++at)
+        if ((face[at - 1] == ' ' || face[at - 1] == '\t') && face[at] != ' ' && face[at] != '\t' && face[at] != '\r')
+          ++corners;
+      if (corners >= 3) scan.triangles += corners - 2;
       continue;
     }
     if (!startsWithWord(line, "v") && !startsWithWord(line, "vt") && !startsWithWord(line, "vn")) continue;
@@ -98,6 +106,8 @@ Result<SourceModel> readObjModelText(FileSystem& fs, const std::string& path, st
   const std::string name(fileNameOf(path));
   const LineScan scan = scanLines(text, name);
   if (!scan.problem.empty()) return Status::failure(scan.problem);
+  // Before the loader sets aside room for them all.
+  if (Status s = checkTriangleCount(name, scan.triangles); !s) return s;
 
   const std::string folder(folderOf(path));
   FolderMaterials materialReader(fs, folder);
