@@ -5,12 +5,13 @@
 namespace brimwell {
 
 extern const Command listCommand, installCommand, restoreCommand, installedCommand, addCommand, removeCommand,
-    importCommand, packCommand, previewCommand, placementCommand, whereCommand, playCommand, modelCommand;
+    importCommand, packCommand, previewCommand, placementCommand, whereCommand, playCommand, modelCommand,
+    makeHatCommand;
 
 std::span<const Command* const> allCommands() {
   static const Command* const commands[] = {
       &listCommand, &installCommand, &restoreCommand,   &installedCommand, &addCommand,  &removeCommand, &importCommand,
-      &packCommand, &previewCommand, &placementCommand, &whereCommand,     &playCommand, &modelCommand,
+      &packCommand, &previewCommand, &placementCommand, &whereCommand,     &playCommand, &modelCommand, &makeHatCommand,
   };
   return commands;
 }

@@ -43,11 +43,10 @@ int bytesPerPixel(PictureFormat f) {
 Rgba uncompressedPixel(PictureFormat f, const std::uint8_t* p) {
   switch (f) {
     case PictureFormat::R8G8B8:
-      return {p[2], p[1], p[0], 255};
-    case PictureFormat::A8R8G8B8:
-      return {p[2], p[1], p[0], p[3]};
     case PictureFormat::X8R8G8B8:
-      return {p[2], p[1], p[0], 255};
+      return {p[0], p[1], p[2], 255};
+    case PictureFormat::A8R8G8B8:
+      return {p[0], p[1], p[2], p[3]};
     case PictureFormat::X1R5G5B5:
     case PictureFormat::A1R5G5B5: {
       const unsigned v = word16(p);

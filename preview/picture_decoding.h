@@ -1,10 +1,12 @@
 #pragma once
 // The model's pictures (XImage) turned into plain RGBA pixels for the
-// renderer. The formats are named as Direct3D names them, and so is the
-// order inside a pixel: the named channels from the highest bits down in a
-// little-endian word, so A8R8G8B8 lies in memory as blue, green, red,
-// alpha, and R5G6B5 keeps red in the top five bits. DXT1 and DXT3 are the
-// common block-compressed formats (BC1, BC2).
+// renderer, rows in the file's order (the first row is the one at v = 0).
+// The formats are named as Direct3D names them, but the game's 8-bit
+// formats keep their bytes in the order red, green, blue (then alpha or an
+// unused byte): its own pictures only show their colours read that way.
+// The 16-bit formats are little-endian words with the named channels from
+// the highest bits down, so R5G6B5 keeps red in the top five bits. DXT1 and
+// DXT3 are the common block-compressed formats (BC1, BC2).
 
 #include <cstdint>
 #include <span>

@@ -407,6 +407,7 @@ TEST(Cli, VersionAndEachCommandsOwnHelp) {
       {{"pack", "--help"}, "Usage: brimwell-cli [OPTIONS] pack OUT.zip FILE...\n", "hat pack"},
       {{"placement", "--help"}, "Usage: brimwell-cli [OPTIONS] placement FILE\n", "--position"},
       {{"where", "--help"}, "Usage: brimwell-cli [OPTIONS] where\n", "where it was found"},
+      {{"make-hat", "--help"}, "Usage: brimwell-cli [OPTIONS] make-hat MODEL\n", "--name NAME"},
   };
   const std::string general = cli({"--help"}).out;
   for (const Case& c : cases) {

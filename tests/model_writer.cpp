@@ -3,6 +3,8 @@
 // material and a texture, and whose mesh is a cone on a brim.
 #include "tests/model_writer.h"
 
+#include "model/xom_frame_writer.h"
+
 #include <cmath>
 #include <cstring>
 #include <algorithm>
@@ -12,46 +14,6 @@
 
 namespace brimwell::test {
 namespace {
-
-struct Writer {
-  std::string out;
-  void u8(std::uint8_t v) { out += static_cast<char>(v); }
-  void u16(std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); }
-  void u32(std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-  void f32(float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-  void floats(std::initializer_list<float> values) {
-    for (float v : values) f32(v);
-  }
-  void varint(std::uint32_t v) {
-    do {
-      const std::uint8_t low = v & 0x7F;
-      v >>= 7;
-      u8(static_cast<std::uint8_t>(low | (v ? 0x80 : 0)));
-    } while (v);
-  }
-  void zeros(std::size_t n) { out.append(n, '\0'); }
-  void tag(const char* t) { out.append(t, 4); }
-};
-
-struct ClassRecord {
-  const char* name;
-  const char* guid;  // text form
-  std::uint32_t version;
-  std::uint32_t count;
-};
-
-void guidBytes(Writer& w, const char* text) {
-  auto hex = [&](std::size_t at, int digits) {
-    return static_cast<std::uint32_t>(
-        std::stoul(std::string(text + at, static_cast<std::size_t>(digits)), nullptr, 16));
-  };
-  w.u32(hex(0, 8));
-  w.u16(static_cast<std::uint16_t>(hex(9, 4)));
-  w.u16(static_cast<std::uint16_t>(hex(14, 4)));
-  w.u8(static_cast<std::uint8_t>(hex(19, 2)));
-  w.u8(static_cast<std::uint8_t>(hex(21, 2)));
-  for (int i = 0; i < 6; ++i) w.u8(static_cast<std::uint8_t>(hex(24 + 2 * static_cast<std::size_t>(i), 2)));
-}
 
 // Part numbers, in the order of the class records below.
 enum Part : std::uint32_t {
@@ -76,7 +38,7 @@ enum Part : std::uint32_t {
 WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictureRows) {
   const ModelFault fault = recipe.fault;
   const bool unknownParts = fault == ModelFault::UnknownClassWithParts;
-  std::vector<ClassRecord> classes = {
+  std::vector<XomTypeRecord> classes = {
       {"XContainer", "5E1CD446-48A3-44FE-A55A-E247B8F5E713", 0, 0},
       {"XNode", "BF1E8B2B-025D-4EB2-B937-05575E5771D3", 0, 0},
       {"XGraphSet", "64BF3D0B-3941-40BB-B179-8F882D14449B", 0, 1},
@@ -108,44 +70,14 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
                                             recipe.name + " surface"};
   enum : std::uint32_t { kEmpty, kWorldName, kHatName, kPictureName, kSurfaceName };
 
-  Writer w;
-  w.tag("MOIK");
-  w.zeros(3);
-  w.u8(recipe.fileVersion);
-  w.zeros(16);
-  w.u32(static_cast<std::uint32_t>(classes.size()));
-  w.u32(parts);
-  w.u32(kContents);
-  w.zeros(64 - w.out.size());
-  for (const ClassRecord& c : classes) {
-    w.tag("TYPE");
-    w.u32(c.version);
-    w.u32(c.count);
-    w.u32(0);
-    guidBytes(w, c.guid);
-    std::string name(c.name);
-    name.resize(32, '\0');
-    w.out += name;
-  }
-  if (recipe.fileVersion >= 2) {
-    w.tag("GUID");
-    w.zeros(12);
-  }
-  w.tag("SCHM");
-  w.u32(1);
-  w.zeros(8);
-  w.tag("STRS");
-  w.u32(static_cast<std::uint32_t>(strings.size()));
-  std::string table;
-  std::vector<std::uint32_t> offsets;
-  for (const std::string& s : strings) {
-    offsets.push_back(static_cast<std::uint32_t>(table.size()));
-    table += s;
-    table += '\0';
-  }
-  w.u32(static_cast<std::uint32_t>(table.size()));
-  for (std::uint32_t o : offsets) w.u32(o);
-  w.out += table;
+  XomBytes w;
+  XomFrame frame;
+  frame.fileVersion = recipe.fileVersion;
+  frame.classes = classes;
+  frame.rootContainer = kContents;
+  frame.strings = strings;
+  frame.containers = parts;
+  writeXomFrame(w, frame);
 
   WrittenModel model;
   const char* partClass = "";
@@ -153,10 +85,7 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   auto begin = [&](const char* cls, bool marked = true) {
     partClass = cls;
     partStart = w.out.size();
-    if (marked) {
-      w.tag("CTNR");
-      w.zeros(3);
-    }
+    if (marked) w.containerMark();
   };
   auto end = [&] { model.parts.push_back({partClass, partStart, w.out.size() - partStart}); };
   auto bounds = [&] {
@@ -239,8 +168,13 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   w.varint(0);  // texture generation
   end();
 
-  // Two colours from the name, in squares of four pixels.
-  const std::uint32_t colours[2] = {0xFF000000u | (seed & 0xFFFFFFu), 0xFF000000u | (~seed & 0xFFFFFFu)};
+  // Two colours from the name, in squares of four pixels, each as the game
+  // stores a pixel: red, green, blue, alpha.
+  auto rgba = [](std::uint32_t bits) {
+    return std::string{static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                       static_cast<char>((bits >> 16) & 0xFF), '\xFF'};
+  };
+  const std::string colours[2] = {rgba(seed), rgba(~seed)};
   begin("XImage");
   w.varint(kPictureName);
   w.u16(static_cast<std::uint16_t>(width));
@@ -273,7 +207,7 @@ WrittenModel write(const ModelRecipe& recipe, int segments, int width, int pictu
   } else {
     for (int y = 0; y < pictureRows; ++y)
       for (int x = 0; x < width; ++x)
-        pixels.append(reinterpret_cast<const char*>(&colours[((x / 4) + (y / 4)) % 2]), 4);
+        pixels += colours[((x / 4) + (y / 4)) % 2];
     pixels.resize(std::max<std::size_t>(pixels.size(), levelsBytes), '\x7F');  // smaller levels: grey
   }
   if (recipe.pictureBytes >= 0) pixels.resize(static_cast<std::size_t>(recipe.pictureBytes), '\0');

@@ -143,9 +143,10 @@ TEST(Preview, EachPictureFormatDecodesToItsColours) {
   };
   const std::array<std::uint8_t, 8> redGreen = {255, 0, 0, 255, 0, 255, 0, 255};
   const Case cases[] = {
-      {PictureFormat::R8G8B8, {0, 0, 255, 0, 255, 0}, redGreen},
-      {PictureFormat::A8R8G8B8, {0, 0, 255, 255, 0, 255, 0, 128}, {255, 0, 0, 255, 0, 255, 0, 128}},
-      {PictureFormat::X8R8G8B8, {0, 0, 255, 7, 0, 255, 0, 7}, redGreen},
+      // The 8-bit formats red first, as the game's pictures hold them.
+      {PictureFormat::R8G8B8, {255, 0, 0, 0, 255, 0}, redGreen},
+      {PictureFormat::A8R8G8B8, {255, 0, 0, 255, 0, 255, 0, 128}, {255, 0, 0, 255, 0, 255, 0, 128}},
+      {PictureFormat::X8R8G8B8, {255, 0, 0, 7, 0, 255, 0, 7}, redGreen},
       {PictureFormat::X1R5G5B5, {0x00, 0x7C, 0xE0, 0x03}, redGreen},
       {PictureFormat::A1R5G5B5, {0x00, 0xFC, 0xE0, 0x03}, {255, 0, 0, 255, 0, 255, 0, 0}},
       {PictureFormat::R5G6B5, {0x00, 0xF8, 0xE0, 0x07}, redGreen},

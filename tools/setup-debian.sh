@@ -42,7 +42,8 @@ SRC
   need_update=1
 fi
 
-packages=(cmake ninja-build g++ dpkg-dev zlib1g-dev libstb-dev unicode-data)
+packages=(cmake ninja-build g++ dpkg-dev zlib1g-dev libstb-dev libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev
+          unicode-data)
 if [ "$cli_only" -eq 0 ]; then
   packages+=(libgtest-dev g++-mingw-w64-i686 wine wine32:i386 xvfb fonts-quicksand imagemagick xdotool nsis zip unzip
              p7zip-full libarchive-tools

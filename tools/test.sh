@@ -73,7 +73,7 @@ sanitized_suite() {
 }
 
 # Each target for BRIMWELL_FUZZ_SECONDS (30), all at once: one per core.
-fuzz_targets=(attachment_table names placement hat_pack model_check)
+fuzz_targets=(attachment_table names placement hat_pack model_check model_source)
 fuzzing() {
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
