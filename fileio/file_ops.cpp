@@ -162,6 +162,23 @@ Status writeFlushedTemporary(FileSystem& fs, const std::string& target, std::str
   return writeOpened(fs, temp, **file, body);
 }
 
+// Writes through `body` into a new temporary beside `target`, whose path it
+// sets, and hands it over open and unflushed in `file`; on failure it is
+// closed and removed.
+template <class WriteBody>
+Status writeUnflushed(FileSystem& fs, const std::string& target, std::string& temp, std::unique_ptr<OpenFile>& file,
+                      WriteBody&& body) {
+  auto created = createTemporary(fs, target, temp);
+  if (!created) return created.status();
+  if (Status written = body(**created); !written) {
+    (*created)->close();
+    fs.remove(temp);  // best effort: the first error is the one to report
+    return written;
+  }
+  file = std::move(*created);
+  return Status::success();
+}
+
 // Writes everything to a temporary file beside `target`, flushes it, moves
 // it over `target` and flushes the folder. On any failure the temporary
 // file is removed and the target is left as it was.
@@ -503,16 +520,24 @@ Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::s
   return copyThrough(fs, source, progress, [&](auto&& body) { return writeFlushed(fs, path, body); });
 }
 
-Status writeFlushedTemporaryFile(FileSystem& fs, const std::string& target, std::string& temp,
-                                 const std::vector<std::string_view>& pieces) {
-  return writeFlushedTemporary(fs, target, temp, piecesWriter(pieces));
+Status writeUnflushedTemporary(FileSystem& fs, const std::string& target, std::string& temp,
+                               std::unique_ptr<OpenFile>& file, const std::vector<std::string_view>& pieces) {
+  return writeUnflushed(fs, target, temp, file, piecesWriter(pieces));
 }
 
-Status copyToFlushedTemporary(FileSystem& fs, const std::string& source, const std::string& target, std::string& temp,
-                              const CopyProgress& progress) {
+Status copyToUnflushedTemporary(FileSystem& fs, const std::string& source, const std::string& target,
+                                std::string& temp, std::unique_ptr<OpenFile>& file, const CopyProgress& progress) {
   temp.clear();
   return copyThrough(fs, source, progress,
-                     [&](auto&& body) { return writeFlushedTemporary(fs, target, temp, body); });
+                     [&](auto&& body) { return writeUnflushed(fs, target, temp, file, body); });
+}
+
+Status flushTemporary(FileSystem& fs, const std::string& temp, std::unique_ptr<OpenFile> file) {
+  Status flushed = file->flush();
+  Status closed = file->close();
+  if (flushed) flushed = closed;
+  if (!flushed) fs.remove(temp);  // best effort: the first error is the one to report
+  return flushed;
 }
 
 Status copyFileSafely(FileSystem& fs, const std::string& source, const std::string& target,

@@ -98,12 +98,19 @@ Status copyToFlushedFile(FileSystem& fs, const std::string& source, const std::s
                          const CopyProgress& progress = {});
 
 // The same two into a new temporary beside `target` (temporaryPathFor),
-// whose path they set in `temp`: a name found taken is left alone and
+// whose path they set in `temp`, left open in `file` and not yet flushed:
+// a job writes all its files first and then flushes them one after the
+// other (flushTemporary), so that the disk writes them together and each
+// flush finds little left to wait for. A name found taken is left alone and
 // another one drawn. On failure nothing of it is left.
-Status writeFlushedTemporaryFile(FileSystem& fs, const std::string& target, std::string& temp,
-                                 const std::vector<std::string_view>& pieces);
-Status copyToFlushedTemporary(FileSystem& fs, const std::string& source, const std::string& target, std::string& temp,
-                              const CopyProgress& progress = {});
+Status writeUnflushedTemporary(FileSystem& fs, const std::string& target, std::string& temp,
+                               std::unique_ptr<OpenFile>& file, const std::vector<std::string_view>& pieces);
+Status copyToUnflushedTemporary(FileSystem& fs, const std::string& source, const std::string& target,
+                                std::string& temp, std::unique_ptr<OpenFile>& file, const CopyProgress& progress = {});
+
+// Flushes and closes a temporary written by the two above; on failure it is
+// removed.
+Status flushTemporary(FileSystem& fs, const std::string& temp, std::unique_ptr<OpenFile> file);
 
 // Whether the two files hold the same bytes (a missing one differs); read a
 // chunk at a time, so files of any size compare.

@@ -2,7 +2,10 @@
 // finishing from its journal a replacement that a killed run left halfway.
 #include "fileio/staged_replacement.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "fileio/paths.h"
 
@@ -42,6 +45,18 @@ Status finishingFailed(const std::string& journal, const Status& failure) {
   return Status::failure("An earlier Brimwell run was stopped halfway, and finishing it failed: " + failure.message() +
                          " Put that right and try again. If it can't be put right, delete " + journal +
                          ", then use \"Restore Original\" to put the game's own files back.");
+}
+
+// Flushes each folder that holds one of the targets once, after all are
+// replaced and before the journal goes: a power cut must not keep the
+// journal's removal and lose a replacement.
+template <class Item, class Target>
+void flushFoldersOf(FileSystem& fs, const std::vector<Item>& items, Target&& targetOf) {
+  std::set<std::string> flushed;
+  for (const Item& item : items) {
+    std::string folder(folderOf(targetOf(item)));
+    if (flushed.insert(folder).second) fs.flushFolder(folder);
+  }
 }
 
 }  // namespace
@@ -115,21 +130,42 @@ Status StagedReplacement::checkRoom() {
 
 Status StagedReplacement::stage() {
   if (Status room = checkRoom(); !room) return room;
-  for (Change& c : changes_) {
-    Status written = c.source.empty() ? writeFlushedTemporaryFile(fs_, c.target, c.stagedPath, c.pieces())
-                                      : copyToFlushedTemporary(fs_, c.source, c.target, c.stagedPath, c.progress);
-    if (written && c.check) {
-      written = c.check(c.stagedPath);
-      if (!written) fs_.remove(c.stagedPath);
-    }
-    if (!written) {
-      Status failure = asFailureOf(written, c.stagedPath, c.target);
+  // Written a group at a time and only then flushed, one after the other:
+  // the disk writes the group's files together, and the first flush commits
+  // what the others' need too. A group is small enough to hold its files
+  // open on any system.
+  constexpr std::size_t kFilesFlushedTogether = 64;
+  for (std::size_t first = 0; first < changes_.size(); first += kFilesFlushedTogether) {
+    const std::size_t end = std::min(changes_.size(), first + kFilesFlushedTogether);
+    std::vector<std::unique_ptr<OpenFile>> open(end - first);
+    // A failure leaves no file open; the destructor removes the staged ones.
+    auto failed = [&](Change& c, const Status& failure) {
+      for (std::unique_ptr<OpenFile>& file : open)
+        if (file) file->close();
+      Status told = asFailureOf(failure, c.stagedPath, c.target);
       c.stagedPath.clear();  // removed already
-      return failure;
+      return told;
+    };
+    for (std::size_t i = first; i < end; ++i) {
+      Change& c = changes_[i];
+      Status written = c.source.empty()
+                           ? writeUnflushedTemporary(fs_, c.target, c.stagedPath, open[i - first], c.pieces())
+                           : copyToUnflushedTemporary(fs_, c.source, c.target, c.stagedPath, open[i - first],
+                                                      c.progress);
+      if (!written) return failed(c, written);
+      c.content = std::string();  // in the file now
+      c.borrowed.clear();
+      if (c.staged) c.staged();
     }
-    c.content = std::string();  // on the disk now
-    c.borrowed.clear();
-    if (c.staged) c.staged();
+    for (std::size_t i = first; i < end; ++i) {
+      Change& c = changes_[i];
+      Status flushed = flushTemporary(fs_, c.stagedPath, std::move(open[i - first]));
+      if (flushed && c.check) {
+        flushed = c.check(c.stagedPath);
+        if (!flushed) fs_.remove(c.stagedPath);
+      }
+      if (!flushed) return failed(c, flushed);
+    }
   }
   return Status::success();
 }
@@ -210,7 +246,6 @@ Status StagedReplacement::commit(const std::string& journal, const JournalNames&
       c.hadPrevious = step.ok();
     }
     if (step) step = asFailureOf(fs_.replace(c.stagedPath, c.target), c.stagedPath, c.target);
-    if (step) fs_.flushFolder(std::string(folderOf(c.target)));
     if (!step) {
       failedTarget = c.target;
       // A folder gone meanwhile is the clearer thing to say.
@@ -224,6 +259,7 @@ Status StagedReplacement::commit(const std::string& journal, const JournalNames&
   }
   if (step) {
     committed_ = true;
+    flushFoldersOf(fs_, changes_, [](const Change& c) -> const std::string& { return c.target; });
     fs_.remove(journal);  // best effort: a journal left behind finds nothing to do
     return Status::success();
   }
@@ -257,8 +293,8 @@ Status finishJournaledReplacement(FileSystem& fs, const std::string& journal, co
     if (*staged == PathKind::Missing) continue;  // in place already
     if (*staged != PathKind::File) return damagedJournal(journal, f.staged + " is not a file Brimwell wrote");
     if (Status s = fs.replace(f.staged, f.target); !s) return finishingFailed(journal, asFailureOf(s, f.staged, f.target));
-    fs.flushFolder(std::string(folderOf(f.target)));
   }
+  flushFoldersOf(fs, resolved.files, [](const JournalFiles& f) -> const std::string& { return f.target; });
   for (const JournalFiles& f : resolved.files) {
     auto previous = kindOfName(fs, f.previous);
     if (!previous) return finishingFailed(journal, previous.status());

@@ -1,7 +1,8 @@
 #pragma once
 // Changing several files all or nothing. Every new file is first written in
-// full, flushed, as a temporary beside its target ("staged"), after a check
-// that each disk has room for all of them; then every target is checked
+// full as a temporary beside its target ("staged"), after a check that each
+// disk has room for all of them, and the staged files are flushed together
+// once written (a group at a time); then every target is checked
 // (not read-only, not held by another program); only then are the targets
 // replaced, in the order they were added, each in one step, so that a target
 // is never missing. The old file of each target is kept under a second name
@@ -11,9 +12,11 @@
 //
 // A journal (a small file listing each target with its staged and its old
 // file) is written and flushed before the first replacement and removed
-// after the last: a run killed in between is finished from it by the next
-// run (finishJournaledReplacement), since everything it meant to write
-// stands ready on the disk.
+// after the last, once each folder that holds a target is flushed (once,
+// after all replacements): a run killed in between is finished from it by
+// the next run (finishJournaledReplacement), since everything it meant to
+// write stands ready on the disk, and a power cut can't keep the journal's
+// removal and lose a replacement.
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +52,8 @@ class StagedReplacement {
   // Says whether a staged file may go over its target: a failure refuses it.
   using StagedCheck = std::function<Status(const std::string& stagedPath)>;
   // `target` gets the bytes of `source`; `progress` follows the copy and
-  // `staged` is called once it stands ready. `check`, when given, is run on
+  // `staged` is called once it is written in full beside the target (flushed
+  // with the others of its group just after). `check`, when given, is run on
   // the staged copy once it is written and flushed, so that what it passes
   // is what replaces the target, whatever `source` holds by then; a refusal
   // fails stage().
@@ -103,8 +107,8 @@ class StagedReplacement {
 };
 
 // Finishes the replacement a journal at `journal` lists, if there is one:
-// every staged file still there goes over its target, the old files and
-// the journal are removed. A journal that names anything but the files
+// every staged file still there goes over its target, each target's folder
+// is flushed, then the old files and the journal are removed. A journal that names anything but the files
 // `names` knows, and their temporaries beside them, is refused as damaged
 // with nothing touched. Fails, leaving the journal for a later try, when a
 // file can't be looked at, replaced or removed.

@@ -190,8 +190,8 @@ TEST(Journal, AGameMovedOrCopiedAfterAKillIsFinishedWhereItLiesNow) {
 }
 
 // Each file the recovery moves into place is pushed to the disk with its
-// folder before the next step: else a power cut could keep the journal's
-// removal and lose the move of a slot in another folder.
+// folder before the journal is removed: else a power cut could keep the
+// journal's removal and lose the move of a slot in another folder.
 TEST(Journal, EachFileFinishedOutlivesAPowerCut) {
   test::DemoInstall game;
   const std::string table = test::readFile(game.where.liveTable());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/file_ops.h"
+#include "fileio/journal.h"
 #include "fileio/paths.h"
 
 namespace brimwell::test {
@@ -47,18 +49,24 @@ class RecordingFile final : public OpenFile {
 
 }  // namespace
 
-RecordingFileSystem::~RecordingFileSystem() { expectFolderFlushDone(); }
+RecordingFileSystem::~RecordingFileSystem() { expectFoldersFlushed("the job ended"); }
 
-void RecordingFileSystem::expectFolderFlushDone() {
-  if (folderToFlush_.empty()) return;
-  ADD_FAILURE() << "the folder " << folderToFlush_ << " was not flushed right after a file in it was replaced ("
-                << steps_.back().path << "): the replace may not outlive a power cut";
-  folderToFlush_.clear();
+void RecordingFileSystem::expectFoldersFlushed(const std::string& before) {
+  for (const auto& [folder, target] : foldersToFlush_)
+    ADD_FAILURE() << "the folder " << folder << " was not flushed after " << target << " in it was replaced, before "
+                  << before << ": the replace may not outlive a power cut";
+  foldersToFlush_.clear();
+}
+
+bool RecordingFileSystem::isJournal(const std::string& path) {
+  auto kind = real_.query(path);
+  if (!kind || *kind != PathKind::File) return false;
+  auto text = readWholeFile(real_, path, FileSizeCap{1 << 20, "a journal"});
+  return text && parseJournal(*text).has_value();
 }
 
 void RecordingFileSystem::saw(Op op, const std::string& path) {
-  if (op == Op::FlushFolder && path == folderToFlush_) folderToFlush_.clear();
-  expectFolderFlushDone();
+  if (op == Op::FlushFolder) foldersToFlush_.erase(path);
   steps_.push_back({op, path});
   auto file = written_.find(path);
   if (file == written_.end()) return;
@@ -95,12 +103,18 @@ Status RecordingFileSystem::replace(const std::string& from, const std::string& 
     ADD_FAILURE() << to << " was replaced by " << from << " before that was flushed after its last write";
   else if (!file->second.closed)
     ADD_FAILURE() << to << " was replaced by " << from << " while that was still open";
+  if (isJournal(from)) {
+    // The files it names must be on the disk before it is.
+    for (const auto& [path, done] : written_)
+      if (path != from && path.ends_with(kTemporarySuffix) && !done.flushedSinceWrite)
+        ADD_FAILURE() << "the journal " << to << " was put in place before " << path << " was flushed";
+  }
   saw(Op::Replace, to);
   written_.erase(from);
   Status replaced = real_.replace(from, to);
   if (replaced) {
     ++replaces_;
-    folderToFlush_ = std::string(folderOf(to));
+    foldersToFlush_[std::string(folderOf(to))] = to;
   }
   return replaced;
 }
@@ -111,6 +125,7 @@ void RecordingFileSystem::flushFolder(const std::string& folder) {
 }
 
 Status RecordingFileSystem::remove(const std::string& path) {
+  if (isJournal(path)) expectFoldersFlushed("the journal " + path + " was removed");
   saw(Op::Remove, path);
   written_.erase(path);
   return real_.remove(path);

@@ -1,10 +1,14 @@
 #pragma once
 // A file system that passes every operation on and checks the order of the
 // operations of each safe write as it happens: the file moved over a target
-// was written, flushed after its last write and closed, and right after the
-// move the target's folder is flushed. Without those flushes a power cut
-// after "done" can leave an empty table or slot model, and nothing else in
-// a test would notice: the files look right until the disk loses them.
+// was written, flushed after its last write and closed; every temporary
+// written so far is flushed before a journal is put in place (it may name
+// them); and the folder of every replaced target is flushed before a
+// journal is removed and before the job ends (this file system's end).
+// Without those flushes a power cut after "done" can leave an empty table
+// or slot model, or the journal gone with the table new and a slot old, and
+// nothing else in a test would notice: the files look right until the disk
+// loses them.
 
 #include <map>
 #include <string>
@@ -57,12 +61,16 @@ class RecordingFileSystem final : public FileSystem {
     bool flushedSinceWrite = false;
     bool closed = false;
   };
-  void expectFolderFlushDone();
+  // Fails for each replaced folder not flushed yet, saying before what.
+  void expectFoldersFlushed(const std::string& before);
+  // Whether the file at `path` holds a journal.
+  bool isJournal(const std::string& path);
 
   FileSystem& real_;
   std::vector<Step> steps_;
   std::map<std::string, Written> written_;
-  std::string folderToFlush_;  // of the last replace, until its flush comes
+  // Folders with a replace in them not flushed since, each with that target.
+  std::map<std::string, std::string> foldersToFlush_;
   int replaces_ = 0;
 };
 
