@@ -101,8 +101,13 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
   firstWithoutLog.erase("app/log.txt");
   EXPECT_TRUE(test::sameFiles(firstWithoutLog, afterSecond)) << "the same run again changes nothing but the log";
 
-  // Santa alone now takes slot 1; Pilot's entries are gone from the table.
+  // Santa alone now takes slot 1; Pilot's entries are gone from the table,
+  // and the log says Pilot was taken out.
   ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(game.where.installLog()),
+            logOf({"Pilot.new.xom", "Santa.xom", "Pilot.new.xom", "Santa.xom"}) +
+                formatLogRecord(Extract("Pilot.new.xom"), test::fixedTime(), HatLogEvent::Removed) +
+                logOf({"Santa.xom"}));
   EXPECT_EQ(test::readFile(game.where.liveTable()), tableWith(original, {"Santa.xom"}));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   const HatSlot& first = hatSlots()[0];
