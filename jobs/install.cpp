@@ -76,8 +76,13 @@ void checkModelReadable(FileSystem& fs, const Locations& where, const std::strin
     problems.push_back(kind.message());
   } else if (*kind != PathKind::File) {
     problems.push_back("The model file " + path + " of \"" + entry + "\" is missing.");
-  } else if (Status model = checkModelFile(fs, path); !model) {
-    problems.push_back(model.message());
+  } else if (auto problem = modelFileProblem(fs, path); !problem) {
+    problems.push_back(problem.message());
+  } else if (!problem->empty()) {
+    problems.push_back(*problem + ". Leave " + entry +
+                       " out of the selection, and get the hat again from where it came (Hats > \"Import hat "
+                       "files...\" puts the new copy over this one), or delete the file from Brimwell's "
+                       "custom_hats folder.");
   }
 }
 
