@@ -7,6 +7,15 @@
 #include "catalogue/hat_name.h"
 
 namespace brimwell {
+namespace {
+
+// Brimwell renames no file: a hat's name is its file's name, changed outside.
+std::string renameRemedy(const std::string& entry) {
+  return "leave " + entry + " out, or give the file another name in Brimwell's custom_hats folder (in Windows " +
+         "Explorer) and open Brimwell again";
+}
+
+}  // namespace
 
 std::vector<std::string> clashesWithTable(const AttachmentTable& table, const std::vector<NamedHat>& hats) {
   std::vector<std::string> all;
@@ -19,13 +28,13 @@ std::vector<std::string> clashesWithTable(const AttachmentTable& table, const st
     std::string& clash = clashes.emplace_back();
     const HatIds ids = hatIds(hat.hatName);
     if (taken.count(ids.text) || taken.count(ids.container)) {
-      clash = "The game already has a hat named " + hat.hatName + "; rename " + hat.entry;
+      clash = "The game already has a hat named " + hat.hatName + "; " + renameRemedy(hat.entry);
       continue;
     }
     for (const std::string& id : objectIds(ids))
       if (taken.count(id)) {
         clash = "The game's table already holds an object with the id \"" + id + "\", which the hat " + hat.hatName +
-                " needs; rename " + hat.entry;
+                " needs; " + renameRemedy(hat.entry);
         break;
       }
   }

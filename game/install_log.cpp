@@ -4,10 +4,10 @@
 
 namespace brimwell {
 
-std::string formatLogRecord(std::string_view hatName, const LogTimestamp& when) {
+std::string formatLogRecord(std::string_view hatName, const LogTimestamp& when, HatLogEvent event) {
   std::string record = "\"----- The hat: ";
   record += hatName;
-  record += " has been added. -----\",\"[";
+  record += event == HatLogEvent::Removed ? " has been removed. -----\",\"[" : " has been added. -----\",\"[";
   record += when.date;
   record += "]\",\"[";
   record += when.time;
@@ -23,8 +23,15 @@ Status appendLogRecord(FileSystem& fs, const std::string& logPath, std::string_v
 
 Status appendLogRecords(FileSystem& fs, const std::string& logPath, const std::vector<std::string>& hatNames,
                         const TimestampSource& clock) {
+  return appendRunLogRecords(fs, logPath, {}, hatNames, clock);
+}
+
+Status appendRunLogRecords(FileSystem& fs, const std::string& logPath, const std::vector<std::string>& removed,
+                           const std::vector<std::string>& added, const TimestampSource& clock) {
   std::string records;
-  for (const std::string& hat : hatNames) records += toLogEncoding(formatLogRecord(hat, clock()));
+  for (const std::string& hat : removed)
+    records += toLogEncoding(formatLogRecord(hat, clock(), HatLogEvent::Removed));
+  for (const std::string& hat : added) records += toLogEncoding(formatLogRecord(hat, clock()));
   return appendToFile(fs, logPath, records);
 }
 

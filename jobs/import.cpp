@@ -183,9 +183,12 @@ Status compareWithCatalogue(const Locations& where, const KnownModels& catalogue
 Status checkContent(FileSystem& fs, const ImportCandidate& c) {
   if (c.state != ImportState::SameBytes) {
     if (c.packed) {
-      if (auto model = readXomModel(c.packed->model, c.source, XomRead::Check); !model) return model.status();
-    } else if (Status model = checkModelFile(fs, c.source); !model) {
-      return model;
+      if (auto model = readXomModel(c.packed->model, c.source, XomRead::Check); !model)
+        return Status::failure(model.message() + ". " + kGetTheHatAgain);
+    } else if (auto problem = modelFileProblem(fs, c.source); !problem) {
+      return problem.status();
+    } else if (!problem->empty()) {
+      return Status::failure(*problem + ". " + kGetTheHatAgain);
     }
   }
   if (hasPlacement(c) && c.placementState != ImportState::SameBytes) {
@@ -567,7 +570,8 @@ ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan
 }
 
 std::string refusedFilesText(const std::vector<std::string>& refused) {
-  std::string text = "These files are not hat models (.xom), so they were not added:";
+  std::string text = refused.size() == 1 ? "This file is not a hat model (.xom), so it was not added:"
+                                         : "These files are not hat models (.xom), so they were not added:";
   for (const std::string& path : refused) text += "\n- " + path;
   return text;
 }

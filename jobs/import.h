@@ -1,6 +1,6 @@
 #pragma once
 // Bringing hat files into the catalogue: files dropped on the window, picked
-// with "Add hat files..." or named to `brimwell-cli import`. Each model file
+// with "Import hat files..." or named to `brimwell-cli import`. Each model file
 // (.xom) is copied into custom_hats together with its preview picture and
 // its placement file (named after its hat name beside it, ".jpg" in any
 // letter case); a folder contributes the model files it holds at any depth,
@@ -17,6 +17,9 @@
 #include "catalogue/hat_pack.h"
 
 namespace brimwell {
+
+// What to do about a model file that is not whole, said after what is wrong.
+inline constexpr const char* kGetTheHatAgain = "Get the hat again from where it came, and import the new copy.";
 
 enum class ImportState {
   New,         // the catalogue has no file of that name
@@ -72,7 +75,8 @@ struct ImportOutcome {
 // split into jobs of whole hats, as one journal holds only so many files).
 ImportOutcome runImport(FileSystem& fs, const Locations& where, const ImportPlan& plan, const ReplaceQuestion& replace);
 
-// "These files are not hat models (.xom), so they were not added:" and the list.
+// "These files are not hat models (.xom), so they were not added:" and the
+// list ("This file is not a hat model..." for one).
 std::string refusedFilesText(const std::vector<std::string>& refused);
 
 // The question asked before a catalogue file is replaced.

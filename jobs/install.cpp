@@ -36,7 +36,37 @@ struct Prepared {
   std::vector<std::string> placementWarnings;
   std::vector<int> renewKept;    // slots whose damaged kept original is kept anew
   std::vector<FreedSlot> freed;  // slots the run gives their game model back
+  std::optional<SlotUsers> usersBefore;  // the table's hats before the run; read only when needed
+  std::vector<std::string> removed;      // the hats the run takes out of the game, for the log
+  std::string removedUnknown;            // why they could not be told; "" when they could
 };
+
+const SlotUsers& tableUsersBefore(FileSystem& fs, const Locations& where, Prepared& prepared) {
+  if (!prepared.usersBefore)
+    prepared.usersBefore = prepared.pristine.backupPending && prepared.table ? slotUsersOf(*prepared.table)
+                                                                             : slotUsersOfLiveTable(fs, where);
+  return *prepared.usersBefore;
+}
+
+// The hats the game's table names now that the run's selection leaves out.
+// A table that can't be read names none: the log then tells only of the
+// hats put in, and the run says why.
+void findRemovedHats(FileSystem& fs, const Locations& where, Prepared& prepared) {
+  const SlotUsers& before = tableUsersBefore(fs, where, prepared);
+  if (!before.unreadable.empty()) {
+    prepared.removedUnknown = before.unreadable;
+    return;
+  }
+  std::vector<std::string> kept;
+  for (const InstalledHat& hat : prepared.hats) kept.push_back(toNfc(hat.hatName));
+  for (const std::string& hat : before.hat) {
+    if (hat.empty()) continue;
+    const std::string key = toNfc(hat);
+    if (std::find(kept.begin(), kept.end(), key) != kept.end()) continue;
+    kept.push_back(key);  // named once, even if two slots carried it
+    prepared.removed.push_back(hat);
+  }
+}
 
 void checkModelReadable(FileSystem& fs, const Locations& where, const std::string& entry,
                         std::vector<std::string>& problems) {
@@ -46,8 +76,13 @@ void checkModelReadable(FileSystem& fs, const Locations& where, const std::strin
     problems.push_back(kind.message());
   } else if (*kind != PathKind::File) {
     problems.push_back("The model file " + path + " of \"" + entry + "\" is missing.");
-  } else if (Status model = checkModelFile(fs, path); !model) {
-    problems.push_back(model.message());
+  } else if (auto problem = modelFileProblem(fs, path); !problem) {
+    problems.push_back(problem.message());
+  } else if (!problem->empty()) {
+    problems.push_back(*problem + ". Leave " + entry +
+                       " out of the selection, and get the hat again from where it came (Hats > \"Import hat "
+                       "files...\" puts the new copy over this one), or delete the file from Brimwell's "
+                       "custom_hats folder.");
   }
 }
 
@@ -94,13 +129,7 @@ std::string brokenTableRemedy(const PristineTable& pristine) {
 // end, its file left as it is.
 void checkKeptOriginals(FileSystem& fs, const Locations& where, Prepared& prepared,
                         std::vector<std::string>& problems) {
-  std::optional<SlotUsers> users;  // the table before the run; read only when needed
-  auto usersBefore = [&]() -> const SlotUsers& {
-    if (!users)
-      users = prepared.pristine.backupPending && prepared.table ? slotUsersOf(*prepared.table)
-                                                                : slotUsersOfLiveTable(fs, where);
-    return *users;
-  };
+  auto usersBefore = [&]() -> const SlotUsers& { return tableUsersBefore(fs, where, prepared); };
   for (const InstalledHat& hat : prepared.hats) {
     auto kept = inspectKeptOriginal(fs, where, hat.slot, usersBefore);
     if (!kept)
@@ -225,6 +254,7 @@ Result<Prepared> prepare(FileSystem& fs, const Locations& where, const std::vect
   // Folders and files the run will write must take the writes.
   if (!where.gameDir.empty()) {
     checkKeptOriginals(fs, where, prepared, problems);
+    findRemovedHats(fs, where, prepared);
     checkFoldersWritable(fs, where, prepared.hats, prepared.freed, problems);
     std::vector<std::string> targets = {where.liveTable(), where.installLog()};
     if (prepared.pristine.backupPending) targets.push_back(where.backupTable());
@@ -299,8 +329,10 @@ Result<InstallOutcome> AddHat(const RunLock&, FileSystem& fs, const Locations& w
   // be written is told, and the run has still succeeded.
   std::vector<std::string> hatNames;
   for (const InstalledHat& hat : prepared->hats) hatNames.push_back(hat.hatName);
-  if (Status logged = appendLogRecords(fs, where.installLog(), hatNames, clock); !logged)
+  if (Status logged = appendRunLogRecords(fs, where.installLog(), prepared->removed, hatNames, clock); !logged)
     outcome.notes.push_back("The hats are installed, but the install log could not be written. " + logged.message());
+  else if (!prepared->removedUnknown.empty())
+    outcome.notes.push_back(std::string(kRemovedHatsNotLogged) + prepared->removedUnknown + ".");
   outcome.hats = std::move(prepared->hats);
   outcome.placementWarnings = std::move(prepared->placementWarnings);
   return outcome;

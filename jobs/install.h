@@ -2,7 +2,8 @@
 // The install run: back up the game's table once, rebuild the table from
 // that backup with seven entries per selected hat, put the hats' models into
 // their slots and give every slot no hat uses any more its game model back,
-// all or nothing; then log each hat and record the installed set.
+// all or nothing; then log each hat put in or taken out and record the
+// installed set.
 
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ struct InstallOutcome {
   // Settings of the hats' placement files that were ignored, one per line.
   std::vector<std::string> placementWarnings;
 };
+
+// The note of a run whose log tells only the hats it added, followed by why
+// the game's table could not say which hats the run took out.
+inline constexpr const char* kRemovedHatsNotLogged =
+    "The hats are installed, but the install log does not name the hats the run took out of the game: ";
 
 // All or nothing: every file the run changes is written beside its target
 // first, every target checked, and only then replaced; on any failure the

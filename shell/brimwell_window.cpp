@@ -113,7 +113,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   gameMenu_.create(menu_);
   HMENU hats = CreatePopupMenu();
   AppendMenuW(hats, MF_STRING, BRIMWELL_FINISH, L"&Add hats\tCtrl+Enter");
-  AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"Add hat &files...\tCtrl+O");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"&Import hat files...\tCtrl+O");
   AppendMenuW(hats, MF_STRING, BRIMWELL_CATALOGUE_PLACEMENT, L"&Placement of the selected hat...\tCtrl+P");
   AppendMenuW(hats, MF_STRING, BRIMWELL_SAVE_PACK, L"&Save the selection as a hat pack...");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"&Hats");

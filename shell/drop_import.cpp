@@ -55,7 +55,7 @@ std::vector<std::string> askForHatFiles(HWND owner) {
   ofn.lpstrFilter = L"Hat models and packs (*.xom, *.zip)\0*.xom;*.zip\0All files (*.*)\0*.*\0";
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-  ofn.lpstrTitle = L"Add hat files";
+  ofn.lpstrTitle = L"Import hat files";
   ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&ofn)) {
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)

@@ -1,5 +1,5 @@
 #pragma once
-// Hat files dropped on the window or picked with "Add hat files...": both
+// Hat files dropped on the window or picked with "Import hat files...": both
 // run the catalogue import of the core, with the window's questions (replace
 // a different file of the same name? default No) and messages (files that
 // are not models, failures).

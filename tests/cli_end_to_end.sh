@@ -110,6 +110,8 @@ check "... and says it is installed" grep -q '"Halo.xom" is already installed, i
 out=$(run remove Halo.xom Fez.xom 2>"$work/err"); status=$?
 check "remove succeeds" test "$status" -eq 0
 check "remove keeps the others in order" installed_is 1,3 "1:Santa.xom 2:Bunny.xom 3:Pilot.new.xom "
+check "... and the log records each hat taken out, as the added ones" \
+  test "$(tail -n 5 "$work/app/log.txt" | grep -c $'^"----- The hat: \\(Halo\\|Fez\\) has been removed. -----","\\[.*\\]","\\[.*\\]"\r$')" -eq 2
 for slot in "${slots[@]:3:2}"; do
   check "the freed slot holds the game's own model again: $slot" \
     cmp -s "$work/game/data/Themes/Custom/$slot.xom" "$work/before/data/Themes/Custom/$slot.xom"

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "jobs/install.h"
+#include "catalogue/hat_name.h"
+#include "game/install_log.h"
 #include "game/backup.h"
 #include "jobs/restore.h"
 #include "catalogue/installed_set.h"
@@ -86,9 +88,28 @@ TEST_P(FaultSweep, Install) {
     expectConsistent(before, after, original, goal, goalSlots, where);
     const std::string logBefore = before.count("app/log.txt") ? before.at("app/log.txt") : "";
     const std::string log = after.count("app/log.txt") ? after.at("app/log.txt") : "";
+    // The run's records: the earlier hats it takes out, then the hats it adds.
+    std::vector<std::string> records;
+    if (!sweep.firstRun)
+      for (const std::string& e : earlier)
+        if (std::find(selection.begin(), selection.end(), e) == selection.end())
+          records.push_back(formatLogRecord(Extract(e), test::fixedTime(), HatLogEvent::Removed));
+    for (const std::string& e : selection) records.push_back(logOf({e}));
+    // A run that could not read the table it replaces tells only the hats it
+    // adds, and says so.
+    const bool removedUnknown = outcome && std::any_of(outcome->notes.begin(), outcome->notes.end(), [](auto& note) {
+      return note.rfind(kRemovedHatsNotLogged, 0) == 0;
+    });
+    if (removedUnknown)
+      records.erase(std::remove_if(records.begin(), records.end(),
+                                   [](auto& r) { return r.find(" has been removed. ") != std::string::npos; }),
+                    records.end());
     bool whole = false;
-    for (std::size_t k = 0; k <= selection.size() && !whole; ++k)
-      whole = log == logBefore + logOf({selection.begin(), selection.begin() + static_cast<long>(k)});
+    std::string wholeLog = logBefore;
+    for (std::size_t k = 0; k <= records.size() && !whole; ++k) {
+      whole = log == wholeLog;
+      if (k < records.size()) wholeLog += records[k];
+    }
     EXPECT_TRUE(whole) << where << ": the log holds part of a record";
     if (after.at(kLiveKey) != goal) {
       EXPECT_EQ(log, logBefore) << where << ": log records for a table that was not saved";

@@ -50,8 +50,9 @@ bool logHoldsWholeRecords(const std::string& log) {
     std::size_t end = log.find("\r\n", start);
     if (end == std::string::npos) return false;
     std::string_view line(log.data() + start, end - start);
-    if (line.rfind("\"----- The hat: ", 0) != 0 ||
-        line.find(" has been added. -----\",\"[") == std::string_view::npos || line.substr(line.size() - 2) != "]\"")
+    const bool told = line.find(" has been added. -----\",\"[") != std::string_view::npos ||
+                      line.find(" has been removed. -----\",\"[") != std::string_view::npos;
+    if (line.rfind("\"----- The hat: ", 0) != 0 || !told || line.substr(line.size() - 2) != "]\"")
       return false;
     start = end + 2;
   }

@@ -85,6 +85,8 @@ TEST(CatalogueImport, PlansEachKindOfDroppedFile) {
   const std::string refusal = refusedFilesText(plan.refused);
   EXPECT_NE(refusal.find("readme.txt"), std::string::npos);
   EXPECT_NE(refusal.find("Stray.jpg"), std::string::npos);
+  EXPECT_EQ(refusal.rfind("These files are not hat models (.xom), so they were not added:\n- ", 0), 0u) << refusal;
+  EXPECT_EQ(refusedFilesText({"readme.txt"}), "This file is not a hat model (.xom), so it was not added:\n- readme.txt");
 }
 
 TEST(CatalogueImport, CopiesModelsWithPreviewsAndReplacesOnlyWhenAsked) {
@@ -145,7 +147,7 @@ TEST(CatalogueImport, TakesOnlyModelsTheGameCanLoad) {
     test::writeFile(in(drop.dir, "Fez.xom"), c.bytes);
     ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {in(drop.dir, "Fez.xom")});
     const std::vector<std::string> problems =
-        c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal};
+        c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal + ". " + kGetTheHatAgain};
     EXPECT_EQ(plan.problems, problems) << c.what;
     EXPECT_EQ(plan.models.size(), c.refusal.empty() ? 1u : 0u) << c.what;
   }
@@ -156,7 +158,7 @@ TEST(CatalogueImport, TakesOnlyModelsTheGameCanLoad) {
   test::writeFile(pack, test::makeZip({{"Fez.xom", cut.bytes}, {"Bolt.xom", demo::hatModel("Bolt.xom")}}));
   ImportPlan plan = planImport(platformFileSystem(), drop.game.where, {pack});
   EXPECT_EQ(plan.problems, std::vector<std::string>{pack + " (Fez.xom) is cut short: its 8th part (a picture) runs "
-                                                           "past the end of the file"});
+                                                           "past the end of the file. " + kGetTheHatAgain});
   ASSERT_EQ(plan.models.size(), 1u);
   EXPECT_EQ(plan.models[0].fileName, "Bolt.xom");
 }

@@ -8,10 +8,33 @@ namespace brimwell {
 namespace {
 
 TEST(InstallLog, RecordFormatToTheByte) {
-  EXPECT_EQ(formatLogRecord("Pilot", {"3/3/2009", "6:01:02 PM"}),
-            "\"----- The hat: Pilot has been added. -----\",\"[3/3/2009]\",\"[6:01:02 PM]\"\r\n");
-  EXPECT_EQ(formatLogRecord("Red hat", {"d", "t"}),
-            "\"----- The hat: Red hat has been added. -----\",\"[d]\",\"[t]\"\r\n");
+  struct Case {
+    const char* hat;
+    LogTimestamp when;
+    HatLogEvent event;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"Pilot", {"3/3/2009", "6:01:02 PM"}, HatLogEvent::Added,
+       "\"----- The hat: Pilot has been added. -----\",\"[3/3/2009]\",\"[6:01:02 PM]\"\r\n"},
+      {"Red hat", {"d", "t"}, HatLogEvent::Added, "\"----- The hat: Red hat has been added. -----\",\"[d]\",\"[t]\"\r\n"},
+      {"Pilot", {"3/3/2009", "6:01:02 PM"}, HatLogEvent::Removed,
+       "\"----- The hat: Pilot has been removed. -----\",\"[3/3/2009]\",\"[6:01:02 PM]\"\r\n"},
+      {"Red hat", {"d", "t"}, HatLogEvent::Removed,
+       "\"----- The hat: Red hat has been removed. -----\",\"[d]\",\"[t]\"\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatLogRecord(c.hat, c.when, c.event), c.record) << c.hat;
+  EXPECT_EQ(formatLogRecord("Pilot", {"d", "t"}), formatLogRecord("Pilot", {"d", "t"}, HatLogEvent::Added));
+}
+
+TEST(InstallLog, ARunsRecordsTellTheHatsTakenOutThenThoseAdded) {
+  test::ScratchDir dir;
+  const std::string log = dir / "log.txt";
+  test::writeFile(log, "earlier\r\n");
+  ASSERT_TRUE(appendRunLogRecords(platformFileSystem(), log, {"Fez", "Halo"}, {"Santa"}, test::fixedTime).ok());
+  EXPECT_EQ(test::readFile(log), "earlier\r\n" + formatLogRecord("Fez", test::fixedTime(), HatLogEvent::Removed) +
+                                     formatLogRecord("Halo", test::fixedTime(), HatLogEvent::Removed) +
+                                     formatLogRecord("Santa", test::fixedTime()));
 }
 
 TEST(InstallLog, CreatesTheLogThenAppendsAfterItsLastByte) {

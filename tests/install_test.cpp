@@ -101,8 +101,13 @@ TEST(InstallRun, EveryRunStartsFromTheBackupAndKeepsTheGamesModels) {
   firstWithoutLog.erase("app/log.txt");
   EXPECT_TRUE(test::sameFiles(firstWithoutLog, afterSecond)) << "the same run again changes nothing but the log";
 
-  // Santa alone now takes slot 1; Pilot's entries are gone from the table.
+  // Santa alone now takes slot 1; Pilot's entries are gone from the table,
+  // and the log says Pilot was taken out.
   ASSERT_TRUE(install(game.where, {"Santa.xom"}));
+  EXPECT_EQ(test::readFile(game.where.installLog()),
+            logOf({"Pilot.new.xom", "Santa.xom", "Pilot.new.xom", "Santa.xom"}) +
+                formatLogRecord(Extract("Pilot.new.xom"), test::fixedTime(), HatLogEvent::Removed) +
+                logOf({"Santa.xom"}));
   EXPECT_EQ(test::readFile(game.where.liveTable()), tableWith(original, {"Santa.xom"}));
   EXPECT_EQ(test::readFile(game.where.backupTable()), original);
   const HatSlot& first = hatSlots()[0];
@@ -161,13 +166,15 @@ TEST(InstallRun, RefusesBeforeWritingAnythingAndNamesEveryProblem) {
          test::writeFile(w.catalogueModel("Pumpkin.xom"),
                          std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(200, '\0'));
        },
-       {"Santa.xom is not a model the game can load: it is empty",
-        "Pumpkin.xom is not a model the game can load: it does not start with MOIK"},
+       {"Santa.xom is not a model the game can load: it is empty. Leave Santa.xom out of the selection, and get the "
+        "hat again from where it came (Hats > \"Import hat files...\" puts the new copy over this one), or delete "
+        "the file from Brimwell's custom_hats folder.",
+        "Pumpkin.xom is not a model the game can load: it does not start with MOIK. Leave Pumpkin.xom out"},
        2},
       {"a hat the game already has, once per hat",
        {"Army.xom", "Santa.xom"},
        catalogueHas({"Army.xom"}),
-       {"\n- The game already has a hat named Army; rename Army.xom"}},
+       {"\n- The game already has a hat named Army; leave Army.xom out"}},
       {"new hats whose ids meet, once per pair",
        {"Foo.xom", "Foo-1.xom", "Foo-2.xom", "Foo-1-0.xom"},
        catalogueHas({"Foo.xom", "Foo-1.xom", "Foo-2.xom", "Foo-1-0.xom"}),
@@ -255,8 +262,13 @@ TEST(InstallRun, InstallsOnlyModelsTheGameCanLoad) {
 TEST(InstallRun, AHatTheGameHasIsRefusedWhenPickedWithTheRunsWords) {
   test::DemoInstall game;
   const std::vector<std::string> picked = {"Santa.xom", "Army.xom", "Army.new.xom"};
-  const std::vector<std::string> refused = {"", "The game already has a hat named Army; rename Army.xom",
-                                            "The game already has a hat named Army; rename Army.new.xom"};
+  // Brimwell renames nothing: the words say what the player can do instead.
+  auto clash = [](const std::string& file) {
+    return "The game already has a hat named Army; leave " + file +
+           " out, or give the file another name in Brimwell's custom_hats folder (in Windows Explorer) and open "
+           "Brimwell again";
+  };
+  const std::vector<std::string> refused = {"", clash("Army.xom"), clash("Army.new.xom")};
   EXPECT_EQ(clashesWithGameHats(platformFileSystem(), game.where, picked), refused);
   // Against the backup, not the live table: a hat of the last run is no clash.
   ASSERT_TRUE(test::installQuietly(game.where, {"Santa.xom"}));

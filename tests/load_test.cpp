@@ -18,6 +18,7 @@ TEST(Load, AThousandInstallRunsInARow) {
   const std::string original = test::readFile(game.where.liveTable());
   InstallObserver quiet;
   std::size_t records = 0;
+  std::vector<std::string> before;
   for (int run = 0; run < 1000; ++run) {
     // The selection changes from run to run, so every slot is used.
     std::vector<std::string> hats = test::firstHats(17);
@@ -26,7 +27,11 @@ TEST(Load, AThousandInstallRunsInARow) {
     auto outcome = AddHat(platformFileSystem(), game.where, hats, quiet, test::fixedTime);
     ASSERT_TRUE(outcome) << "run " << run << ": " << outcome.message();
     ASSERT_TRUE(outcome->notes.empty()) << "run " << run;
+    // One record per hat added, and one per hat of the run before it took out.
+    for (const std::string& hat : before)
+      if (std::find(hats.begin(), hats.end(), hat) == hats.end()) ++records;
     records += hats.size();
+    before = hats;
     if (run % 100 == 99) {
       const std::string log = test::readFile(game.where.installLog());
       ASSERT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')), records) << "run " << run;

@@ -1,4 +1,4 @@
-// "Add hat files..." in the Backup menu through the real open-file dialog:
+// "Import hat files..." in the Backup menu through the real open-file dialog:
 // a folder typed into its name box opens it, two names picked there at once
 // go into the catalogue and the selection, as a drop of the two would.
 #include "tests/model_writer.h"
@@ -25,11 +25,11 @@ void addHatFilesThroughTheDialog() {
 
   Program program;
   program.start();
-  if (!program.window()) return check(false, "window for Add hat files");
+  if (!program.window()) return check(false, "window for Import hat files");
   program.command(BRIMWELL_ADD_FILES, 0);
   HWND dialog = program.messageBox();
-  check(dialog && textOf(dialog) == L"Add hat files",
-        "Add hat files... opens the open-file dialog, not \"" + narrow(dialog ? textOf(dialog) : L"") + "\"");
+  check(dialog && textOf(dialog) == L"Import hat files",
+        "Import hat files... opens the open-file dialog, not \"" + narrow(dialog ? textOf(dialog) : L"") + "\"");
   HWND name = nameBoxOf(dialog);
   check(name != nullptr, "the dialog has a name box");
   if (name) {
@@ -39,19 +39,19 @@ void addHatFilesThroughTheDialog() {
     check(waitFor([&] { return !IsWindow(dialog); }, 10000), "Open with two names closes the dialog");
   }
   program.answer(L"Brimwell 1.0 Beta", L"Added to the selection:\r\nBonnet.xom\r\nVisor two.xom", IDOK,
-                 "Add hat files... says what it added");
+                 "Import hat files... says what it added");
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 10000) &&
             program.listItem(BRIMWELL_LIST1, 0) == L"Bonnet.xom" &&
             program.listItem(BRIMWELL_LIST1, 1) == L"Visor two.xom",
         "both picked hats are selected, in the dialog's order");
   check(readFile(catalogue / "Bonnet.xom") == bonnet && readFile(catalogue / "Visor two.xom") == visor,
         "... and copied into the catalogue");
-  exitWithYes(program, "exit after Add hat files");
+  exitWithYes(program, "exit after Import hat files");
   fs::remove(catalogue / "Bonnet.xom");
   fs::remove(catalogue / "Visor two.xom");
   fs::remove_all(from);
 }
 
-RegisterScenario addFiles("55 add hat files through the dialog", &addHatFilesThroughTheDialog);
+RegisterScenario addFiles("55 import hat files through the dialog", &addHatFilesThroughTheDialog);
 
 }  // namespace

@@ -148,7 +148,7 @@ void droppedFiles() {
   drop(program, {from / L"Visor \u00e9\u5e3d.xom", from / L"Visor \u00e9\u5e3d.jpg", from / "notes.txt",
                  from / "Santa.xom", from / "other" / "Halo.xom"});
   program.answer(L"Brimwell 1.0 Beta",
-                 L"These files are not hat models (.xom), so they were not added:\n- " + (from / "notes.txt").wstring(),
+                 L"This file is not a hat model (.xom), so it was not added:\n- " + (from / "notes.txt").wstring(),
                  IDOK, "the file that is not a model");
   HWND question = program.messageBox();
   auto isDefault = [&](int button) {

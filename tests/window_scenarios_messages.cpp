@@ -115,12 +115,14 @@ void gameHatsRefused() {
   const int army = static_cast<int>(SendMessageW(program.control(BRIMWELL_FILE1), LB_FINDSTRINGEXACT,
                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Army.xom")));
   program.doubleClickCatalogue(army);
-  program.answer(L"Brimwell 1.0 Beta", L"The game already has a hat named Army; rename Army.xom", IDOK,
+  program.answer(L"Brimwell 1.0 Beta", L"The game already has a hat named Army; leave Army.xom out, or give the file another name in Brimwell's "
+                 L"custom_hats folder (in Windows Explorer) and open Brimwell again", IDOK,
                  "picking a hat the game has");
   check(program.listCount(BRIMWELL_LIST1) == 0, "... is not selected");
   const int listed = program.listCount(BRIMWELL_FILE1);
   drop(program, {from / "Army.new.xom"});
-  program.answer(L"Brimwell 1.0 Beta", L"The game already has a hat named Army; rename Army.new.xom", IDOK,
+  program.answer(L"Brimwell 1.0 Beta", L"The game already has a hat named Army; leave Army.new.xom out, or give the file another name in Brimwell's "
+                 L"custom_hats folder (in Windows Explorer) and open Brimwell again", IDOK,
                  "dropping a hat the game has");
   Sleep(500);
   check(program.shownNow() == nullptr, "... with that one message");

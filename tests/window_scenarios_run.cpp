@@ -46,7 +46,7 @@ void pressEverythingDuringTheRun(Program& program, const std::vector<std::wstrin
   PostMessageW(program.control(BRIMWELL_LIST1), WM_KEYDOWN, VK_DELETE, 0);
   check(program.caughtUp(), "the window handles the presses while the run is held");
   check(program.running() && program.shownNow() == nullptr,
-        "Add hats, Restore Original, Close, Exit, Add hat files..., Choose the game's folder..., a double-click "
+        "Add hats, Restore Original, Close, Exit, Import hat files..., Choose the game's folder..., a double-click "
         "and Delete on the selection neither end the run nor show a box or a dialog");
   check(program.selection() == running, "... and leave the selection as the run took it");
   pickFromSelectionMenu(program, 0, 1, "Remove from the right-click menu during the run");
