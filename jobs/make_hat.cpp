@@ -53,8 +53,7 @@ Result<MadeHat> makeHat(FileSystem& fs, const Locations& where, const std::strin
   }
 }
 
-static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, const std::string& modelPath,
-                                      std::string name, bool replace) {
+static Result<HatDraft> draftHatOrThrow(FileSystem& fs, const std::string& modelPath, std::string name) {
   if (name.empty()) name = withoutExtension(fileNameOf(modelPath));
   const std::string fileName = catalogueName(name + ".xom");
   if (std::string why = catalogueNameProblem(fileName); !why.empty())
@@ -65,22 +64,45 @@ static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, co
   auto built = buildHat(fs, std::move(*source), Extract(fileName));
   if (!built) return built.status();
   auto bytes = writeHatModel(built->hat);
-  if (!bytes) return Status::failure(std::string(fileNameOf(modelPath)) + " could not be made a hat: " + bytes.message());
+  if (!bytes)
+    return Status::failure(std::string(fileNameOf(modelPath)) + " could not be made a hat: " + bytes.message());
   // Checked as every hat is before it enters the catalogue.
   auto model = readXomModel(*bytes, fileName, XomRead::Check);
   if (!model) return model.status();
-  auto drawn = drawModel(*bytes, fileName);
-  if (!drawn) return drawn.status();
-  auto jpeg = encodePicture(*drawn, PictureFileType::Jpeg);
-  if (!jpeg) return jpeg.status();
 
-  MadeHat made;
+  HatDraft draft;
+  draft.fileName = fileName;
+  draft.bytes = std::move(*bytes);
+  MadeHat& made = draft.counts;
   made.meshes = built->hat.surfaces.size();
   made.triangles = built->triangles;
   made.vertices = built->vertices;
   for (const HatSurface& s : built->hat.surfaces)
-    if (s.picture) made.pictureSizes.push_back(std::to_string(s.picture->width) + "x" + std::to_string(s.picture->height));
+    if (s.picture)
+      made.pictureSizes.push_back(std::to_string(s.picture->width) + "x" + std::to_string(s.picture->height));
   made.notes = std::move(built->notes);
+  return draft;
+}
+
+Result<HatDraft> draftHat(FileSystem& fs, const std::string& modelPath, std::string name) {
+  try {
+    return draftHatOrThrow(fs, modelPath, std::move(name));
+  } catch (const std::exception& error) {
+    return Status::failure(std::string(fileNameOf(modelPath)) + ": " + unexpectedErrorText(error));
+  }
+}
+
+static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, const std::string& modelPath,
+                                      std::string name, bool replace) {
+  auto draft = draftHatOrThrow(fs, modelPath, std::move(name));
+  if (!draft) return draft.status();
+  const std::string& fileName = draft->fileName;
+  auto drawn = drawModel(draft->bytes, fileName);
+  if (!drawn) return drawn.status();
+  auto jpeg = encodePicture(*drawn, PictureFileType::Jpeg);
+  if (!jpeg) return jpeg.status();
+  MadeHat made = std::move(draft->counts);
+  std::string bytes = std::move(draft->bytes);
 
   // An install run reads the catalogue's models: never change them under it.
   auto lock = lockRun(fs, Locations{where.appDir, {}});
@@ -109,23 +131,26 @@ static Result<MadeHat> makeHatOrThrow(FileSystem& fs, const Locations& where, co
   // without it.
   StagedReplacement staged(fs);
   staged.write(made.preview, std::move(*jpeg));
-  staged.write(made.model, std::move(*bytes));
+  staged.write(made.model, std::move(bytes));
   if (Status s = commitJob(staged, where, JobFolder::Catalogue); !s) return s;
   return made;
 }
 
-std::string madeHatText(const MadeHat& made) {
+std::string madeHatCounts(const MadeHat& made) {
   auto counted = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  std::string text = "Made " + std::string(fileNameOf(made.model)) + " (" + counted(made.meshes, "mesh", "meshes") +
-                     ", " + counted(made.triangles, "triangle", "triangles") + ", " +
-                     counted(made.vertices, "vertex", "vertices");
+  std::string text = counted(made.meshes, "mesh", "meshes") + ", " + counted(made.triangles, "triangle", "triangles") +
+                     ", " + counted(made.vertices, "vertex", "vertices");
   text += ", " + counted(made.pictureSizes.size(), "picture", "pictures");
   for (std::size_t i = 0; i < made.pictureSizes.size(); ++i) text += (i == 0 ? " (" : ", ") + made.pictureSizes[i];
   if (!made.pictureSizes.empty()) text += ")";
-  return text + ") in " + std::string(folderOf(made.model)) + ", with its preview " +
-         std::string(fileNameOf(made.preview));
+  return text;
+}
+
+std::string madeHatText(const MadeHat& made) {
+  return "Made " + std::string(fileNameOf(made.model)) + " (" + madeHatCounts(made) + ") in " +
+         std::string(folderOf(made.model)) + ", with its preview " + std::string(fileNameOf(made.preview));
 }
 
 }  // namespace brimwell

@@ -24,6 +24,18 @@ struct MadeHat {
   std::vector<std::string> notes;         // pictures that could not be used, and why
 };
 
+// A hat made from a model but not yet in the catalogue: what the window
+// shows before the player names it and saves it.
+struct HatDraft {
+  std::string fileName;  // its catalogue name, e.g. "Box.xom"
+  std::string bytes;     // the model, checked by the reader
+  MadeHat counts;        // without its catalogue paths
+};
+
+// The model read and made into a hat as makeHat does, nothing written; the
+// same refusals in the same words.
+Result<HatDraft> draftHat(FileSystem& fs, const std::string& modelPath, std::string name);
+
 // `name` is the hat's file name without ".xom"; empty: the model file's name
 // without its extension. Every refusal names the file, and nothing is
 // written.
@@ -34,5 +46,8 @@ Result<MadeHat> makeHat(FileSystem& fs, const Locations& where, const std::strin
 // triangles, 24 vertices, 1 picture (64x64)) in .../custom_hats, with its
 // preview Box.jpg".
 std::string madeHatText(const MadeHat& made);
+
+// Its counts alone: "2 meshes, 12 triangles, 24 vertices, 1 picture (64x64)".
+std::string madeHatCounts(const MadeHat& made);
 
 }  // namespace brimwell

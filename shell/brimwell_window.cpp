@@ -37,6 +37,7 @@
 #include "shell/install_worker.h"
 #include "shell/last_input.h"
 #include "shell/layout.h"
+#include "shell/make_hat_dialog.h"
 #include "shell/maximize.h"
 #include "shell/next_step_box.h"
 #include "shell/pack_export.h"
@@ -116,6 +117,7 @@ bool Brimwell::create(HINSTANCE instance, int showCommand) {
   AppendMenuW(hats, MF_STRING, BRIMWELL_ADD_FILES, L"&Import hat files...\tCtrl+O");
   AppendMenuW(hats, MF_STRING, BRIMWELL_CATALOGUE_PLACEMENT, L"&Placement of the selected hat...\tCtrl+P");
   AppendMenuW(hats, MF_STRING, BRIMWELL_SAVE_PACK, L"&Save the selection as a hat pack...");
+  AppendMenuW(hats, MF_STRING, BRIMWELL_MAKE_HAT, L"&Make a hat from a 3D model...");
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(hats), L"&Hats");
 
   HDC screen = GetDC(nullptr);
@@ -446,6 +448,8 @@ void Brimwell::onCommand(int id, int code) {
     onAddHatFiles();
   else if (id == BRIMWELL_CATALOGUE_PLACEMENT && code <= 1)
     onPlacement();
+  else if (id == BRIMWELL_MAKE_HAT && code <= 1)
+    onMakeHat();
   else if (id == BRIMWELL_SAVE_PACK && code <= 1)
     saveSelectionAsPack(window_, Locations{appDir_, gameDir_}, selection_.entries());
   else if (id == BRIMWELL_FINISH && code <= 1)
@@ -564,6 +568,7 @@ void Brimwell::enableControls(bool enabled) {
   EnableWindow(control(BRIMWELL_EXIT1), enabled);
   EnableMenuItem(menu_, BRIMWELL_RESTORE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_ADD_FILES, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu_, BRIMWELL_MAKE_HAT, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_CHOOSE_GAME, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_FINISH, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menu_, BRIMWELL_CATALOGUE_PLACEMENT, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -739,24 +744,34 @@ void Brimwell::onAddHatFiles() {
   if (!paths.empty()) importAndSelect(paths);
 }
 
-void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
-  const Locations where{appDir_, gameDir_};
-  std::vector<std::string> ready = importAskingThePlayer(window_, where, paths);
-  // The catalogue is read anew; the hat picked in it stays picked, so the
-  // preview and the names beside it still show the hat the list shows.
-  LRESULT picked = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
-  const std::string pickedName = picked >= 0 && static_cast<std::size_t>(picked) < catalogue_.size()
-                                     ? catalogue_[static_cast<std::size_t>(picked)].fileName
-                                     : std::string();
-  if (auto listed = loadCatalogue(platformFileSystem(), where)) {
+void Brimwell::onMakeHat() {
+  if (worker_.running()) return;
+  if (auto made = makeHatAskingThePlayer(window_, instance_, Locations{appDir_, gameDir_})) reloadCatalogue(*made);
+}
+
+// The catalogue read anew, `pick` picked in it (the first hat when it is
+// not there), so the preview and the names beside it show the hat the list
+// shows.
+void Brimwell::reloadCatalogue(const std::string& pick) {
+  if (auto listed = loadCatalogue(platformFileSystem(), Locations{appDir_, gameDir_})) {
     catalogue_ = std::move(*listed);
     showCatalogue();
     int again = catalogue_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < catalogue_.size(); ++i)
-      if (catalogue_[i].fileName == pickedName) again = static_cast<int>(i);
+      if (catalogue_[i].fileName == pick) again = static_cast<int>(i);
     SendMessageW(control(BRIMWELL_FILE1), LB_SETCURSEL, static_cast<WPARAM>(again), 0);
     onCatalogueClick();
   }
+}
+
+void Brimwell::importAndSelect(const std::vector<std::string>& paths) {
+  const Locations where{appDir_, gameDir_};
+  std::vector<std::string> ready = importAskingThePlayer(window_, where, paths);
+  // The hat picked in the catalogue stays picked.
+  LRESULT picked = SendMessageW(control(BRIMWELL_FILE1), LB_GETCURSEL, 0, 0);
+  reloadCatalogue(picked >= 0 && static_cast<std::size_t>(picked) < catalogue_.size()
+                      ? catalogue_[static_cast<std::size_t>(picked)].fileName
+                      : std::string());
   // Each hat under the usual rules; the 17-hat limit ends the selecting.
   // Then one box says what was added and names what was selected already.
   std::string added, already;

@@ -74,6 +74,8 @@ class Brimwell {
   void onDropFiles(HDROP drop);
   void onAddHatFiles();
   void importAndSelect(const std::vector<std::string>& paths);
+  void onMakeHat();
+  void reloadCatalogue(const std::string& pick);
   void showSelection(int selected);
   void showCatalogue();
   void showSelectionMarks();

@@ -22,6 +22,7 @@
 #define BRIMWELL_CHOOSE_GAME 206
 #define BRIMWELL_SAVE_PACK 207
 #define BRIMWELL_START_GAME 208
+#define BRIMWELL_MAKE_HAT 209
 // The selection list's right-click menu.
 #define BRIMWELL_SELECTION_REMOVE 301
 #define BRIMWELL_SELECTION_REMOVE_ALL 302
@@ -47,6 +48,14 @@
 #define BRIMWELL_NEXT_STEP_DIALOG 450
 #define BRIMWELL_NEXT_STEP_TEXT 451
 #define BRIMWELL_NEXT_STEP_HIDE 452
+
+// The "Make a hat from a 3D model" dialog: the model's name, the hat drawn,
+// its counts and its name box.
+#define BRIMWELL_MAKE_HAT_DIALOG 460
+#define BRIMWELL_MAKE_HAT_MODEL 461
+#define BRIMWELL_MAKE_HAT_PREVIEW 462
+#define BRIMWELL_MAKE_HAT_COUNTS 463
+#define BRIMWELL_MAKE_HAT_NAME 464
 
 #define BRIMWELL_ICON 1
 #define BRIMWELL_BACKGROUND 2
