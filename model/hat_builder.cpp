@@ -1,5 +1,6 @@
 #include "model/hat_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -39,6 +40,46 @@ void smoothNormals(SourceSurface& s) {
   }
 }
 
+// An OBJ's map_d: the opacity picture's brightness (its first channel)
+// becomes each texel's alpha, over the surface's colour picture where it has
+// one (each texel takes the nearest of the opacity picture), else over a
+// picture of the material's colour.
+void applyOpacityPicture(FileSystem& fs, SourceSurface& s, HatSurface& out, std::vector<std::string>& notes) {
+  const std::string name(fileNameOf(s.opacityPath));
+  if (!out.picture && s.texCoords.size() != s.positions.size()) {
+    notes.push_back("Could not use the opacity picture " + name +
+                    ": its surface has no texture coordinates; the hat is as opaque as its material says.");
+    return;
+  }
+  auto opacity = readPictureFile(fs, s.opacityPath);
+  if (!opacity) {
+    notes.push_back("Could not use the opacity picture " + name + " (" + opacity.message() +
+                    "); the hat is as opaque as its material says.");
+    return;
+  }
+  if (!out.picture) {
+    auto byte = [](float v) {
+      return static_cast<char>(static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)));
+    };
+    HatPicture flat;
+    flat.width = opacity->width;
+    flat.height = opacity->height;
+    for (std::size_t i = 0; i < std::size_t{flat.width} * flat.height; ++i)
+      flat.pixels += {byte(s.colour.x), byte(s.colour.y), byte(s.colour.z), '\xFF'};
+    out.picture = std::move(flat);
+    out.colour = {1, 1, 1, s.colour.w};
+    out.texCoords = std::move(s.texCoords);
+  }
+  HatPicture& picture = *out.picture;
+  for (std::size_t y = 0; y < picture.height; ++y)
+    for (std::size_t x = 0; x < picture.width; ++x) {
+      const std::size_t from = (y * opacity->height / picture.height) * opacity->width + x * opacity->width / picture.width;
+      const unsigned seen = static_cast<unsigned char>(opacity->pixels[from * 4]);
+      char& alpha = picture.pixels[(y * picture.width + x) * 4 + 3];
+      alpha = static_cast<char>(static_cast<unsigned char>(static_cast<unsigned char>(alpha) * seen / 255));
+    }
+}
+
 }  // namespace
 
 Status checkTriangleCount(const std::string& fileName, std::size_t triangles) {
@@ -65,6 +106,9 @@ Result<BuiltHat> buildHat(FileSystem& fs, SourceModel source, const std::string&
     out.colour = s.colour;
     if (!s.pictureProblem.empty())
       built.notes.push_back("Could not use the picture " + s.pictureProblem + "; the hat has its colour instead.");
+    if (!s.opacityProblem.empty())
+      built.notes.push_back("Could not use the opacity picture " + s.opacityProblem +
+                            "; the hat is as opaque as its material says.");
     if (!s.picturePath.empty() || !s.pictureBytes.empty()) {
       const std::string picture = s.picturePath.empty() ? s.pictureName : std::string(fileNameOf(s.picturePath));
       if (s.texCoords.size() != s.positions.size()) {
@@ -81,6 +125,7 @@ Result<BuiltHat> buildHat(FileSystem& fs, SourceModel source, const std::string&
         out.texCoords = std::move(s.texCoords);
       }
     }
+    if (!s.opacityPath.empty()) applyOpacityPicture(fs, s, out, built.notes);
     out.positions = std::move(s.positions);
     out.normals = std::move(s.normals);
     out.indices.assign(s.indices.begin(), s.indices.end());

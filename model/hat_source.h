@@ -18,6 +18,8 @@ struct SourceSurface {
   std::string pictureBytes;      // or the picture's file, held in the model file itself
   std::string pictureName;       // names those bytes in messages
   std::string pictureProblem;    // why a picture it names is not used ("" when none)
+  std::string opacityPath;       // its opacity picture (an OBJ's map_d), inside the model's folder; "" for none
+  std::string opacityProblem;    // why an opacity picture it names is not used ("" when none)
   std::vector<XomVec3> positions;
   std::vector<XomVec3> normals;    // none (to be smoothed) or one per position
   std::vector<XomVec2> texCoords;  // none or one per position; v = 0 at the picture's bottom

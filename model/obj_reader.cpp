@@ -167,6 +167,12 @@ Result<SourceModel> readObjModelText(FileSystem& fs, const std::string& path, st
             else
               s.pictureProblem = m.diffuse_texname + " lies outside the model's folder";
           }
+          if (!m.alpha_texname.empty()) {
+            if (auto picture = pathInsideFolder(folder, m.alpha_texname))
+              s.opacityPath = *picture;
+            else
+              s.opacityProblem = m.alpha_texname + " lies outside the model's folder";
+          }
         } else {
           s.name = "surface";
         }

@@ -299,6 +299,46 @@ TEST(MakeHat, APictureItCantUseIsNamedAndTheColourTakesItsPlace) {
   }
 }
 
+// An OBJ material's opacity picture (map_d): its left half black, its right
+// half white, so the made picture is clear on the left and solid on the
+// right, over the colour picture or, without one, over the material's colour.
+TEST(MakeHat, AnOpacityPictureMakesItsDarkPartsClear) {
+  RgbPicture holes;
+  holes.width = holes.height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const std::uint8_t v = x < 2 ? 0 : 255;
+      holes.rgb.insert(holes.rgb.end(), {v, v, v});
+    }
+  const struct {
+    const char* what;
+    const char* mtl;
+    std::string solidTexel;  // the last texel: the file's top right
+  } cases[] = {
+      {"over the colour picture", "newmtl felt\nKd 1 1 1\nmap_Kd pictures/felt.png\nmap_d pictures/holes.png\n",
+       std::string("\xFF\x00\x00\xFF", 4)},
+      {"over the material's colour", "newmtl felt\nKd 0 1 0\nmap_d pictures/holes.png\n",
+       std::string("\x00\xFF\x00\xFF", 4)},
+  };
+  for (const auto& c : cases) {
+    ModelFiles files;
+    files.write("pictures" + std::string(1, kPathSeparator) + "holes.png", *encodePicture(holes, PictureFileType::Png));
+    files.write("box.mtl", c.mtl);
+    const std::string model = files.write("box.obj", kBoxObj);
+    auto made = makeHat(platformFileSystem(), files.where, model, "", false);
+    ASSERT_TRUE(made.ok()) << c.what << ": " << made.message();
+    EXPECT_TRUE(made->notes.empty()) << c.what;
+    auto read = readXomModelFile(platformFileSystem(), inFolder(files.catalogue, "box.xom"));
+    ASSERT_TRUE(read.ok()) << c.what << ": " << read.message();
+    ASSERT_EQ(read->scene.images.size(), 1u) << c.what;
+    const XomImage& image = read->scene.images[0];
+    ASSERT_EQ(image.width, 4u);
+    ASSERT_EQ(image.data.size(), 64u);
+    EXPECT_EQ(image.data[3], '\0') << c.what << ": the first texel (left) is clear";
+    EXPECT_EQ(image.data.substr(60), c.solidTexel) << c.what << ": the last texel (right) is solid";
+  }
+}
+
 TEST(MakeHat, AMadeHatInstallsAndIsListedAsInstalled) {
   test::DemoInstall demo;
   const std::string model = demo.scratch / "Box.obj";

@@ -95,7 +95,8 @@ void liveWindowDuringRun() {
   hold.release();
   const bool ended = waitFor(
       [&] {
-        boxShown = boxShown || program.shownNow() != nullptr;
+        // The next-step box at the end is the run's own, not a question.
+        boxShown = boxShown || (program.shownNow() != nullptr && program.nextStepBox() == nullptr);
         return !program.running();
       },
       180000);

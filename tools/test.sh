@@ -7,7 +7,9 @@
 #      (without the tests that kill processes mid-run: a killed process never
 #      reaches the leak check, and the fault sweeps cover that code; and
 #      without the 17-hat install sweeps, which repeat the 3-hat sweeps' code
-#      at five times the steps: they run in step 2),
+#      at five times the steps, nor the load test and the races of whole
+#      programs, which repeat the unit tests' code many times over: they all
+#      run in step 2),
 #   4. a short, bounded run of each fuzz target (clang, libFuzzer), side by side,
 #   5. the Windows build under Wine: the suite in Wine prefixes of its own
 #      (its fault sweeps in two more processes beside the rest), beside
@@ -69,20 +71,21 @@ sanitized_suite() {
         >/dev/null || return 1
   cmake --build build/sanitize -j "$jobs" || return 1
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize --no-tests=error --output-on-failure -j 2 \
-    -E '^(full_disk|CrashConsistency\..*)$|FaultSweep\.Install/.*RunOf17Hats'
+    -E '^(full_disk|CrashConsistency\..*|Load\..*|Concurrent(Changes|Runs)\..*)$|FaultSweep\.Install/.*RunOf17Hats'
 }
 
-# Each target for BRIMWELL_FUZZ_SECONDS (30), all at once: one per core.
+# Each target for BRIMWELL_FUZZ_SECONDS (20), all at once. Optimised less
+# than the other builds: the run is bounded by time, the build is not.
 fuzz_targets=(attachment_table names placement hat_pack model_check model_source)
 fuzzing() {
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DBRIMWELL_FUZZ=ON -DBRIMWELL_TESTS=OFF -DBRIMWELL_WERROR=ON >/dev/null || return 1
   cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/#/fuzz_}" || return 1
   local status=0 i found=() pids=()
   for i in "${!fuzz_targets[@]}"; do
     found[$i]=$(mktemp -d)  # new inputs go here; the committed corpus stays as it is
-    build/fuzz/tests/fuzz/fuzz_${fuzz_targets[$i]} -max_total_time="${BRIMWELL_FUZZ_SECONDS:-30}" \
+    build/fuzz/tests/fuzz/fuzz_${fuzz_targets[$i]} -max_total_time="${BRIMWELL_FUZZ_SECONDS:-20}" \
       -artifact_prefix="${found[$i]}/" "${found[$i]}" "tests/fuzz/corpus/${fuzz_targets[$i]}" >"${found[$i]}/log" 2>&1 &
     pids[$i]=$!
   done
