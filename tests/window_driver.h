@@ -51,6 +51,25 @@ inline std::string narrow(const std::wstring& w) {
   return s;
 }
 
+// A key pressed and let go as the keyboard does it, with modifiers held,
+// to whichever window has the focus.
+inline void typeKey(WORD virtualKey, std::initializer_list<WORD> held = {}) {
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD k, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  };
+  for (WORD h : held) add(h, false);
+  add(virtualKey, false);
+  add(virtualKey, true);
+  for (WORD h : held) add(h, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Sleep(60);  // the program takes each key in turn
+}
+
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000) {
   for (int waited = 0; waited < milliseconds; waited += 50) {
     if (condition()) return true;

@@ -10,24 +10,6 @@ using namespace driver;
 
 namespace {
 
-// A key pressed and let go as the keyboard does it, with modifiers held.
-void key(WORD virtualKey, std::initializer_list<WORD> held = {}) {
-  std::vector<INPUT> inputs;
-  auto add = [&](WORD k, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = k;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(in);
-  };
-  for (WORD h : held) add(h, false);
-  add(virtualKey, false);
-  add(virtualKey, true);
-  for (WORD h : held) add(h, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Sleep(60);  // the program takes each key in turn
-}
-
 int focusedId(Program& program) {
   HWND focus = program.focus();
   return focus && GetParent(focus) == program.window() ? GetDlgCtrlID(focus) : 0;
@@ -68,7 +50,7 @@ void answerWithKey(Program& program, const std::wstring& title, const std::wstri
         what + ": \"" + narrow(title) + "\" saying \"" + narrow(part) + "\", not \"" + narrow(textOf(box)) + "\": \"" +
             narrow(shown) + "\"");
   SetForegroundWindow(box);
-  key(answer);
+  typeKey(answer);
   check(waitFor([&] { return !IsWindow(box); }, 5000), what + ": the key answers the box");
 }
 
@@ -106,19 +88,19 @@ void keyboardOnly() {
 
   // Enter adds the hat picked; Down and Enter the next; the right-click
   // menu's "Add to selection" (Shift+F10, A) the third.
-  key(VK_RETURN);
-  key(VK_DOWN);
-  key(VK_RETURN);
-  key(VK_DOWN);
-  key(VK_F10, {VK_SHIFT});
+  typeKey(VK_RETURN);
+  typeKey(VK_DOWN);
+  typeKey(VK_RETURN);
+  typeKey(VK_DOWN);
+  typeKey(VK_F10, {VK_SHIFT});
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 3000), "Shift+F10 opens the catalogue's menu");
-  key('A');
+  typeKey('A');
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 3; }, 5000) &&
             program.listItem(BRIMWELL_LIST1, 0) == first && program.listItem(BRIMWELL_LIST1, 2) == third,
         "Enter, Down Enter, and Shift+F10 A select the first three hats");
 
   // A refusal box gives the focus back where it was.
-  key(VK_RETURN);
+  typeKey(VK_RETURN);
   answerWithKey(program, L"Brimwell 1.0 Beta", L"already selected", "the third hat again");
   check(focusOn(program, BRIMWELL_FILE1), "after the box the catalogue has the focus again");
 
@@ -126,59 +108,59 @@ void keyboardOnly() {
   // two read-only name boxes, and round.
   const int order[] = {BRIMWELL_LIST1, BRIMWELL_FINISH, BRIMWELL_EXIT1, BRIMWELL_TEXT1, BRIMWELL_TEXT2, BRIMWELL_FILE1};
   for (int expected : order) {
-    key(VK_TAB);
+    typeKey(VK_TAB);
     check(focusOn(program, expected), "Tab moves to " + idName(expected) + ", not " + idName(focusedId(program)));
   }
 
   // In the selection: Shift+F10 and R (Remove) take the second hat out.
-  key(VK_TAB);
-  key(VK_DOWN);
-  key(VK_DOWN);  // the second entry
-  key(VK_F10, {VK_SHIFT});
+  typeKey(VK_TAB);
+  typeKey(VK_DOWN);
+  typeKey(VK_DOWN);  // the second entry
+  typeKey(VK_F10, {VK_SHIFT});
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 3000), "Shift+F10 opens the selection's menu");
-  key('R');
+  typeKey('R');
   check(waitFor([&] { return program.listCount(BRIMWELL_LIST1) == 2; }, 5000) &&
             program.listItem(BRIMWELL_LIST1, 1) == third,
         "Shift+F10 R removes " + narrow(second));
 
   // Enter on "Add hats" asks, Enter says Yes; the end of the run is told in a
   // box, and the focus is back on "Add hats" after each box.
-  key(VK_TAB);
+  typeKey(VK_TAB);
   check(focusOn(program, BRIMWELL_FINISH), "Tab reaches Add hats");
-  key(VK_RETURN);
+  typeKey(VK_RETURN);
   answerWithKey(program, L"Are you sure?", first, "Enter on Add hats");
   answerWithKey(program, L"Brimwell 1.0 Beta", L"The hats are in the game", "the end of a run started with a key");
   check(program.status() == kFinishedStatus, "the run finished, not \"" + narrow(program.status()) + "\"");
   check(focusOn(program, BRIMWELL_FINISH), "after the run's boxes Add hats has the focus again");
 
   // The menus by their letters: Alt+B, R restores.
-  key('B', {VK_MENU});
+  typeKey('B', {VK_MENU});
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 3000), "Alt+B opens the Backup menu");
-  key('R');
+  typeKey('R');
   answerWithKey(program, L"Brimwell 1.0 Beta", L"were restored", "Alt+B R");
   check(program.listCount(BRIMWELL_LIST1) == 0, "the restore took the hats out");
   check(focusOn(program, BRIMWELL_FINISH), "after the restore's box Add hats has the focus again");
   // Alt+H opens the Hats menu; P is "Placement of the selected hat...".
-  key('H', {VK_MENU});
+  typeKey('H', {VK_MENU});
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 3000), "Alt+H opens the Hats menu");
-  key('P');
+  typeKey('P');
   HWND dialog = nullptr;
   check(waitFor([&] { return (dialog = program.shownNow()) != nullptr && textOf(dialog) == L"Placement"; }, 5000),
         "Alt+H P opens the Placement dialog");
   if (dialog) {
     SetForegroundWindow(dialog);
-    key(VK_ESCAPE);
+    typeKey(VK_ESCAPE);
     check(waitFor([&] { return !IsWindow(dialog); }, 5000), "Escape closes it");
   }
   check(focusOn(program, BRIMWELL_FINISH), "after the dialog Add hats has the focus again");
 
   // Exit: Enter on it asks; No keeps the window and the focus on Exit.
-  key(VK_TAB);
+  typeKey(VK_TAB);
   check(focusOn(program, BRIMWELL_EXIT1), "Tab reaches Exit");
-  key(VK_RETURN);
+  typeKey(VK_RETURN);
   answerWithKey(program, L"Close", L"Do you want to close Brimwell?", "Enter on Exit, No", 'N');
   check(focusOn(program, BRIMWELL_EXIT1), "after Exit, No the focus is on Exit again");
-  key(VK_RETURN);
+  typeKey(VK_RETURN);
   answerWithKey(program, L"Close", L"Do you want to close Brimwell?", "Enter on Exit, Yes");
   check(program.ended(), "the program ends");
 }

@@ -18,23 +18,6 @@ constexpr char kBoxObj[] =
 // Points and no faces: nothing to make a hat of.
 constexpr char kFlatObj[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
-void pressKey(WORD virtualKey, std::initializer_list<WORD> held = {}) {
-  std::vector<INPUT> inputs;
-  auto add = [&](WORD k, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = k;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(in);
-  };
-  for (WORD h : held) add(h, false);
-  add(virtualKey, false);
-  add(virtualKey, true);
-  for (WORD h : held) add(h, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Sleep(60);
-}
-
 struct OtherBoxSearch {
   DWORD process;
   HWND besides, found;
@@ -123,9 +106,9 @@ void makeHatThroughTheWindow() {
   if (!main) return check(false, "window for Make a hat");
   // By the keyboard: Alt+H opens the Hats menu, M is the item's letter.
   SetForegroundWindow(main);
-  pressKey('H', {VK_MENU});
+  typeKey('H', {VK_MENU});
   check(waitFor([&] { return program.shownNow(L"#32768") != nullptr; }, 3000), "Alt+H opens the Hats menu");
-  pressKey('M');
+  typeKey('M');
   pickModel(program, from / "Box.obj", "Alt+H M");
 
   HWND dialog = makeHatDialog(program);
